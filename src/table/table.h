@@ -1,0 +1,99 @@
+// The one data table of the program: a grid of 750 rows by 20 columns of
+// 8-byte cells, the column and sample names, the sample criteria and
+// membership, and the cursor values the dialogs and analyses share.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+constexpr int MAX_COLUMNS = 20;
+constexpr int MAX_ROWS = 750;
+constexpr int MAX_SAMPLES = 12;
+constexpr int MAX_CRITERIA = 9;
+constexpr int NAME_SIZE = 12;       // name slot: 11 characters and a zero byte
+constexpr int CELL_TEXT_MAX = 6;    // characters of text a cell holds
+constexpr uint8_t MEMBER_MARK = 42; // '*': the row belongs to the sample
+
+// One cell: byte 0 the tag, 'T' text or 'N' number; a text cell holds up to
+// six characters and a zero byte, a number cell an IEEE single in bytes 1-4.
+struct Cell {
+    char tag;
+    char data[7];
+};
+static_assert(sizeof(Cell) == 8);
+
+inline bool cell_is_number(const Cell* c) { return c && c->tag == 'N'; }
+inline bool cell_is_text(const Cell* c) { return c && c->tag != 'N'; }
+inline float cell_number(const Cell* c) {
+    float v;
+    std::memcpy(&v, c->data, sizeof v);
+    return v;
+}
+inline void cell_set_number(Cell* c, float v) {
+    std::memset(c, 0, sizeof *c);
+    c->tag = 'N';
+    std::memcpy(c->data, &v, sizeof v);
+}
+// The text of a text cell (always zero-terminated within the block).
+inline const char* cell_text(const Cell* c) { return c->data; }
+// Store a text, cut to six characters.
+inline void cell_set_text(Cell* c, const char* text) {
+    std::memset(c, 0, sizeof *c);
+    c->tag = 'T';
+    std::strncpy(c->data, text, CELL_TEXT_MAX);
+    c->data[CELL_TEXT_MAX] = 0;
+}
+
+// The grid: MAX_ROWS x MAX_COLUMNS cell pointers, null for an empty cell.
+using DataTable = Cell* [MAX_ROWS][MAX_COLUMNS];
+extern DataTable* data_table;
+inline Cell*& table_cell(int row, int col) { return (*data_table)[row][col]; }
+
+// One selection rule of a sample. A condition text is empty when not set;
+// otherwise "'all'", a text value of the column (kind 'T') or one of the
+// operators "= ", "< ", "<=", "> ", ">=", "<>" (kind 'N').
+struct SampleCriterion {
+    int16_t column;  // 0-19, -1 = not in use
+    char kind;       // 0, 'T' or 'N'
+    char include[8];
+    int16_t include_op;  // 1-6 for the operators in the order above
+    double include_value;
+    char exclude[8];
+    int16_t exclude_op;
+    double exclude_value;
+};
+
+extern char* column_names[MAX_COLUMNS + 1];  // closed by a null entry
+extern char* sample_names[MAX_SAMPLES + 1];  // closed by a null entry
+extern uint8_t sample_members[MAX_SAMPLES][MAX_ROWS];
+extern int16_t sample_size[MAX_SAMPLES];
+extern SampleCriterion sample_criteria[MAX_SAMPLES][MAX_CRITERIA];
+
+extern int last_column;
+extern int last_row;
+extern int current_column;
+extern int current_sample;
+extern int table_modified;
+extern int editor_top_row;
+extern int editor_left_column;
+extern int editor_row;
+extern int editor_column;
+
+// Allocate the grid from the memory budget (one zero-filled block of 15,000
+// units of 8 bytes). Returns false when memory is short.
+bool table_alloc();
+// Free every cell and the grid.
+void table_free();
+// Point the name lists at their slots (start-up).
+void table_names_init();
+void table_reset();
+void table_extent();
+Cell* cell_new(int row, int col);
+void cell_free(int row, int col);
+bool row_is_empty(int row);
+int column_kind(int col);
+void table_compact();
+void sample_clear(int sample);
+// The default names: "%d·col" and "%d·sample" (· is byte 0xFA).
+void default_column_name(int index, char* out);
+void default_sample_name(int index, char* out);
