@@ -253,11 +253,13 @@ int printer_flush();
 // beyond double quotes around an argument).
 std::vector<std::string> split_command_line(const std::string& line);
 // Run a program (searched in PATH when it has no slash) with arguments,
-// in directory `cwd` (empty: current), optionally feeding `input` on its
-// standard input; the terminal is handed to it. Returns its exit status, or
-// -1 when it could not be started.
+// in directory `cwd` (empty: current). Without `input` and `output` the
+// terminal is handed to it. With `input` the bytes are fed to its standard
+// input; with `output` its standard output is collected; either way its
+// other output goes to /dev/null. Returns its exit status, or -1 when it
+// could not be started.
 int run_program(const std::vector<std::string>& argv, const std::string& cwd,
-                const std::string* input = nullptr);
+                const std::string* input = nullptr, std::string* output = nullptr);
 
 // ---------------------------------------------------------------- memory
 

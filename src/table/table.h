@@ -40,8 +40,7 @@ inline const char* cell_text(const Cell* c) { return c->data; }
 inline void cell_set_text(Cell* c, const char* text) {
     std::memset(c, 0, sizeof *c);
     c->tag = 'T';
-    std::strncpy(c->data, text, CELL_TEXT_MAX);
-    c->data[CELL_TEXT_MAX] = 0;
+    std::memcpy(c->data, text, strnlen(text, CELL_TEXT_MAX));
 }
 
 // The grid: MAX_ROWS x MAX_COLUMNS cell pointers, null for an empty cell.

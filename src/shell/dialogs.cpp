@@ -1,0 +1,121 @@
+// The small dialogs every part of the program shares.
+#include "shell/shell.h"
+#include "table/table.h"
+#include "ui/ui.h"
+
+bool confirm(const char* question) {
+    if (!win_open(17, 20, 22, 59, 0, 132, 17)) return false;
+    win_center(1, 112, question);
+    win_center(3, 26, "[Yes,No]?");
+    const char* answer = win_yes_no(0);
+    win_close();
+    return answer && answer[0] == 'Y';
+}
+
+int make_sure_saved() {
+    if (!win_open(11, 25, 13, 53, 5, 68, 79)) return 1;
+    win_puts("\n Make sure, file is saved !");
+    beep();
+    uint16_t key = key_get();
+    win_close();
+    return (key & 0xFF) == '\r' ? 1 : 0;
+}
+
+// Upper case as entries are typed: a-z, and å æ ø to Å Æ Ø.
+static uint8_t entry_upper(uint8_t ch) {
+    if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
+    switch (ch) {
+    case 0x86: return 0x8F;
+    case 0x91: return 0x92;
+    case 0x9B: return 0x9D;
+    default: return ch;
+    }
+}
+
+void line_input(char* buffer, int row, int col, int width) {
+    uint8_t saved_attr = win_get_attr();
+    win_attr(112);
+    win_goto(row, col);
+    win_fill(row, col, row, col + width, ' ', 112);
+    cursor_show();
+    int n = 0;
+    for (;;) {
+        uint8_t ch = entry_upper(static_cast<uint8_t>(key_get() & 0xFF));
+        if (ch == ' ' || ch == '"') ch = '_';
+        if (ch == ',') ch = '.';
+        if (ch == '-' && n > 0) ch = '_';
+        if (ch == 0 || ch == '\r') break;
+        if (ch == 27) {
+            n = 0;
+            break;
+        }
+        if (ch == '\b') {
+            if (n > 0) {
+                --n;
+                win_puts("\b \b");
+            }
+            continue;
+        }
+        // Other control bytes cannot be shown and would corrupt a cell's text.
+        if (ch < ' ' || ch == 0x7F) continue;
+        if (n < width) {
+            win_putc(static_cast<char>(ch));
+            buffer[n++] = static_cast<char>(ch);
+        }
+    }
+    buffer[n] = 0;
+    win_attr(saved_attr);
+    cursor_hide();
+}
+
+void more_prompt() {
+    win_putc_at(18, 73, 154, '>');
+    key_wait();
+}
+
+int pick_sample(int row, int col) {
+    return pick_list(row, col, row + 13, -1, 0, 27, 26, 112, sample_names, current_sample, nullptr);
+}
+
+int pick_column(int row, int col) {
+    int r = pick_list(row, col, row + 14, -1, 0, 27, 26, 112, column_names, current_column, nullptr);
+    if (r != -1) current_column = r;
+    return r;
+}
+
+// Handles of the wait windows this dialog opened, so that closing one never
+// closes a window of the caller's when the open had failed.
+static int wait_handles[8];
+static int wait_depth = 0;
+
+void wait_window(int flag) {
+    if (flag) {
+        int h = win_open(22, 72, 24, 78, 5, 68, 79);
+        if (h) win_puts("\n Wait! ");
+        if (wait_depth < 8) wait_handles[wait_depth] = h;
+        ++wait_depth;
+        screen_present();
+        return;
+    }
+    if (wait_depth == 0) return;
+    --wait_depth;
+    if (wait_depth < 8 && wait_handles[wait_depth]) win_close();
+}
+
+void message_box(int top, int left, int bottom, int right, const char* text) {
+    bool open = win_open(top, left, bottom, right, 5, 68, 79) != 0;
+    if (open) win_puts(text);
+    key_get();
+    if (open) win_close();
+}
+
+void sample_not_defined() { message_box(12, 30, 14, 50, "\n Sample not defined! "); }
+
+void mixed_entry_warning(int column) {
+    bool open = win_open(8, 10, 10, 71, 5, 68, 79) != 0;
+    if (open) win_printf("\n Warning: Character and numerical entry mixed in '%s'", column_names[column]);
+    key_get();
+    if (open) win_close();
+}
+
+void not_available() { message_box(11, 29, 13, 50, "\n Not available yet "); }

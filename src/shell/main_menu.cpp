@@ -1,0 +1,128 @@
+// Start-up, the menu tree and the menu loop.
+#include <cstdio>
+#include <cstring>
+
+#include "shell/shell.h"
+#include "stats/stats.h"
+#include "table/table.h"
+#include "ui/ui.h"
+
+const char* const banner_line = "Quincunx - rank and exact statistics on one data table";
+const char* const status_line =
+    "Keys: <Enter> <Esc> Arrow-keys <Del> or mouse. <F1> for help.    Quincunx  v 1.0";
+static_assert(sizeof("Keys: <Enter> <Esc> Arrow-keys <Del> or mouse. <F1> for help.    Quincunx  v 1.0") == 81);
+
+// The on-highlight hook of " Sample " until the sample form exists.
+static void sample_hook() { not_available(); }
+
+// Attributes shared by every menu: item text, select character,
+// non-selectable items, selection bar.
+constexpr uint8_t TEXT = 30, SELECT = 27, NONSELECT = 19, BAR = 94;
+
+int main_menu() {
+    int e;
+    if ((e = menu_begin(2, 1, 2, 78, 5, 19, 19, nullptr)) != 0) return e;
+
+    menu_item(0, 0, " File ", 'F', 10, ITEM_HAS_MENU, nullptr, 0, 0);
+    if ((e = menu_begin(3, 1, 8, 9, 0, 23, 16, nullptr)) != 0) return e;
+    menu_item(0, 0, " Load  ", 'L', 11, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    menu_item(1, 0, " Save  ", 'S', 12, ITEM_KEEP_OPEN, not_available, 0, 0);
+    menu_item(2, 0, " Drive ", 'D', 13, ITEM_KEEP_OPEN, choose_drive, 0, 0);
+    menu_item(3, 0, " Print ", 'P', 14, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    if ((e = menu_end(11, MENU_VERTICAL, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
+
+    menu_item(0, 7, " Data ", 'D', 20, ITEM_HAS_MENU, nullptr, 0, 0);
+    if ((e = menu_begin(3, 8, 14, 27, 0, 23, 16, nullptr)) != 0) return e;
+    menu_item(0, 0, " Edit Data        ", 'D', 21, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    menu_item(1, 0, " New              ", 'N', 22, ITEM_CLOSE_FIRST, new_table, 0, 0);
+    menu_item(3, 0, " 1: Delete Colum  ", '1', 23, ITEM_KEEP_OPEN, not_available, 0, 0);
+    menu_item(4, 0, " 2: Insert Colum  ", '2', 24, ITEM_KEEP_OPEN, not_available, 0, 0);
+    menu_item(5, 0, " 3: Swap Colums   ", '3', 25, ITEM_KEEP_OPEN, not_available, 0, 0);
+    menu_item(6, 0, " 4: Delete Sample ", '4', 26, ITEM_KEEP_OPEN, not_available, 0, 0);
+    menu_item(7, 0, " 5: Keep Sample   ", '5', 27, ITEM_KEEP_OPEN, not_available, 0, 0);
+    menu_item(8, 0, " 6: Sort on Colum ", '6', 28, ITEM_KEEP_OPEN, not_available, 0, 0);
+    menu_item(9, 0, " 7: Erase cells   ", '7', 29, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    if ((e = menu_end(21, MENU_VERTICAL, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
+
+    menu_item(0, 14, " Sample ", 'S', 30, 0, nullptr, 0, 0);
+    if ((e = menu_item_hook(sample_hook, nullptr)) != 0) return e;
+
+    menu_item(0, 24, " Proportions/rates ", 'P', 40, ITEM_HAS_MENU, nullptr, 0, 0);
+    if ((e = menu_begin(3, 25, 16, 78, 0, 23, 16, nullptr)) != 0) return e;
+    menu_item(0, 0, " cross Table of character colums                    ", 'T', 41, ITEM_CLOSE_FIRST,
+              not_available, 0, 0);
+    menu_item(2, 0, " Binomial distribution                [Direct input]", 'B', 42, ITEM_CLOSE_FIRST,
+              not_available, 0, 0);
+    menu_item(3, 0, " Single proportion (conf. lim. of p ) [Direct input]", 'S', 43, ITEM_CLOSE_FIRST,
+              not_available, 0, 0);
+    menu_item(5, 0, " unpaired 2x2 table (Fisher, X\xFD-test) [Direct input]", 'F', 44,
+              ITEM_CLOSE_FIRST, not_available, 0, 0);
+    menu_item(6, 0, " Paired 2x2 table (Binomial, McNemar) [Direct input]", 'P', 45, ITEM_CLOSE_FIRST,
+              not_available, 0, 0);
+    menu_item(8, 0, " Chi-squared test (rxk table) & trend [Direct input]", 'C', 46, ITEM_CLOSE_FIRST,
+              not_available, 0, 0);
+    menu_item(9, 0, " Mantel-Haenszel test (2x2 tables)                  ", 'M', 47, ITEM_CLOSE_FIRST,
+              not_available, 0, 0);
+    menu_item(11, 0, " Life table (Kaplan-Meier)                          ", 'L', 48, ITEM_CLOSE_FIRST,
+              not_available, 0, 0);
+    if ((e = menu_end(41, MENU_REMEMBER, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
+
+    menu_item(0, 45, " Quantitative variables ", 'Q', 50, ITEM_HAS_MENU, nullptr, 0, 0);
+    if ((e = menu_begin(3, 46, 10, 78, 0, 23, 16, nullptr)) != 0) return e;
+    menu_item(0, 0, " Median of single variable     ", 'M', 51, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    menu_item(2, 0, " correlation (Spearman)        ", 'S', 52, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    menu_item(4, 0, " n-sample test (Kruskal-Wallis)", 'K', 53, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    menu_item(5, 0, " one-sample test (Friedman)    ", 'F', 54, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    if ((e = menu_end(51, MENU_REMEMBER, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
+
+    menu_item(0, 72, " Exit ", 'E', 90, 0, exit_program, 0, 0);
+    if ((e = menu_item_hook(exit_hint, nullptr)) != 0) return e;
+
+    return menu_end(20, MENU_HORIZONTAL, 0, 0, TEXT, SELECT, 0, BAR);
+}
+
+int quincunx_main() {
+    // 1-2: banner, then the wait window while the tables are prepared.
+    screen_fill(7);
+    cursor_hide();
+    console_write(banner_line);
+    wait_window(1);
+    // 3-5: raw keyboard mode stands in for Ctrl-Break checking off.
+    dos_set_critical_error_handler(critical_error_handler);
+    video_init();
+    mouse_init();
+    cursor_hide();
+    // 6: the grid.
+    if (!table_alloc()) return 1;
+    // 7: hotkeys.
+    hotkey_set(KEY_CODE_ALT_P, dump_window, 0);
+    hotkey_set(KEY_CODE_F1, show_help, 0);
+    // 8-9: tables and name lists.
+    log_fact_init();
+    table_names_init();
+    // 10-11: drives, directories, default file name.
+    current_drive = start_drive = dos_get_drive();
+    if (dos_getcwd(start_drive, start_directory, sizeof start_directory) != 0)
+        std::snprintf(start_directory, sizeof start_directory, "%c:\\", 'A' + start_drive);
+    default_file_name();
+    // 12: an empty table.
+    table_reset();
+    table_modified = 0;
+    // 13: the start screen.
+    screen_fill(7);
+    wait_window(0);
+    screen_goto(0, 0);
+    console_write_n(status_line, std::strlen(status_line));
+    screen_goto(24, 1);
+    char size_line[40];
+    std::snprintf(size_line, sizeof size_line, "(%d colums * %d rows)", MAX_COLUMNS, MAX_ROWS);
+    console_write(size_line);
+    // 14: wait for a key or a mouse button.
+    key_wait();
+    // 15: the menu loop.
+    for (;;) {
+        if (main_menu() != 0) return 1;
+        int r = menu_run();
+        if (r == -1 && kit_error != KIT_OK && kit_error != KIT_ESC) return 1;
+    }
+}

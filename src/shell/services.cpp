@@ -1,0 +1,165 @@
+// Shell services: the file-name line, the default file name, Drive, New,
+// the F1 help, Exit, the critical-error handler and the printer.
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/shell.h"
+#include "stats/stats.h"
+#include "table/table.h"
+#include "ui/ui.h"
+
+char current_file_name[FILE_NAME_SIZE];
+int current_drive;
+int start_drive;
+char start_directory[FILE_NAME_SIZE];
+
+void file_name_display() {
+    static const int rows[] = {0, 1, 3, 4, 5};
+    for (int r : rows) {
+        screen_goto(r, 0);
+        screen_clear_eol();
+    }
+    screen_goto(0, 0);
+    char line[FILE_NAME_SIZE + 8];
+    std::snprintf(line, sizeof line, "(%c) %s\r", 'A' + current_drive, current_file_name);
+    console_write(line);
+}
+
+void default_file_name() {
+    char dir[FILE_NAME_SIZE];
+    if (dos_getcwd(dos_get_drive(), dir, sizeof dir) != 0) return;
+    char name[FILE_NAME_SIZE + 16];
+    std::snprintf(name, sizeof name, "%s\\NONAME.DBF", dir);
+    // At the root the directory already ends in a backslash.
+    if (name[3] == '\\') std::memmove(name + 3, name + 4, std::strlen(name + 4) + 1);
+    if (std::strlen(name) >= sizeof current_file_name) return;  // would not fit: keep the old name
+    std::strcpy(current_file_name, name);
+}
+
+void choose_drive() {
+    static const char* const letters[] = {"A:", "B:", "C:", "D:", "E:", "F:", "G:", "H:", "I:"};
+    char* list[10];
+    int count = dos_set_drive(current_drive);
+    if (count > 9) count = 9;
+    for (int i = 0; i < count; ++i) list[i] = const_cast<char*>(letters[i]);
+    list[count] = nullptr;
+    int choice = pick_list(9, 3, 15, 8, 0, 23, 30, 94, list, dos_get_drive(), nullptr);
+    if (choice < 0) return;
+    file_name_display();
+    dos_set_drive(choice);
+    current_drive = choice;
+    file_name_display();
+}
+
+void new_table() {
+    if (!confirm(" Erase all ")) return;
+    if (table_modified && !make_sure_saved()) return;
+    table_reset();
+    table_modified = 0;
+    default_file_name();
+    file_name_display();
+}
+
+// The directory of the running program, for the help text installed there.
+static std::string program_directory() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    buf[n] = 0;
+    std::string path = buf;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+static bool is_file(const std::string& host, bool executable) {
+    return access(host.c_str(), executable ? X_OK : R_OK) == 0;
+}
+
+void show_help() {
+    if (!win_open(0, 0, 24, 79, 5, 7, 7)) return;
+    dos_set_drive(start_drive);
+    dos_chdir(start_directory);
+    std::string start_host;
+    dos_to_host(start_directory, start_host);
+
+    std::string dos_readme = std::string(start_directory);
+    if (dos_readme.back() != '\\') dos_readme += '\\';
+    std::string readme;
+    int rc = -1;
+    if (dos_to_host((dos_readme + "README.COM").c_str(), readme) == 0 && is_file(readme, true))
+        rc = run_program({readme}, start_host);
+    if (rc != 0) {
+        std::string help;
+        if (dos_to_host((dos_readme + "SHELP.TXT").c_str(), help) != 0 || !is_file(help, false))
+            help = program_directory() + "/shelp.txt";
+        if (is_file(help, false)) {
+            const char* pager = std::getenv("PAGER");
+            std::vector<std::string> argv = split_command_line(pager && *pager ? pager : "more");
+            if (argv.empty()) argv.push_back("more");
+            argv.push_back(help);
+            run_program(argv, start_host);
+        }
+    }
+    dos_set_drive(current_drive);
+    win_close();
+}
+
+void exit_hint() {
+    if (!win_open(5, 64, 6, 76, 5, 68, 79)) return;
+    win_puts(" EXIT to DOS\n   <Enter>");
+    key_get();
+    win_close();
+}
+
+void exit_program() {
+    if (table_modified && !make_sure_saved()) return;
+    table_reset();
+    table_free();
+    dos_set_drive(start_drive);
+    dos_chdir(start_directory);
+    screen_fill(7);
+    cursor_show();
+    platform_exit(0);
+}
+
+void critical_error_handler(int error, int device) {
+    (void)error;
+    if (device & 0x8000) {
+        console_write("\r Device error                ");
+    } else {
+        char text[40];
+        std::snprintf(text, sizeof text, "\r Disk error on drive %c:     ", 'A' + (device & 0xFF));
+        console_write(text);
+    }
+}
+
+bool printer_ready() {
+    if (printer_status() == 0x90) return true;
+    if (!win_open(11, 24, 13, 54, 5, 68, 79)) return false;
+    win_puts("\n Make sure, printer is ready !");
+    beep();
+    uint16_t key = key_get();
+    win_close();
+    return (key & 0xFF) == '\r';
+}
+
+void printer_printf(const char* format, ...) {
+    char buf[80];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    for (const char* p = buf; *p; ++p) printer_put(static_cast<uint8_t>(*p));
+}
+
+void dump_window() {
+    if (!printer_ready()) return;
+    file_name_display();
+    win_print();
+    printer_printf("\n\n");
+    printer_flush();
+}

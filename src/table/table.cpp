@@ -1,0 +1,168 @@
+// The data table: grid, names, sample membership and the whole-table
+// operations (reset, extent, column kind, compaction).
+#include "table/table.h"
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+DataTable* data_table = nullptr;
+
+static char column_name_slots[MAX_COLUMNS][NAME_SIZE];
+static char sample_name_slots[MAX_SAMPLES][NAME_SIZE];
+
+char* column_names[MAX_COLUMNS + 1];
+char* sample_names[MAX_SAMPLES + 1];
+uint8_t sample_members[MAX_SAMPLES][MAX_ROWS];
+int16_t sample_size[MAX_SAMPLES];
+SampleCriterion sample_criteria[MAX_SAMPLES][MAX_CRITERIA];
+
+int last_column;
+int last_row;
+int current_column;
+int current_sample;
+int table_modified;
+int editor_top_row;
+int editor_left_column;
+int editor_row;
+int editor_column;
+
+// The grid is asked for as 15,000 units of 8 bytes, as one block.
+static constexpr size_t GRID_BYTES = 15000 * 8;
+static_assert(sizeof(DataTable) <= GRID_BYTES);
+
+bool table_alloc() {
+    if (data_table) return true;
+    data_table = static_cast<DataTable*>(mem_alloc(GRID_BYTES));
+    return data_table != nullptr;
+}
+
+void table_free() {
+    if (!data_table) return;
+    for (int r = MAX_ROWS - 1; r >= 0; --r)
+        for (int c = MAX_COLUMNS - 1; c >= 0; --c) cell_free(r, c);
+    mem_release(data_table, GRID_BYTES);
+    data_table = nullptr;
+}
+
+void table_names_init() {
+    for (int c = 0; c < MAX_COLUMNS; ++c) column_names[c] = column_name_slots[c];
+    column_names[MAX_COLUMNS] = nullptr;
+    for (int s = 0; s < MAX_SAMPLES; ++s) sample_names[s] = sample_name_slots[s];
+    sample_names[MAX_SAMPLES] = nullptr;
+    for (int s = 0; s < MAX_SAMPLES; ++s) sample_size[s] = 0;
+}
+
+static void numbered_name(int index, const char* suffix, char* out) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%d\xFA%s", index + 1, suffix);
+    std::strncpy(out, name, NAME_SIZE - 1);
+    out[NAME_SIZE - 1] = 0;
+}
+
+void default_column_name(int index, char* out) { numbered_name(index, "col", out); }
+void default_sample_name(int index, char* out) { numbered_name(index, "sample", out); }
+
+void sample_clear(int sample) {
+    for (auto& k : sample_criteria[sample]) {
+        k = SampleCriterion{};
+        k.column = -1;
+    }
+}
+
+void table_reset() {
+    for (int r = MAX_ROWS - 1; r >= 0; --r)
+        for (int c = MAX_COLUMNS - 1; c >= 0; --c) cell_free(r, c);
+    for (int c = 0; c < MAX_COLUMNS; ++c) default_column_name(c, column_names[c]);
+    for (int s = 0; s < MAX_SAMPLES; ++s) {
+        default_sample_name(s, sample_names[s]);
+        sample_clear(s);
+    }
+    for (int s = 0; s < MAX_SAMPLES; ++s) {
+        sample_size[s] = 0;
+        std::memset(sample_members[s], 0, MAX_ROWS);
+    }
+    current_sample = 0;
+    current_column = 0;
+    editor_top_row = editor_left_column = editor_row = editor_column = 0;
+}
+
+void table_extent() {
+    last_column = 0;
+    last_row = 0;
+    for (int r = 0; r < MAX_ROWS; ++r)
+        for (int c = 0; c < MAX_COLUMNS; ++c)
+            if (table_cell(r, c)) {
+                if (c > last_column) last_column = c;
+                last_row = r;
+            }
+}
+
+Cell* cell_new(int row, int col) {
+    Cell* c = static_cast<Cell*>(mem_alloc(sizeof(Cell)));
+    if (!c) return nullptr;
+    cell_free(row, col);
+    table_cell(row, col) = c;
+    return c;
+}
+
+void cell_free(int row, int col) {
+    Cell*& slot = table_cell(row, col);
+    if (slot) {
+        mem_release(slot, sizeof(Cell));
+        slot = nullptr;
+    }
+}
+
+bool row_is_empty(int row) {
+    for (int c = 0; c <= last_column; ++c)
+        if (table_cell(row, c)) return false;
+    return true;
+}
+
+int column_kind(int col) {
+    int n = 0, t = 0;
+    for (int r = 0; r < MAX_ROWS; ++r) {
+        const Cell* c = table_cell(r, col);
+        if (!c) continue;
+        if (c->tag == 'N')
+            ++n;
+        else
+            ++t;
+    }
+    if (n > 0 && t > 0) mixed_entry_warning(col);
+    if (t > 0) {
+        for (char* p = column_names[col]; *p; ++p)
+            if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+        return -t;
+    }
+    return n;
+}
+
+void table_compact() {
+    for (int c = 0; c <= last_column; ++c) {
+        if (column_kind(c) != 0) continue;
+        char* slot = column_names[c];
+        default_column_name(last_column, slot);
+        for (int k = c; k < last_column; ++k) column_names[k] = column_names[k + 1];
+        column_names[last_column] = slot;
+        for (int r = 0; r <= last_row; ++r) {
+            for (int k = c; k < last_column; ++k) table_cell(r, k) = table_cell(r, k + 1);
+            table_cell(r, last_column) = nullptr;
+        }
+        break;
+    }
+    table_extent();
+    for (int r = 0; r < last_row; ++r) {
+        if (!row_is_empty(r)) continue;
+        for (int below = r + 1; below <= last_row; ++below) {
+            if (row_is_empty(below)) continue;
+            for (int c = 0; c <= last_column; ++c) {
+                table_cell(r, c) = table_cell(below, c);
+                table_cell(below, c) = nullptr;
+            }
+            break;
+        }
+    }
+}

@@ -1,0 +1,126 @@
+// The table model: extent, column kind, compaction, reset.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "table/table.h"
+
+namespace {
+
+void put_number(int r, int c, float v) { cell_set_number(cell_new(r, c), v); }
+void put_text(int r, int c, const char* t) { cell_set_text(cell_new(r, c), t); }
+
+TEST(Table, ExtentOfEmptyAndSingleCellTables) {
+    qtest::run("", [] {
+        table_extent();
+        EXPECT_EQ(last_column, 0);
+        EXPECT_EQ(last_row, 0);
+        put_number(0, 0, 1);
+        table_extent();
+        EXPECT_EQ(last_column, 0);
+        EXPECT_EQ(last_row, 0);
+        put_text(749, 3, "X");
+        put_number(10, 19, 2);
+        table_extent();
+        EXPECT_EQ(last_column, 19);
+        EXPECT_EQ(last_row, 749);
+    });
+}
+
+TEST(Table, ColumnKindCountsAndWarnsOnMixedColumns) {
+    // Mixed column: one warning (one key closes it), name upper-cased, -2.
+    auto r = qtest::run("<Shot><Enter>", [] {
+        std::strcpy(column_names[0], "age");
+        for (int i = 0; i < 3; ++i) put_number(i, 0, 1.0f + i);
+        put_text(3, 0, "A");
+        put_text(4, 0, "B");
+        EXPECT_EQ(column_kind(0), -2);
+        EXPECT_STREQ(column_names[0], "AGE");
+    });
+    ASSERT_EQ(r.shots.size(), 1u);
+    EXPECT_EQ(qtest::text_at(r.shots[0], 9, 10, 57),
+              " Warning: Character and numerical entry mixed in 'age'   ");
+    EXPECT_EQ(qtest::attr_at(r.shots[0], 9, 11), 79);
+    EXPECT_EQ(r.unused_events, 0u);
+
+    // Numbers only: count, name unchanged, no warning (no key needed).
+    r = qtest::run("", [] {
+        std::strcpy(column_names[1], "age");
+        for (int i = 0; i < 3; ++i) put_number(i, 1, 2.0f);
+        EXPECT_EQ(column_kind(1), 3);
+        EXPECT_STREQ(column_names[1], "age");
+        EXPECT_EQ(column_kind(2), 0);
+    });
+    EXPECT_FALSE(r.exhausted);
+}
+
+TEST(Table, CompactRemovesOnlyTheFirstEmptyColumn) {
+    qtest::run("", [] {
+        for (int c = 0; c < 7; ++c)
+            if (c != 2 && c != 5) put_number(0, c, static_cast<float>(c));
+        std::strcpy(column_names[5], "five");
+        std::strcpy(column_names[6], "six");
+        table_extent();
+        table_compact();
+        // Column 2 went; the others moved left with their names.
+        EXPECT_EQ(cell_number(table_cell(0, 2)), 3.0f);
+        EXPECT_EQ(table_cell(0, 4), nullptr);
+        EXPECT_STREQ(column_names[4], "five");
+        EXPECT_EQ(cell_number(table_cell(0, 5)), 6.0f);
+        EXPECT_STREQ(column_names[5], "six");
+        // The removed column's slot is renamed and put at the old last column.
+        EXPECT_STREQ(column_names[6], "7\xFA" "col");
+        EXPECT_EQ(table_cell(0, 6), nullptr);
+    });
+}
+
+TEST(Table, CompactMovesRowsUpInOrder) {
+    qtest::run("", [] {
+        put_number(0, 0, 10);
+        put_number(3, 0, 13);
+        put_text(7, 1, "S");
+        table_extent();
+        table_compact();
+        EXPECT_EQ(cell_number(table_cell(0, 0)), 10.0f);
+        EXPECT_EQ(cell_number(table_cell(1, 0)), 13.0f);
+        EXPECT_STREQ(cell_text(table_cell(2, 1)), "S");
+        for (int r = 3; r <= 7; ++r) EXPECT_TRUE(row_is_empty(r)) << r;
+    });
+}
+
+TEST(Table, ResetRestoresDefaultsAndCellsCutTexts) {
+    qtest::run("", [] {
+        put_text(5, 5, "ABCDEFGH");
+        EXPECT_STREQ(cell_text(table_cell(5, 5)), "ABCDEF");
+        std::strcpy(column_names[0], "X");
+        sample_size[3] = 7;
+        sample_members[3][2] = MEMBER_MARK;
+        sample_criteria[3][0].column = 4;
+        current_column = current_sample = editor_row = 9;
+        table_reset();
+        EXPECT_EQ(table_cell(5, 5), nullptr);
+        EXPECT_STREQ(column_names[0], "1\xFA" "col");
+        EXPECT_STREQ(column_names[19], "20\xFA" "col");
+        EXPECT_EQ(column_names[20], nullptr);
+        EXPECT_STREQ(sample_names[11], "12\xFA" "sample");
+        for (int s = 0; s < MAX_SAMPLES; ++s) EXPECT_EQ(sample_size[s], 0);
+        EXPECT_EQ(sample_members[3][2], 0);
+        EXPECT_EQ(sample_criteria[3][0].column, -1);
+        EXPECT_EQ(current_column + current_sample + editor_row, 0);
+    });
+}
+
+TEST(Table, CellNewFailsWhenMemoryIsShort) {
+    qtest::RunOptions o;
+    o.memory_budget = 15000 * 8 + 16;  // the grid and two cells
+    qtest::run("", [] {
+        EXPECT_NE(cell_new(0, 0), nullptr);
+        EXPECT_NE(cell_new(0, 1), nullptr);
+        EXPECT_EQ(cell_new(0, 2), nullptr);
+        EXPECT_EQ(table_cell(0, 2), nullptr);
+        EXPECT_EQ(mem_free_bytes(), 0u);
+        cell_free(0, 1);
+        EXPECT_EQ(mem_free_bytes(), 8u);
+    }, o);
+}
+
+}  // namespace
