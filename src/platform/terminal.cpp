@@ -50,6 +50,8 @@ struct Terminal {
     bool full = true;          // next present redraws every cell
     bool notice = false;       // the too-small notice is showing
     int cursor_shown = -1;     // curs_set state we last asked for
+    bool mouse_pending = false;  // mouse reporting to be switched on again
+    bool resized = false;      // a new size to report from read_event
     bool colour = false;
     bool colours16 = false;
     short pair_of[16][8] = {};  // curses pair for (curses fg, curses bg); 0 = none yet
@@ -376,15 +378,38 @@ void show_notice(int width, int height) {
     T.notice = true;
 }
 
-void term_present() {
-    if (!T.active || T.suspended) return;
-    int height, width;
-    getmaxyx(stdscr, height, width);
-    if (height < SCREEN_ROWS || width < SCREEN_COLS) {
-        if (!T.notice || T.full) show_notice(width, height);
-        T.full = false;
-        return;
+// Take the terminal's size after a resize. True when it changed.
+bool apply_size() {
+    struct winsize ws;
+    if (ioctl(T.out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+    if (ws.ws_row == LINES && ws.ws_col == COLS) return false;
+    resizeterm(ws.ws_row, ws.ws_col);
+    return true;
+}
+
+// Act on the signals noticed since the last look. After a stop the
+// terminal is set up again: leaving curses and refreshing brings back its
+// modes and the alternate screen, and every cell is sent again.
+void take_signals() {
+    if (sig_setup) {
+        sig_setup = 0;
+        endwin();
+        T.cursor_shown = -1;
+        T.full = true;
+        T.mouse_pending = true;
+        if (apply_size()) T.resized = true;
     }
+    if (sig_resize) {
+        sig_resize = 0;
+        if (apply_size()) {
+            T.full = true;
+            T.resized = true;
+        }
+    }
+}
+
+// Send the cells that changed since the last present, and the cursor.
+void draw_screen() {
     if (T.notice) {
         T.notice = false;
         T.full = true;
@@ -409,46 +434,21 @@ void term_present() {
     doupdate();
 }
 
-// Take the terminal's size after a resize. True when it changed.
-bool apply_size() {
-    struct winsize ws;
-    if (ioctl(T.out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
-    if (ws.ws_row == LINES && ws.ws_col == COLS) return false;
-    resizeterm(ws.ws_row, ws.ws_col);
-    return true;
-}
-
-// Set the terminal up again after the program was stopped and continued:
-// leaving curses and refreshing brings back its modes and the alternate
-// screen, then every cell is sent again.
-void setup_again() {
-    endwin();
-    T.cursor_shown = -1;
-    T.full = true;
-    apply_size();
-    term_present();
-    mouse_on();
-}
-
-// Signals noticed since the last look. True when the size changed (the
-// screen has been presented again).
-bool handle_signals() {
-    bool resized = false;
-    if (sig_setup) {
-        sig_setup = 0;
-        const int lines = LINES, cols = COLS;
-        setup_again();
-        resized = lines != LINES || cols != COLS;
+void term_present() {
+    if (!T.active || T.suspended) return;
+    take_signals();
+    int height, width;
+    getmaxyx(stdscr, height, width);
+    if (height < SCREEN_ROWS || width < SCREEN_COLS) {
+        if (!T.notice || T.full) show_notice(width, height);
+        T.full = false;
+    } else {
+        draw_screen();
     }
-    if (sig_resize) {
-        sig_resize = 0;
-        if (apply_size()) {
-            T.full = true;
-            term_present();
-            resized = true;
-        }
+    if (T.mouse_pending) {
+        mouse_on();
+        T.mouse_pending = false;
     }
-    return resized;
 }
 
 void drain_wake_pipe() {
@@ -471,7 +471,9 @@ bool term_read_event(InputEvent& ev, int timeout_ms) {
     const Clock::time_point deadline =
         timeout_ms < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        if (handle_signals()) {
+        if (sig_setup || sig_resize) term_present();
+        if (T.resized) {
+            T.resized = false;
             ev = InputEvent{INPUT_RESIZE, 0, 0, 0, 0};
             return true;
         }
@@ -542,9 +544,9 @@ void term_resume() {
     sig_suspended = 0;
     T.cursor_shown = -1;
     T.full = true;
-    apply_size();
+    T.mouse_pending = true;
+    if (apply_size()) T.resized = true;
     term_present();  // the refresh after endwin takes the terminal back
-    mouse_on();
 }
 
 void term_shutdown();
