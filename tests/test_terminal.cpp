@@ -35,7 +35,8 @@ void put_text(int row, int col, const char* utf8, uint8_t attr) {
 }
 
 // The child: start the backend, present a screen, then report each event.
-// 'c' changes one cell, 'n' presents an unchanged screen, 'q' shuts down.
+// 'c' changes one cell, 'n' presents an unchanged screen, 't' reads with
+// no wait after a busy spell, 'q' shuts down.
 [[noreturn]] void child_main(int report_fd) {
     setenv("TERM", "xterm-256color", 1);
     setenv("ESCDELAY", "25", 1);
@@ -70,6 +71,14 @@ void put_text(int row, int col, const char* utf8, uint8_t attr) {
         } else if (ev.kind == INPUT_KEY && (ev.key & 0xFF) == 'n') {
             screen_backend->present();
             std::snprintf(line, sizeof line, "same");
+        } else if (ev.kind == INPUT_KEY && (ev.key & 0xFF) == 't') {
+            // Input that came while the program was busy is seen by a
+            // read that does not wait.
+            report(report_fd, "busy");
+            usleep(300 * 1000);
+            InputEvent later{};
+            const bool got = screen_backend->read_event(later, 0);
+            std::snprintf(line, sizeof line, "%s %04X", got ? "got" : "none", later.key);
         } else if (ev.kind == INPUT_KEY && (ev.key & 0xFF) == 'q') {
             screen_backend->shutdown();
             report(report_fd, "bye");
@@ -206,6 +215,11 @@ TEST(TerminalBackend, DrawsTheScreenAndReadsRawInput) {
         run.send(c.bytes);
         EXPECT_EQ(run.next_report(), c.report) << "after " << c.report;
     }
+
+    run.send("t");
+    ASSERT_EQ(run.next_report(), "busy");
+    run.send("x");
+    EXPECT_EQ(run.next_report(), "got 2D78");
 
     // Only what changed is sent again.
     run.settle();

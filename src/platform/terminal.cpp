@@ -493,9 +493,10 @@ bool term_read_event(InputEvent& ev, int timeout_ms) {
         } else if (deadline == Clock::time_point::max()) {
             wait_ms = -1;
         } else {
-            if (now >= deadline) return false;
-            wait_ms = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1);
+            // A time-out already past still looks once at what has come.
+            wait_ms = now >= deadline ? 0
+                                      : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                             deadline - now).count() + 1);
         }
         struct pollfd fds[2] = {{T.in_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
         const int rc = poll(fds, 2, wait_ms);
@@ -503,7 +504,10 @@ bool term_read_event(InputEvent& ev, int timeout_ms) {
             if (errno == EINTR) continue;
             terminal_lost();
         }
-        if (rc == 0) continue;
+        if (rc == 0) {
+            if (T.decoder.pending.empty() && Clock::now() >= deadline) return false;
+            continue;
+        }
         if (fds[1].revents & POLLIN) drain_wake_pipe();
         if (fds[0].revents & POLLIN) {
             char buf[512];
