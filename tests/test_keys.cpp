@@ -102,6 +102,7 @@ const DecodeCase DECODE_CASES[] = {
     {"ctrl-f1 csi", "\x1B[1;5P", "K3B00"},
     {"ctrl-f1 ss3", "\x1BO5P", "K3B00"},
     {"shift-tab", "\x1B[Z", "K0F00"},
+    {"rxvt shifted and ctrl keys", "\x1B[a\x1BOd\x1B[2$\x1B[3^\x1B[5@", "K4800 K4B00 K5200 K5300 K4900"},
     // Sequences that are not keys are swallowed whole.
     {"bracketed paste marks", "\x1B[200~x\x1B[201~", "K2D78"},
     {"focus reports", "\x1B[I\x1B[O", ""},

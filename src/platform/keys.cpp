@@ -174,10 +174,14 @@ Decoded decode_csi(const std::string& s) {
         return swallow(6);
     }
     size_t i = 2;
+    bool digits_only = true;
     while (i < n) {
         const uint8_t c = static_cast<uint8_t>(s[i]);
         if (c >= 0x40 && c <= 0x7E) break;
+        // rxvt ends its shifted editing keys with '$' (ESC [ 2 $).
+        if (c == '$' && digits_only && i > 2) break;
         if (c < 0x20 || c > 0x3F) return swallow(i);  // broken off
+        if (c < '0' || c > '9') digits_only = false;
         i++;
     }
     if (i >= n) return incomplete();
@@ -192,10 +196,13 @@ Decoded decode_csi(const std::string& s) {
     for (size_t k = 2; k < i; k++)
         if (static_cast<uint8_t>(s[k]) < 0x30) return swallow(used);  // intermediates: not a key
     const Params p = parse_params(s, 2, i);
-    // Modifier forms (ESC [ 1 ; 5 D, ESC [ 5 ; 3 ~) give the plain key.
+    // Modifier forms (ESC [ 1 ; 5 D, ESC [ 5 ; 3 ~, rxvt's ESC [ 5 ^ and
+    // ESC [ a) give the plain key.
     uint16_t key = 0;
-    if (final == '~') {
+    if (final == '~' || final == '^' || final == '@' || final == '$') {
         key = tilde_key(p.value[0]);
+    } else if (final >= 'a' && final <= 'd' && i == 2) {
+        key = letter_key(static_cast<uint8_t>(final - 'a' + 'A'));
     } else if (final == 'Z') {
         key = KEY_SHIFT_TAB;
     } else if (p.value[0] <= 1) {
@@ -219,6 +226,8 @@ Decoded decode_ss3(const std::string& s) {
     if (i >= n) return incomplete();
     const uint8_t final = static_cast<uint8_t>(s[i]);
     uint16_t key = letter_key(final);
+    if (key == 0 && final >= 'a' && final <= 'd')  // rxvt's Ctrl with an arrow
+        key = letter_key(static_cast<uint8_t>(final - 'a' + 'A'));
     if (key == 0) key = keypad_key(final);
     if (key == 0) return swallow(i + 1);
     return emit(i + 1, key_event(key));
