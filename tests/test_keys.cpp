@@ -83,7 +83,7 @@ const DecodeCase DECODE_CASES[] = {
     {"alt-1", "\x1B" "1", "K7800"},
     {"esc then a sign without alt code", "\x1B!", "K011B K0221"},
     {"esc then a nordic letter", "\x1B\xC3\xA5", "K011B K0086"},
-    {"esc o alone is alt-o", "\x1BO", "K1800"},
+    {"esc o alone is dropped", "\x1BO", ""},
     // Arrows in normal and application cursor mode.
     {"csi arrows", "\x1B[A\x1B[B\x1B[C\x1B[D", "K4800 K5000 K4D00 K4B00"},
     {"ss3 arrows", "\x1BOA\x1BOB\x1BOC\x1BOD", "K4800 K5000 K4D00 K4B00"},
@@ -118,7 +118,7 @@ const DecodeCase DECODE_CASES[] = {
     {"broken off by a control byte", "\x1B[1\r", "K1C0D"},
     {"broken off by esc", "\x1B[1;\x1B[A", "K4800"},
     {"unfinished csi dropped", "\x1B[1;5", ""},
-    {"esc bracket alone is alt-[", "\x1B[", "K1A00"},
+    {"esc bracket alone is dropped", "\x1B[", ""},
     // xterm SGR mouse reports: 1-based x;y to 0-based row/col.
     {"left press", "\x1B[<0;5;3M", "P0@2,4"},
     {"left release", "\x1B[<0;5;3m", "R0@2,4"},
@@ -138,6 +138,7 @@ const DecodeCase DECODE_CASES[] = {
     {"invalid utf-8", "\x80\xC3x\xFF", "K2D78"},
     {"overlong ascii", "\xC1\x9B\xE0\x80\x8D", ""},
     {"unfinished utf-8 dropped", "\xE2\x94", ""},
+    {"lone utf-8 lead byte dropped", "\xC3", ""},
 };
 
 }  // namespace

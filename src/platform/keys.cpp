@@ -337,19 +337,13 @@ bool key_decoder_next(KeyDecoder& d, InputEvent& ev, bool flush) {
                     d.pending = d.pending.compare(0, 2, "\x1B[") == 0 ? "\x1B[ " : "";
                 return false;
             }
-            // Nothing more came: a lone Esc is the Esc key, "ESC O" and
-            // "ESC [" are Alt with that key; other fragments are dropped.
-            const std::string rest = d.pending;
+            // Nothing more came: a lone Esc is the Esc key; other
+            // fragments ("ESC [ 1 ;", half a UTF-8 character) are dropped.
+            const bool lone_esc = d.pending.size() == 1 && static_cast<uint8_t>(d.pending[0]) == ESC;
             d.pending.clear();
-            if (rest.size() == 1 && static_cast<uint8_t>(rest[0]) == ESC) {
-                ev = key_event(KEY_CODE_ESC);
-                return true;
-            }
-            if (rest.size() == 2 && static_cast<uint8_t>(rest[0]) == ESC) {
-                ev = key_event(pc_key_for_alt(static_cast<uint8_t>(rest[1])));
-                return true;
-            }
-            return false;
+            if (!lone_esc) return false;
+            ev = key_event(KEY_CODE_ESC);
+            return true;
         }
         d.pending.erase(0, r.used);
         if (r.step == Step::event) {
