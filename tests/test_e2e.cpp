@@ -37,26 +37,34 @@ std::string quote(const std::string& s) {
     return q + "'";
 }
 
-// One tmux server of its own per test, running the program in a pane that
-// stays after the program ends so that its exit status can be read.
+// One tmux server of its own per test, running the program under a small
+// shell that writes its exit status to a file when it ends (tmux's own note
+// of a pane's death is not reliable enough to wait on).
 struct Tmux {
     std::string socket;
     std::string dir;
 
     explicit Tmux(const std::vector<std::string>& env = {}) {
         dir = qtest::scratch_dir();
-        socket = "quincunx-e2e-" + std::to_string(getpid());
+        static int instance = 0;
+        socket = "quincunx-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++instance);
         std::ofstream(dir + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
         std::string cmd = "tmux -L " + socket + " -f " + quote(dir + "/tmux.conf") +
                           " new-session -d -x 80 -y 25 -c " + quote(dir);
         for (const std::string& e : env) cmd += " -e " + quote(e);
-        cmd += " " + quote(QUINCUNX_BINARY);
+        std::string inner = "\"$0\"; echo $? > \"$1\"";
+        cmd += " /bin/sh -c " + quote(inner) + " " + quote(QUINCUNX_BINARY) + " " + quote(dir + "/rc");
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
     ~Tmux() { std::system(("tmux -L " + socket + " kill-server 2>/dev/null").c_str()); }
 
     std::string tmux(const std::string& args) const { return run_capture("tmux -L " + socket + " " + args); }
-    void keys(const std::string& k) const { tmux("send-keys " + k); }
+    // A lone Esc is told from a key sequence by a pause after it, so leave
+    // one before the next key.
+    void keys(const std::string& k) const {
+        tmux("send-keys " + k);
+        if (k == "Escape") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     std::string screen() const { return tmux("capture-pane -p"); }
     std::string row(int r) const {
         std::istringstream in(screen());
@@ -77,14 +85,27 @@ struct Tmux {
         }
         return false;
     }
-    bool wait_dead(int seconds = 10) const {
+    // The program's exit status once it has ended (128 + n for signal n),
+    // or -1 when it does not end within the time.
+    int wait_exit(int seconds = 10) const {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < until) {
-            if (format("#{pane_dead}") == "1\n" && format("#{pane_dead_status}#{pane_dead_signal}") != "\n")
-                return true;
+            std::ifstream f(dir + "/rc");
+            int rc;
+            if (f >> rc) return rc;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return false;
+        return -1;
+    }
+    bool running() const { return !std::filesystem::exists(dir + "/rc"); }
+    // The program's process: the one child of the pane's shell.
+    pid_t program_pid() const {
+        std::string shell = format("#{pane_pid}");
+        std::ifstream f("/proc/" + std::to_string(std::stol(shell)) + "/task/" +
+                        std::to_string(std::stol(shell)) + "/children");
+        long pid = -1;
+        f >> pid;
+        return static_cast<pid_t>(pid);
     }
 };
 
@@ -119,10 +140,9 @@ TEST(EndToEnd, StartScreenPullDownEscAndExit) {
     EXPECT_NE(t.row(6).find("<Enter>"), std::string::npos);
     t.keys("Enter");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(t.format("#{pane_dead}"), "0\n");
+    EXPECT_TRUE(t.running());
     t.keys("Enter");
-    ASSERT_TRUE(t.wait_dead());
-    EXPECT_EQ(t.format("#{pane_dead_status}"), "0\n");
+    EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_EQ(t.format("#{alternate_on}"), "0\n");  // the terminal is restored
 }
 
@@ -132,10 +152,11 @@ TEST(EndToEnd, CtrlCDoesNotKillAndSigtermRestoresTheTerminal) {
     t.keys("C-c");
     t.keys("x");
     ASSERT_TRUE(t.wait_for("Quantitative variables"));
-    EXPECT_EQ(t.format("#{pane_dead}"), "0\n");
-    pid_t pid = static_cast<pid_t>(std::stol(t.format("#{pane_pid}")));
+    EXPECT_TRUE(t.running());
+    pid_t pid = t.program_pid();
+    ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    ASSERT_TRUE(t.wait_dead());
+    EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
     EXPECT_EQ(t.format("#{alternate_on}"), "0\n");
 }
 

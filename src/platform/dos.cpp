@@ -130,8 +130,12 @@ bool resolve(const ParsedPath& pp, std::string& host) {
         return false;
     }
     host = d.host_root;
-    for (const std::string& part : pp.parts) host += "/" + lookup_component(host, part);
-    if (host.empty()) host = "/";
+    for (const std::string& part : pp.parts) {
+        std::string name = lookup_component(host, part);
+        host.push_back('/');
+        host.append(name);
+    }
+    if (host.empty()) host.push_back('/');
     return true;
 }
 
