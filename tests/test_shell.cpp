@@ -438,6 +438,35 @@ TEST(Shell, HelpFallsBackToThePagerOnShelpTxt) {
     EXPECT_EQ(line, "help text");
 }
 
+TEST(Shell, KeepOpenItemsRunWithThePullDownOnScreen) {
+    // Drive (flag 4): the File pull-down stays under the drive list; after
+    // the handler the pull-down is gone and File stays highlighted.
+    auto r = qtest::run_program("xfd<Shot><Esc><Shot>");
+    ASSERT_EQ(r.shots.size(), 2u);
+    EXPECT_EQ(text_at(r.shots[0], 6, 2, 7), " Drive ");
+    EXPECT_EQ(text_at(r.shots[0], 10, 4, 2), "A:");
+    EXPECT_EQ(text_at(r.shots[1], 6, 2, 7), std::string(7, ' '));
+    EXPECT_EQ(attr_at(r.shots[1], 2, 1), 94);
+}
+
+TEST(Shell, PrinterPrintfCutsAt79Characters) {
+    auto r = qtest::run("", [] {
+        printer_printf("%s|", std::string(100, 'a').c_str());
+        printer_printf("%d", 42);
+    });
+    EXPECT_EQ(r.printer, std::string(79, 'a') + "42");
+}
+
+TEST(Shell, HelpWithoutAnyHelpFileShowsNothingAndRestores) {
+    auto r = qtest::run("<Shot><F1><Shot>k", [] {
+        hotkey_set(KEY_CODE_F1, show_help, 0);
+        win_open(3, 3, 10, 30, 0, 23, 16);
+        key_get();
+        key_get();
+    });
+    EXPECT_EQ(std::memcmp(&r.shots.at(0).cell, &r.shots.at(1).cell, sizeof(ScreenModel::cell)), 0);
+}
+
 TEST(Shell, CriticalErrorOnAnUnmappedDrive) {
     qtest::run("", [] {
         screen_goto(10, 0);
