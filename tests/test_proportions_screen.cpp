@@ -172,6 +172,11 @@ TEST(BinomialScreen, NoOutcomeBelowZero)
     EXPECT_EQ(text_at(run.shot(), TOP + 3, LEFT + 50, 20), "p{ x <   0 }= 0     ");
     // 1 - P(X = 0) = 1023/1024.
     EXPECT_EQ(text_at(run.shot(), TOP + 1, LEFT + 50, 20), "p{ x >   0 }= 0.999 ");
+    // P(X > 2) of binomial(4, 0.001) is 4.0e-9; its complement rounds below
+    // zero and is shown as 0, never as a negative probability.
+    const Outcome tiny = run_keys("0.001<Enter>2<Enter>4<Enter><Shot>x", binomial_distribution);
+    expect_report(tiny);
+    EXPECT_EQ(text_at(tiny.shot(), TOP + 1, LEFT + 50, 20), "p{ x >   2 }= 0     ");
 }
 
 // ---------------------------------------------------------------- single proportion

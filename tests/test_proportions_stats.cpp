@@ -67,11 +67,12 @@ TEST_F(ProportionsStats, BinomialPointTailsAtTheEnds)
     const BinomialPointTails zero = binomial_point_tails(0, 10, 0.5);
     EXPECT_EQ(zero.below, 0.0f);
     EXPECT_EQ(fmt("%-6.4g", zero.above), "0.999 ");
-    // The complement of a summed tail can round below zero; a probability is
-    // never shown negative. P(X > 5) for binomial(10, 0.001) is 2.5e-13.
-    const BinomialPointTails far = binomial_point_tails(5, 10, 0.001);
+    // The complement of a summed tail can round below zero (here to
+    // -2.75e-08); a probability is never shown negative. P(X > 2) for
+    // binomial(4, 0.001) is 4 0.001^3 0.999 + 0.001^4 = 4.0e-9 by hand.
+    const BinomialPointTails far = binomial_point_tails(2, 4, 0.001);
     EXPECT_GE(far.above, 0.0f);
-    EXPECT_LT(far.above, 1e-6f);
+    EXPECT_LT(far.above, 1e-7f);
 }
 
 TEST_F(ProportionsStats, TailScanStopsAtTheEndsOfTheDistribution)

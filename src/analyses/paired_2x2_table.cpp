@@ -99,14 +99,15 @@ void exact_branch(long b, long c, long n)
     exact_proportion_limits(b, nd, theta, 0.025f, &lo95, &hi95);
     exact_proportion_limits(b, nd, theta, 0.005f, &lo99, &hi99);
     const float r = static_cast<float>(static_cast<double>(nd) / n);
+    const float diff = static_cast<float>(static_cast<double>(b - c) * 100.0 / n);
     const double pct = r * 100.0;
-    win_printf(" Difference= %.1f%%    (%.1f%% to %.1f%%) [95%%]    (%.1f%% to %.1f%%) [99%%]\n\n",
-               static_cast<double>(b - c) * 100.0 / n, pct * (2.0 * lo95 - 1.0), pct * (2.0 * hi95 - 1.0),
-               pct * (2.0 * lo99 - 1.0), pct * (2.0 * hi99 - 1.0));
-    if (c != 0)
-        win_printf(" Odds_ratio= %.3g   (%3.2g to %3.2g) [95%%]   (%3.2g to %3.2g) [99%%]\n\n",
-                   static_cast<double>(b) / c, lo95 / (1.0 - lo95), hi95 / (1.0 - hi95), lo99 / (1.0 - lo99),
-                   hi99 / (1.0 - hi99));
+    win_printf(" Difference= %.1f%%    (%.1f%% to %.1f%%) [95%%]    (%.1f%% to %.1f%%) [99%%]\n\n", diff,
+               pct * (2.0 * lo95 - 1.0), pct * (2.0 * hi95 - 1.0), pct * (2.0 * lo99 - 1.0), pct * (2.0 * hi99 - 1.0));
+    if (c != 0) {
+        const float odds = static_cast<float>(static_cast<double>(b) / c);
+        win_printf(" Odds_ratio= %.3g   (%3.2g to %3.2g) [95%%]   (%3.2g to %3.2g) [99%%]\n\n", odds,
+                   lo95 / (1.0 - lo95), hi95 / (1.0 - hi95), lo99 / (1.0 - lo99), hi99 / (1.0 - hi99));
+    }
 }
 
 // Large, balanced discordant counts: McNemar's test, the difference with its
