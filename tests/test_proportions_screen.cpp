@@ -128,6 +128,15 @@ TEST(BinomialScreen, UnusablePIsReplacedByOneHalf)
     }
 }
 
+TEST(BinomialScreen, NegativeCountsAreTakenAsTheirAbsoluteValues)
+{
+    const Outcome run = run_keys("0.5<Enter>-2<Enter>-10<Enter><Shot>x", binomial_distribution);
+    expect_report(run);
+    EXPECT_EQ(text_at(run.shot(), TOP + 2, LEFT + 21, 2), "-2");
+    EXPECT_EQ(text_at(run.shot(), TOP + 2, LEFT + 50, 21), "p{ x =   2 }= 0.04395");
+    EXPECT_EQ(inner(run.shot(), 6), line({{2, "'Exact' two-tailed  binonial test:  p < 0.10937"}}));
+}
+
 TEST(BinomialScreen, CountsOutsideTheTableCloseTheForm)
 {
     for (const char* keys : {"0.5<Enter>11<Enter>10<Enter>", "0.5<Enter>1<Enter>1<Enter>",
