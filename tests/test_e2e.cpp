@@ -176,7 +176,7 @@ TEST(EndToEnd, AltPPrintsToThePrinterFile) {
     ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
     t.keys("x");
     t.keys("p");
-    t.keys("b");
+    t.keys("m");
     ASSERT_TRUE(t.wait_for("Not available yet"));
     t.keys("M-p");
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -186,6 +186,35 @@ TEST(EndToEnd, AltPPrintsToThePrinterFile) {
     std::stringstream ss;
     ss << f.rdbuf();
     EXPECT_NE(ss.str().find(" Not available yet    \r\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EndToEnd, PairedTableReportInTheTerminal) {
+    // The worked example a = 40, b = 10, c = 5, d = 45: kappa 70 %, the sign
+    // test 0.30176, the exact branch; Enter at the pause returns to the bar.
+    Tmux t;
+    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
+    t.keys("x");
+    t.keys("p");
+    ASSERT_TRUE(t.wait_for("Binomial distribution"));
+    t.keys("P");
+    ASSERT_TRUE(t.wait_for("PAIRED CASE"));
+    for (const char* k : {"40", "Enter", "10", "Enter", "5", "Enter", "45", "Enter"}) t.keys(k);
+    ASSERT_TRUE(t.wait_for("Correct [Yes,No]?"));
+    EXPECT_NE(t.row(15).find("Accuracy by chance ............. =  50.0%   Kappa=  70.0%   p < 0.0000"),
+              std::string::npos);
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Odds_ratio="));
+    EXPECT_NE(t.row(17).find(" 'Exact' binomial test  (two-sided): ...................  p < 0.30176"),
+              std::string::npos);
+    EXPECT_NE(t.row(21).find(" Odds_ratio= 2   (0.62 to 7.5) [95%]"), std::string::npos);
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Proportions/rates"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(t.screen().find("PAIRED CASE"), std::string::npos);
 }
 
 }  // namespace

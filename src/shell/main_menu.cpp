@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analyses/analyses.h"
 #include "shell/shell.h"
 #include "stats/stats.h"
 #include "table/table.h"
@@ -52,13 +53,13 @@ int main_menu() {
     menu_item(0, 0, " cross Table of character colums                    ", 'T', 41, ITEM_CLOSE_FIRST,
               not_available, 0, 0);
     menu_item(2, 0, " Binomial distribution                [Direct input]", 'B', 42, ITEM_CLOSE_FIRST,
-              not_available, 0, 0);
+              binomial_distribution, 0, 0);
     menu_item(3, 0, " Single proportion (conf. lim. of p ) [Direct input]", 'S', 43, ITEM_CLOSE_FIRST,
-              not_available, 0, 0);
+              single_proportion, 0, 0);
     menu_item(5, 0, " unpaired 2x2 table (Fisher, X\xFD-test) [Direct input]", 'F', 44,
-              ITEM_CLOSE_FIRST, not_available, 0, 0);
+              ITEM_CLOSE_FIRST, unpaired_2x2_table, 0, 0);
     menu_item(6, 0, " Paired 2x2 table (Binomial, McNemar) [Direct input]", 'P', 45, ITEM_CLOSE_FIRST,
-              not_available, 0, 0);
+              paired_2x2_table, 0, 0);
     menu_item(8, 0, " Chi-squared test (rxk table) & trend [Direct input]", 'C', 46, ITEM_CLOSE_FIRST,
               not_available, 0, 0);
     menu_item(9, 0, " Mantel-Haenszel test (2x2 tables)                  ", 'M', 47, ITEM_CLOSE_FIRST,

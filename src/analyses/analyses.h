@@ -1,0 +1,19 @@
+// The analyses: one menu handler per statistical test, and the helpers that
+// several of them share.
+#pragma once
+
+// ---------------------------------------------------------------- tests on proportions
+
+void binomial_distribution();
+void single_proportion();
+void unpaired_2x2_table();
+void paired_2x2_table();
+
+// Two count fields on one window row, at col and col + 12, 7 characters
+// each; an empty or unreadable entry reads as 0, a negative one as its
+// absolute value.
+void read_two_counts(int row, int col, long* first, long* second);
+// Exact (Clopper-Pearson) limits of x/n for the tail probability a on each
+// side, with the Wait! window shown while they are searched.
+// 0 <= x <= n <= 1000, 0 < a < 0.25, p = x/n.
+void exact_proportion_limits(long x, long n, float p, float a, float* lo, float* hi);

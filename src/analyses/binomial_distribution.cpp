@@ -1,0 +1,77 @@
+// Proportions/rates, Binomial distribution: the exact two-tailed test of an
+// observed count x of N trials against a probability p, its point and tail
+// probabilities, and the tail tables at 0.5 %, 2.5 % and 5 %.
+#include <cstdlib>
+
+#include "analyses/analyses.h"
+#include "shell/shell.h"
+#include "stats/stats.h"
+#include "ui/ui.h"
+
+void binomial_distribution()
+{
+    if (!win_open(4, 1, 24, 78, 0, 0, 30))
+        return;
+    win_title(" BINOMIAL DISTRIBUTION ", 2, 30);
+    win_puts("\n\n  p=              x=          N=");
+
+    char entry[8];
+    line_input(entry, 2, 5, 6);
+    double p = std::strtod(entry, nullptr);
+    if (!(p > 0.0 && p < 1.0)) {
+        win_goto(2, 5);
+        win_puts("0.5    ");
+        p = 0.5;
+    }
+    long x, n;
+    read_two_counts(2, 21, &x, &n);
+    if (x > n || n < 2 || n > LOG_FACT_MAX) {
+        win_close();
+        return;
+    }
+    const int xi = static_cast<int>(x);
+    const int ni = static_cast<int>(n);
+
+    wait_window(1);
+    const float two_tailed = binomial_two_tailed(xi, ni, p);
+    wait_window(0);
+    win_goto(6, 2);
+    win_printf("'Exact' two-tailed  binonial test:  p < %-7.5g", two_tailed);
+
+    if (ni >= 8) {
+        BinomialTailRow lower[BINOMIAL_TAIL_LEVELS], upper[BINOMIAL_TAIL_LEVELS];
+        binomial_tail_scan(ni, p, false, lower);
+        binomial_tail_scan(ni, p, true, upper);
+        for (int j = 0; j < BINOMIAL_TAIL_LEVELS; j++) {
+            if (lower[j].shown) {
+                win_goto(9 + j, 2);
+                win_printf("p{ x<=%3d }= %-6.4g", lower[j].k, lower[j].cum);
+            }
+            if (upper[j].shown) {
+                win_goto(9 + j, 30);
+                win_printf("p{ x>=%3d }= %-6.4g", upper[j].k, upper[j].cum);
+            }
+        }
+    }
+
+    const BinomialPointTails t = binomial_point_tails(xi, ni, p);
+    win_goto(1, 50);
+    win_printf("p{ x >%4ld }= %-6.4g", x, t.above);
+    win_goto(2, 50);
+    win_printf("p{ x =%4ld }= %-6.4g", x, t.equal);
+    win_goto(3, 50);
+    win_printf("p{ x <%4ld }= %-6.4g", x, t.below);
+
+    more_prompt();
+    win_close();
+}
+
+void read_two_counts(int row, int col, long* first, long* second)
+{
+    win_fill(row, col + 12, row, col + 19, ' ', 112);
+    char entry[8];
+    line_input(entry, row, col, 7);
+    *first = std::labs(std::strtol(entry, nullptr, 10));
+    line_input(entry, row, col + 12, 7);
+    *second = std::labs(std::strtol(entry, nullptr, 10));
+}
