@@ -118,48 +118,53 @@ int unicode_to_cp865(char32_t cp) {
     return -1;
 }
 
+int utf8_decode(const char* s, size_t n, char32_t& cp) {
+    if (n == 0) return 0;
+    const uint8_t b = static_cast<uint8_t>(s[0]);
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    }
+    int len;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        cp = b & 0x07;
+    } else {
+        return -1;  // stray continuation byte or invalid lead byte
+    }
+    for (int k = 1; k < len; k++) {
+        if (static_cast<size_t>(k) >= n) return 0;
+        const uint8_t c = static_cast<uint8_t>(s[k]);
+        if ((c & 0xC0) != 0x80) return -k;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are invalid.
+    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return -len;
+    return len;
+}
+
 std::string utf8_to_cp865(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());
     size_t i = 0;
     const size_t n = utf8.size();
     while (i < n) {
-        const uint8_t b = static_cast<uint8_t>(utf8[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            i++;
+        char32_t cp = 0;
+        const int len = utf8_decode(utf8.data() + i, n - i, cp);
+        if (len <= 0) {
+            out += '?';  // invalid or truncated: skip what cannot be read
+            i += len < 0 ? static_cast<size_t>(-len) : n - i;
             continue;
         }
-        int len;
-        char32_t cp;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07;
-        } else {
-            out += '?';  // stray continuation byte or invalid lead byte
-            i++;
-            continue;
-        }
-        int k = 1;
-        while (k < len && i + k < n && (static_cast<uint8_t>(utf8[i + k]) & 0xC0) == 0x80) {
-            cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-            k++;
-        }
-        i += k;
-        if (k < len) {
-            out += '?';  // truncated sequence
-            continue;
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are invalid.
-        const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-        const bool invalid = overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF;
-        const int byte = invalid ? -1 : unicode_to_cp865(cp);
+        i += static_cast<size_t>(len);
+        const int byte = unicode_to_cp865(cp);
         out += byte < 0 ? '?' : static_cast<char>(byte);
     }
     return out;

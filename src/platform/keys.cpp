@@ -236,32 +236,13 @@ Decoded decode_ss3(const std::string& s) {
 // A UTF-8 character: the code page byte as a key without scan code, or
 // nothing when the code page lacks it.
 Decoded decode_utf8(const std::string& s) {
-    const size_t n = s.size();
-    const uint8_t b = static_cast<uint8_t>(s[0]);
-    size_t len;
-    char32_t cp;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3;
-        cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4;
-        cp = b & 0x07;
-    } else {
-        return swallow(1);
-    }
-    for (size_t k = 1; k < len; k++) {
-        if (k >= n) return incomplete();
-        const uint8_t c = static_cast<uint8_t>(s[k]);
-        if ((c & 0xC0) != 0x80) return swallow(k);
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms of ASCII would smuggle in control bytes: dropped.
-    const int byte = cp < 0x80 ? -1 : unicode_to_cp865(cp);
-    if (byte < 0) return swallow(len);
-    return emit(len, key_event(static_cast<uint16_t>(byte)));
+    char32_t cp = 0;
+    const int len = utf8_decode(s.data(), s.size(), cp);
+    if (len == 0) return incomplete();
+    if (len < 0) return swallow(static_cast<size_t>(-len));
+    const int byte = unicode_to_cp865(cp);
+    if (byte < 0) return swallow(static_cast<size_t>(len));
+    return emit(static_cast<size_t>(len), key_event(static_cast<uint16_t>(byte)));
 }
 
 // One plain byte: the control keys the terminal sends, or a typed ASCII

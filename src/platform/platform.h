@@ -42,6 +42,11 @@ void console_write_n(const char* text, size_t n);
 char32_t cp865_to_unicode(uint8_t byte);
 // Code page 865 byte for a code point, or -1 when the code page lacks it.
 int unicode_to_cp865(char32_t cp);
+// Decode one UTF-8 character from the n bytes at s: its length (1-4) with
+// the code point in cp; 0 when the bytes end inside the character; -k when
+// the first k bytes are not valid UTF-8 (overlong forms and surrogates
+// included) and are to be skipped.
+int utf8_decode(const char* s, size_t n, char32_t& cp);
 // Convert a UTF-8 text to code page 865 (unknown characters become '?').
 std::string utf8_to_cp865(const std::string& utf8);
 // Convert code page 865 bytes to UTF-8; control bytes 0x00-0x1F are kept
