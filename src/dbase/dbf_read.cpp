@@ -1,0 +1,302 @@
+// dbf_load: reads a dBASE III data file into the table. Fields map onto
+// cells by type: character and logical fields become text cells, numeric
+// and date fields number cells; other types leave their cells empty.
+//
+// A damaged file is cut, never read out of bounds: descriptors stop at the
+// end of the file, a record the file does not hold in full ends the reading,
+// and a field that reaches past the record length is cut at the record's end.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "dbase/dbase.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+#include "table/table.h"
+#include "ui/ui.h"
+
+const char* const DBF_CANNOT_OPEN = "Cannot open file !";
+const char* const DBF_NO_BUFFER = "\r\nNoBuf\r\n";
+const char* const DBF_LOADED = "File is loaded";
+const char* const DBF_TOO_MANY_ROWS = "Too many rows";
+const char* const DBF_TOO_MANY_COLUMNS = "Too many colums";
+const char* const DBF_OUT_OF_MEMORY = "Out of memory !";
+const char* const DBF_CANNOT_CLOSE_READ = "Cannot close file";
+const char* const DBF_CANNOT_CLOSE = "Cannot close file !";
+const char* const DBF_SAVED = "FILE IS SAVED";
+const char* const DBF_NO_DIRECTORY = "Directory does not exist !";
+
+namespace {
+
+constexpr size_t STREAM_BUFFER_SIZE = 8192;
+constexpr size_t MEMORY_RESERVE = 0x3000;  // free memory the reader leaves
+
+// A read-only stream over a descriptor with an optional buffer; reads at an
+// offset and reports how many bytes the file really held there.
+struct Stream {
+    int fd = -1;
+    std::unique_ptr<char[]> buffer;
+    uint64_t buffer_start = 0;
+    size_t buffer_length = 0;
+};
+
+size_t read_fully(int fd, uint64_t offset, char* out, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = pread(fd, out + got, n - got, static_cast<off_t>(offset + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+size_t stream_read(Stream& s, uint64_t offset, char* out, size_t n) {
+    if (!s.buffer || n > STREAM_BUFFER_SIZE) return read_fully(s.fd, offset, out, n);
+    if (offset < s.buffer_start || offset + n > s.buffer_start + s.buffer_length) {
+        s.buffer_start = offset;
+        s.buffer_length = read_fully(s.fd, offset, s.buffer.get(), STREAM_BUFFER_SIZE);
+    }
+    size_t skip = static_cast<size_t>(offset - s.buffer_start);
+    size_t have = s.buffer_length > skip ? s.buffer_length - skip : 0;
+    size_t take = have < n ? have : n;
+    std::memcpy(out, s.buffer.get() + skip, take);
+    return take;
+}
+
+// Memory from the budget for the length of one load.
+struct BudgetBlock {
+    void* p = nullptr;
+    size_t n = 0;
+    BudgetBlock(size_t bytes) : p(mem_alloc(bytes)), n(bytes) {}
+    ~BudgetBlock() {
+        if (p) mem_release(p, n);
+    }
+    BudgetBlock(const BudgetBlock&) = delete;
+    BudgetBlock& operator=(const BudgetBlock&) = delete;
+};
+
+uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t get32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The text of a field as the table keeps it: cut at a zero byte, upper case
+// (a-z and the Nordic letters), other bytes outside 0x20-0x7E as blanks,
+// runs of blanks reduced to one, one leading blank removed. Returns the
+// length written to out (room for n bytes).
+size_t field_text(const unsigned char* field, size_t n, char* out) {
+    size_t len = 0;
+    bool last_blank = false;
+    for (size_t k = 0; k < n && field[k] != 0; ++k) {
+        unsigned char c = field[k];
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        else if (c == 0x86) c = 0x8F;  // å -> Å
+        else if (c == 0x91) c = 0x92;  // æ -> Æ
+        else if (c == 0x9B) c = 0x9D;  // ø -> Ø
+        else if (c < 0x20 || (c > 0x7E && c != 0x8F && c != 0x92 && c != 0x9D)) c = ' ';
+        if (c == ' ') {
+            if (last_blank) continue;
+            last_blank = true;
+        } else {
+            last_blank = false;
+        }
+        out[len++] = static_cast<char>(c);
+    }
+    if (len > 0 && out[0] == ' ') {
+        std::memmove(out, out + 1, len - 1);
+        --len;
+    }
+    return len;
+}
+
+bool all_of(const char* text, size_t len, char c) {
+    for (size_t k = 0; k < len; ++k)
+        if (text[k] != c) return false;
+    return true;
+}
+
+// A decimal number from the start of a text: optional blanks and sign,
+// digits with one point, an optional exponent. What cannot be read, or does
+// not fit a single-precision cell, gives 0.
+float read_number(const char* text, size_t len) {
+    size_t k = 0;
+    while (k < len && text[k] == ' ') ++k;
+    bool negative = false;
+    if (k < len && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
+    std::string number;
+    size_t digits = 0;
+    while (k < len && text[k] >= '0' && text[k] <= '9') number += text[k++], ++digits;
+    if (k < len && text[k] == '.') {
+        number += text[k++];
+        while (k < len && text[k] >= '0' && text[k] <= '9') number += text[k++], ++digits;
+    }
+    if (digits == 0) return 0.0f;
+    if (k + 1 < len && (text[k] == 'E' || text[k] == 'e')) {
+        size_t e = k + 1;
+        std::string exponent = "e";
+        if (e < len && (text[e] == '+' || text[e] == '-')) exponent += text[e++];
+        if (e < len && text[e] >= '0' && text[e] <= '9') {
+            while (e < len && text[e] >= '0' && text[e] <= '9') exponent += text[e++];
+            number += exponent;
+        }
+    }
+    double value = 0;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    (void)end;
+    if (ec != std::errc() || !std::isfinite(value) || std::fabs(value) > FLT_MAX) return 0.0f;
+    return static_cast<float>(negative ? -value : value);
+}
+
+// The integer that atoi reads from characters [from, from + count) of a text.
+int text_int(const char* text, size_t from, size_t count) {
+    size_t len = std::strlen(text);
+    if (from >= len) return 0;
+    size_t end = from + count < len ? from + count : len;
+    size_t k = from;
+    while (k < end && text[k] == ' ') ++k;
+    bool negative = false;
+    if (k < end && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
+    int v = 0;
+    while (k < end && text[k] >= '0' && text[k] <= '9') v = v * 10 + (text[k++] - '0');
+    return negative ? -v : v;
+}
+
+struct FieldInfo {
+    char type;
+    size_t width;
+};
+
+// Read the fields and records; the header is already checked.
+const char* read_records(Stream& s, uint32_t record_count, uint16_t header_length,
+                         uint16_t record_length, unsigned char* record) {
+    FieldInfo fields[MAX_COLUMNS];
+    int field_count = 0;
+    for (; field_count < MAX_COLUMNS; ++field_count) {
+        unsigned char d[32];
+        uint64_t at = 32 + 32 * static_cast<uint64_t>(field_count);
+        size_t got = stream_read(s, at, reinterpret_cast<char*>(d), sizeof d);
+        if (got < 1 || d[0] == 0x0D) break;
+        if (got < 17) break;  // the file ends inside the descriptor
+        char* name = column_names[field_count];
+        size_t n = 0;
+        while (n < 11 && d[n] != 0) {
+            name[n] = static_cast<char>(d[n]);
+            ++n;
+        }
+        name[n] = 0;
+        char type = static_cast<char>(d[11]);
+        if (type == 'N' || type == 'D')
+            for (size_t k = 0; k < n; ++k)
+                if (name[k] >= 'A' && name[k] <= 'Z') name[k] = static_cast<char>(name[k] - 'A' + 'a');
+        fields[field_count] = FieldInfo{type, d[16]};
+    }
+
+    uint32_t rows = record_count < MAX_ROWS ? record_count : MAX_ROWS;
+    char text[256];
+    for (uint32_t j = 0; j < rows; ++j) {
+        uint64_t at = header_length + static_cast<uint64_t>(j) * record_length;
+        if (stream_read(s, at, reinterpret_cast<char*>(record), record_length) < record_length)
+            break;  // the file ends inside this record
+        size_t offset = 1;  // past the deletion flag: deleted records load too
+        for (int i = 0; i < field_count; ++i) {
+            size_t width = fields[i].width;
+            size_t have = offset < record_length ? record_length - offset : 0;
+            if (have > width) have = width;
+            size_t len = have ? field_text(record + offset, have, text) : 0;
+            offset += width;
+            if (len == 0) continue;
+            text[len] = 0;
+            char type = fields[i].type;
+            bool number = false;
+            float value = 0;
+            if (type == 'N') {
+                if (all_of(text, len, '*')) continue;  // empty value of other writers
+                number = true;
+                value = read_number(text, len);
+            } else if (type == 'D') {
+                if (all_of(text, len, '0')) continue;  // empty date of other writers
+                number = true;
+                value = static_cast<float>(dbf_date_to_day(text));
+            } else if (type != 'C' && type != 'L') {
+                continue;
+            }
+            Cell* cell = cell_new(static_cast<int>(j), i);
+            if (cell && mem_free_bytes() <= MEMORY_RESERVE) {
+                cell_free(static_cast<int>(j), i);
+                cell = nullptr;
+            }
+            if (!cell) {
+                table_modified = 0;
+                return DBF_OUT_OF_MEMORY;
+            }
+            if (number) cell_set_number(cell, value);
+            else cell_set_text(cell, text);
+        }
+    }
+    return DBF_LOADED;
+}
+
+}  // namespace
+
+double dbf_date_to_day(const char* text) {
+    int d = text_int(text, 6, 2);
+    int m = text_int(text, 4, 2);
+    int y = text_int(text, 0, 4);
+    if (m <= 2) {
+        y -= 1;
+        m += 12;
+    }
+    return std::floor(365.25 * y) + std::floor(30.6001 * (m + 1)) + d - 694037;
+}
+
+const char* dbf_load_fd(int fd) {
+    Stream s;
+    s.fd = fd;
+    s.buffer.reset(new (std::nothrow) char[STREAM_BUFFER_SIZE]);
+    if (!s.buffer) {
+        console_write(DBF_NO_BUFFER);
+        key_wait();
+    }
+    wait_window(1);
+    unsigned char header[32] = {};
+    stream_read(s, 0, reinterpret_cast<char*>(header), sizeof header);
+    uint32_t record_count = get32(header + 4);
+    uint16_t header_length = get16(header + 8);
+    uint16_t record_length = get16(header + 10);
+
+    const char* result;
+    BudgetBlock record(static_cast<size_t>(record_length) + 1);
+    if (!record.p) {
+        result = DBF_OUT_OF_MEMORY;
+    } else if (record_count > MAX_ROWS) {
+        default_file_name();
+        result = DBF_TOO_MANY_ROWS;
+    } else if (static_cast<uint16_t>(header_length - 32) / 32 > MAX_COLUMNS) {
+        default_file_name();
+        result = DBF_TOO_MANY_COLUMNS;
+    } else {
+        result = read_records(s, record_count, header_length, record_length,
+                              static_cast<unsigned char*>(record.p));
+    }
+    wait_window(0);
+    return result;
+}
+
+const char* dbf_load() {
+    int fd = dos_open_read(current_file_name);
+    if (fd < 0) return DBF_CANNOT_OPEN;
+    const char* result = dbf_load_fd(fd);
+    if (close(fd) != 0) return DBF_CANNOT_CLOSE_READ;
+    return result;
+}

@@ -1,0 +1,248 @@
+// dbf_save: writes the table as a dBASE III data file. The new file is
+// written under a temporary name in the destination's directory, every write
+// and the close are checked, and only then does the old file become the
+// ".BAK" and the new one take the name, so that a failed save leaves the
+// previous file in place.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "dbase/dbase.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+#include "table/table.h"
+
+namespace {
+
+constexpr int NUMBER_WIDTH = 10;
+constexpr int NUMBER_DECIMALS = 3;
+constexpr uint8_t LANGUAGE_DRIVER_CP865 = 0x66;  // header byte 29: code page 865
+constexpr size_t FLUSH_SIZE = 8192;
+
+struct FieldSpec {
+    char type;
+    int width;
+    int decimals;
+};
+
+void put16(std::string& out, size_t at, unsigned v) {
+    out[at] = static_cast<char>(v & 0xFF);
+    out[at + 1] = static_cast<char>(v >> 8 & 0xFF);
+}
+void put32(std::string& out, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) out[at + k] = static_cast<char>(v >> 8 * k & 0xFF);
+}
+
+// The "%W.Df" conversion of the field, built from its width and decimals.
+int format_number(char* out, size_t size, const FieldSpec& f, float value) {
+    char format[16];
+    std::snprintf(format, sizeof format, "%%%d.%df", f.width, f.decimals);
+    return std::snprintf(out, size, format, static_cast<double>(value));
+}
+
+// Field type and width of a column. Numbers of a text column become text
+// cells here ("%g", cut to six characters). A numeric field is 10 wide
+// unless a value's text needs more: it is then widened, so that no value is
+// written cut.
+FieldSpec field_for_column(int col) {
+    FieldSpec f{'N', NUMBER_WIDTH, NUMBER_DECIMALS};
+    if (column_kind(col) > 0) {
+        char text[64];
+        for (int r = 0; r <= last_row; ++r) {
+            Cell* c = table_cell(r, col);
+            if (!c) continue;
+            int len = format_number(text, sizeof text, FieldSpec{'N', 1, NUMBER_DECIMALS}, cell_number(c));
+            if (len > f.width) f.width = len;
+        }
+        return f;
+    }
+    f = FieldSpec{'C', 1, 0};
+    for (int r = 0; r < MAX_ROWS; ++r) {
+        Cell* c = table_cell(r, col);
+        if (!c) continue;
+        if (cell_is_number(c)) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(cell_number(c)));
+            text[CELL_TEXT_MAX] = 0;
+            cell_set_text(c, text);
+        }
+        int len = static_cast<int>(std::strlen(cell_text(c)));
+        if (len > f.width) f.width = len;
+    }
+    return f;
+}
+
+// Writes all of a buffer; false on any failure.
+bool write_all(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// The file's bytes go out in pieces through this, each write checked.
+struct Output {
+    int fd;
+    std::string pending;
+    bool failed = false;
+};
+void output_flush(Output& o) {
+    if (!o.failed && !o.pending.empty() && !write_all(o.fd, o.pending.data(), o.pending.size()))
+        o.failed = true;
+    o.pending.clear();
+}
+void output_maybe_flush(Output& o) {
+    if (o.pending.size() >= FLUSH_SIZE) output_flush(o);
+}
+
+std::string header_bytes(const FieldSpec* fields, int field_count, int record_length) {
+    std::string h(32, '\0');
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    h[0] = 3;
+    h[1] = static_cast<char>(today.tm_year & 0xFF);
+    h[2] = static_cast<char>(today.tm_mon + 1);
+    h[3] = static_cast<char>(today.tm_mday);
+    put32(h, 4, static_cast<uint32_t>(last_row + 1));
+    put16(h, 8, static_cast<unsigned>(32 * field_count + 33));
+    put16(h, 10, static_cast<unsigned>(record_length));
+    h[29] = static_cast<char>(LANGUAGE_DRIVER_CP865);
+    for (int i = 0; i < field_count; ++i) {
+        std::string d(32, '\0');
+        const char* name = column_names[i];
+        for (int k = 0; k < 11 && name[k]; ++k) d[k] = name[k];
+        d[11] = fields[i].type;
+        d[16] = static_cast<char>(fields[i].width);
+        d[17] = static_cast<char>(fields[i].decimals);
+        h += d;
+    }
+    h += '\x0D';
+    return h;
+}
+
+void append_record(std::string& out, int row, const FieldSpec* fields, int field_count) {
+    out += ' ';  // not deleted
+    char text[64];
+    for (int i = 0; i < field_count; ++i) {
+        const FieldSpec& f = fields[i];
+        Cell* c = table_cell(row, i);
+        if (!c) {
+            out.append(static_cast<size_t>(f.width), ' ');
+        } else if (f.type == 'N') {
+            format_number(text, sizeof text, f, cell_number(c));
+            out.append(text, static_cast<size_t>(f.width));
+        } else {
+            const char* t = cell_text(c);
+            size_t len = std::strlen(t);
+            out.append(t, len);
+            // A short text ends with a zero byte, so that it reads back
+            // without the blanks that pad the field.
+            if (len < static_cast<size_t>(f.width)) {
+                out += '\0';
+                out.append(static_cast<size_t>(f.width) - len - 1, ' ');
+            }
+        }
+    }
+}
+
+std::string host_directory_of(const std::string& host_path) {
+    size_t slash = host_path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return host_path.substr(0, slash);
+}
+
+// A new file beside the destination, mode as a newly created file has it.
+int create_temporary(const std::string& host_target, std::string& temp_path) {
+    std::string dir = host_directory_of(host_target);
+    std::string base = host_target.substr(host_target.rfind('/') + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_path = dir + (dir == "/" ? "" : "/") + "." + base + "." +
+                    std::to_string(static_cast<long>(getpid())) + "-" + std::to_string(attempt) +
+                    ".tmp";
+        int fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+void sync_directory(const std::string& host_target) {
+    int fd = open(host_directory_of(host_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+const char* dbf_save() {
+    FieldSpec fields[MAX_COLUMNS];
+    int field_count = last_column + 1;
+    int record_length = 1;
+    for (int i = 0; i < field_count; ++i) {
+        fields[i] = field_for_column(i);
+        record_length += fields[i].width;
+    }
+
+    // The backup name: the file name cut at its last "." with ".BAK".
+    std::string backup = current_file_name;
+    size_t dot = backup.rfind('.');
+    if (dot != std::string::npos) backup.resize(dot);
+    backup += ".BAK";
+    bool backup_fits = backup.size() < FILE_NAME_SIZE;
+
+    std::string host_target, temp_path;
+    int fd = -1;
+    if (dos_to_host(current_file_name, host_target) == 0) fd = create_temporary(host_target, temp_path);
+    if (fd < 0) {
+        default_file_name();
+        return DBF_CANNOT_OPEN;
+    }
+    struct stat old_file;
+    if (stat(host_target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
+        fchmod(fd, old_file.st_mode & 07777);
+
+    wait_window(1);
+    Output out{fd, header_bytes(fields, field_count, record_length)};
+    for (int r = 0; r <= last_row; ++r) {
+        append_record(out.pending, r, fields, field_count);
+        output_maybe_flush(out);
+    }
+    out.pending += '\x1A';
+    output_flush(out);
+    bool ok = !out.failed && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+
+    if (ok) {
+        // Old file to ".BAK" (there is none for a new file), new file to the name.
+        bool backed_up = false;
+        if (backup_fits) {
+            dos_delete(backup.c_str());
+            backed_up = dos_rename(current_file_name, backup.c_str()) == 0;
+        }
+        if (rename(temp_path.c_str(), host_target.c_str()) != 0) {
+            if (backed_up) dos_rename(backup.c_str(), current_file_name);
+            ok = false;
+        } else {
+            sync_directory(host_target);
+        }
+    }
+    wait_window(0);
+    if (!ok) {
+        unlink(temp_path.c_str());
+        return DBF_CANNOT_CLOSE;
+    }
+    table_modified = 0;
+    return DBF_SAVED;
+}

@@ -1,0 +1,71 @@
+// File, Save: save under the current name, or ask for a new one.
+#include <cstring>
+#include <string>
+
+#include "dbase/dbase.h"
+#include "dbase/dos_split.h"
+#include "shell/shell.h"
+#include "table/table.h"
+#include "ui/ui.h"
+
+namespace {
+
+constexpr int NAME_ENTRY_WIDTH = 36;
+
+// Ask for a new file name and save under it. Returns the message to show,
+// or null when the entry was left empty.
+const char* save_as() {
+    std::string name;
+    for (;;) {
+        win_clear(17);
+        char entry[NAME_ENTRY_WIDTH + 1];
+        line_input(entry, 1, 1, NAME_ENTRY_WIDTH);
+        name = entry;
+        size_t dot = name.rfind('.');
+        if (dot != std::string::npos) name.resize(dot);
+        name += ".DBF";
+        DosPathParts parts = dos_split_path(name);
+        if (parts.drive.empty() && parts.directory.empty() && parts.name.empty()) return nullptr;
+        if (!parts.drive.empty() && !parts.directory.empty() && !parts.name.empty() &&
+            !parts.extension.empty() && !parts.wildcards)
+            break;
+    }
+    win_puts("\r ");
+    win_clear_to_end();
+    win_puts(name.c_str());
+
+    DosPathParts parts = dos_split_path(name);
+    std::string directory = dos_directory_of(parts, true);
+    if (dos_chdir(directory.c_str()) != 0) return DBF_NO_DIRECTORY;
+    dos_chdir(start_directory);
+    std::memcpy(current_file_name, name.c_str(), name.size() + 1);
+    table_extent();
+    return dbf_save();
+}
+
+}  // namespace
+
+void save_dialog() {
+    table_extent();
+    if (last_column == 0 && last_row == 0) return;
+    for (int c = 0; c <= last_column; ++c) column_kind(c);
+    if (!win_open(10, 20, 15, 59, 0, 23, 17)) return;
+    win_title(" Save as: (dBASE3-file)", 2, 31);
+    win_center(1, 112, current_file_name);
+    win_center(3, 26, "[Yes,No]?");
+    win_goto(3, 0);
+
+    const char* message = nullptr;
+    const char* answer = win_yes_no(0);
+    if (answer && answer[0] == 'Y') {
+        table_extent();
+        message = dbf_save();
+    } else if (answer) {
+        message = save_as();
+    }
+    if (message) {
+        win_center(3, 26, message);
+        key_wait();
+    }
+    win_close();
+}
