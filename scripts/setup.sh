@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux libbenchmark-dev)
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3-dbfread gdal-bin libbenchmark-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,86 @@
+// Loading and saving a full table of 750 rows by 20 columns: ten numeric
+// columns and ten text columns, in a scratch directory mapped as drive C:.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dbase/dbase.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+#include "table/table.h"
+
+namespace {
+
+std::string scratch;
+
+void fill_table() {
+    table_reset();
+    for (int r = 0; r < MAX_ROWS; ++r)
+        for (int c = 0; c < MAX_COLUMNS; ++c) {
+            Cell* cell = cell_new(r, c);
+            if (c % 2 == 0) {
+                cell_set_number(cell, static_cast<float>(r * 37 % 1000) / 8.0f - 50.0f);
+            } else {
+                char text[8];
+                std::snprintf(text, sizeof text, "T%05d", (r * 131 + c) % 100000);
+                cell_set_text(cell, text);
+            }
+        }
+    table_extent();
+}
+
+bool set_up() {
+    char dir[] = "/tmp/quincunx-bench-XXXXXX";
+    if (!mkdtemp(dir)) return false;
+    scratch = dir;
+    dos_reset();
+    dos_map_drive(2, scratch);
+    dos_set_drive(2);
+    if (dos_chdir("C:\\") != 0) return false;
+    mem_set_budget(MEMORY_BUDGET_DEFAULT);
+    if (!table_alloc()) return false;
+    table_names_init();
+    std::strcpy(current_file_name, "C:\\BENCH.DBF");
+    return true;
+}
+
+void BM_dbf_save(benchmark::State& state) {
+    fill_table();
+    for (auto _ : state) {
+        const char* message = dbf_save();
+        if (std::strcmp(message, "FILE IS SAVED") != 0) state.SkipWithError(message);
+    }
+}
+BENCHMARK(BM_dbf_save)->Unit(benchmark::kMillisecond);
+
+void BM_dbf_load(benchmark::State& state) {
+    fill_table();
+    if (std::strcmp(dbf_save(), "FILE IS SAVED") != 0) state.SkipWithError("save failed");
+    for (auto _ : state) {
+        table_reset();
+        const char* message = dbf_load();
+        if (std::strcmp(message, "File is loaded") != 0) state.SkipWithError(message);
+    }
+    state.SetItemsProcessed(state.iterations() * MAX_ROWS * MAX_COLUMNS);
+}
+BENCHMARK(BM_dbf_load)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!set_up()) {
+        std::fprintf(stderr, "bench_dbase: cannot set up the scratch drive\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::string cleanup[] = {scratch + "/BENCH.DBF", scratch + "/BENCH.BAK"};
+    for (const std::string& f : cleanup) unlink(f.c_str());
+    rmdir(scratch.c_str());
+    return 0;
+}
