@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "analyses/analyses.h"
+#include "dbase/dbase.h"
 #include "shell/shell.h"
 #include "stats/stats.h"
 #include "table/table.h"
@@ -26,8 +27,8 @@ int main_menu() {
 
     menu_item(0, 0, " File ", 'F', 10, ITEM_HAS_MENU, nullptr, 0, 0);
     if ((e = menu_begin(3, 1, 8, 9, 0, 23, 16, nullptr)) != 0) return e;
-    menu_item(0, 0, " Load  ", 'L', 11, ITEM_CLOSE_FIRST, not_available, 0, 0);
-    menu_item(1, 0, " Save  ", 'S', 12, ITEM_KEEP_OPEN, not_available, 0, 0);
+    menu_item(0, 0, " Load  ", 'L', 11, ITEM_CLOSE_FIRST, load_dialog, 0, 0);
+    menu_item(1, 0, " Save  ", 'S', 12, ITEM_KEEP_OPEN, save_dialog, 0, 0);
     menu_item(2, 0, " Drive ", 'D', 13, ITEM_KEEP_OPEN, choose_drive, 0, 0);
     menu_item(3, 0, " Print ", 'P', 14, ITEM_CLOSE_FIRST, not_available, 0, 0);
     if ((e = menu_end(11, MENU_VERTICAL, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
