@@ -165,16 +165,16 @@ TEST(DbfInterop, FileWrittenByOgr2ogrLoads) {
                                 ",-12.25,2000-01-01,y\n");
         int status = 0;
         std::string out = command_output("cd '" + dir + "' && ogr2ogr -f 'ESRI Shapefile' -oo AUTODETECT_TYPE=YES "
-                                         "OUT.DBF in.csv 2>&1",
+                                         "out.dbf in.csv 2>&1",
                                          &status);
         ASSERT_EQ(status, 0) << "ogr2ogr (Debian package gdal-bin) failed:\n" << out;
-        std::string bytes = dbf_fixture::read_file(dir + "/OUT.DBF");
+        std::string bytes = dbf_fixture::read_file(dir + "/out.dbf");
         ASSERT_GT(bytes.size(), 32u);
         // GDAL marks the empty number with "*" and the empty date with zeros.
         EXPECT_NE(bytes.find("*****"), std::string::npos);
         EXPECT_NE(bytes.find("00000000"), std::string::npos);
 
-        std::strcpy(current_file_name, "C:\\OUT.DBF");
+        std::strcpy(current_file_name, "C:\\OUT.DBF");  // found whatever the case
         table_reset();
         ASSERT_STREQ(dbf_load(), "File is loaded");
         EXPECT_STREQ(column_names[0], "name");
