@@ -1,0 +1,233 @@
+// File, Load and File, Save through the headless harness: key scripts in,
+// the screen, the files and the table out.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dbase/dbase.h"
+#include "dbf_fixture.h"
+#include "harness.h"
+#include "shell/shell.h"
+#include "table/table.h"
+#include "ui/ui.h"
+
+using dbf_fixture::Field;
+
+namespace {
+
+// The dialogs' window: rows 10 to 15, columns 20 to 59; inside it, window
+// row n is screen row 11 + n.
+constexpr int WINDOW_ROW0 = 11;
+
+std::string host(const std::string& name) { return qtest::scratch_dir() + "/" + name; }
+
+void make_dir(const std::string& name) { mkdir(host(name).c_str(), 0777); }
+
+void write_table_file(const std::string& name, const std::vector<std::string>& texts) {
+    std::vector<Field> f = {{"CODE", 'C', 6}, {"N", 'N', 8, 2}};
+    std::vector<std::string> rec;
+    for (size_t k = 0; k < texts.size(); ++k)
+        rec.push_back(dbf_fixture::record(f, {texts[k], std::to_string(k + 1)}));
+    dbf_fixture::write_file(host(name), dbf_fixture::build(f, rec));
+}
+
+std::string current_dir() {
+    char dir[DOS_PATH_MAX];
+    if (dos_getcwd(2, dir, sizeof dir) != 0) return "<error>";
+    return dir;
+}
+
+// The message centred on window row 3, in attribute 26.
+void expect_message(const ScreenModel& s, const std::string& message) {
+    std::string row = qtest::row_text(s, WINDOW_ROW0 + 3);
+    size_t at = row.find(message);
+    ASSERT_NE(at, std::string::npos) << "row 3 reads: " << row;
+    EXPECT_EQ(qtest::attr_at(s, WINDOW_ROW0 + 3, static_cast<int>(at)), 26);
+}
+
+bool file_exists(const std::string& name) {
+    struct stat st;
+    return stat(host(name).c_str(), &st) == 0;
+}
+
+}  // namespace
+
+TEST(LoadDialog, PicksAFileInASubdirectoryAndLoadsIt) {
+    qtest::RunResult r = qtest::run("<End><Enter><End><Enter><Shot><Enter>", [] {
+        make_dir("DATA");
+        write_table_file("DATA/A.DBF", {"wrong"});
+        write_table_file("DATA/B.DBF", {"first", "second"});
+        cell_set_text(cell_new(5, 5), "OLD");
+        load_dialog();
+        EXPECT_STREQ(current_file_name, "C:\\DATA\\B.DBF");
+        EXPECT_EQ(current_dir(), "C:\\DATA");  // the file's directory is now current
+        EXPECT_EQ(table_modified, 0);
+        EXPECT_EQ(table_cell(5, 5), nullptr);  // the table was emptied first
+        ASSERT_TRUE(cell_is_text(table_cell(1, 0)));
+        EXPECT_STREQ(cell_text(table_cell(1, 0)), "SECOND");
+        ASSERT_TRUE(cell_is_number(table_cell(1, 1)));
+        EXPECT_EQ(cell_number(table_cell(1, 1)), 2.0f);
+        EXPECT_STREQ(column_names[1], "n");
+        EXPECT_EQ(win_count(), 0);
+    });
+    EXPECT_FALSE(r.exhausted);
+    EXPECT_EQ(r.unused_events, 0u);
+    ASSERT_EQ(r.shots.size(), 1u);
+    const ScreenModel& s = r.shots[0];
+    EXPECT_NE(qtest::row_text(s, 10).find(" Loading: "), std::string::npos);
+    EXPECT_NE(qtest::row_text(s, WINDOW_ROW0 + 1).find("C:\\DATA\\B.DBF"), std::string::npos);
+    expect_message(s, "File is loaded");
+    // The top line shows the new name once the window is closed.
+    EXPECT_NE(qtest::row_text(r.final_screen, 0).find("C:\\DATA\\B.DBF"), std::string::npos);
+}
+
+TEST(LoadDialog, FileInTheRootLeavesTheDirectory) {
+    // Start in C:\DATA, go up to the root and load a file there: the current
+    // directory stays C:\DATA.
+    qtest::RunResult r = qtest::run("<Home><Enter><End><Enter><Enter>", [] {
+        make_dir("DATA");
+        write_table_file("ROOT.DBF", {"top"});
+        ASSERT_EQ(dos_chdir("C:\\DATA"), 0);
+        load_dialog();
+        EXPECT_STREQ(current_file_name, "C:\\ROOT.DBF");
+        EXPECT_EQ(current_dir(), "C:\\DATA");
+        ASSERT_TRUE(cell_is_text(table_cell(0, 0)));
+        EXPECT_STREQ(cell_text(table_cell(0, 0)), "TOP");
+    });
+    EXPECT_FALSE(r.exhausted);
+}
+
+TEST(LoadDialog, UnsavedChangesAndCancel) {
+    // Any key but Enter at the warning keeps the table; Esc in the picker too.
+    qtest::RunResult r = qtest::run("x<Esc>", [] {
+        write_table_file("A.DBF", {"new"});
+        cell_set_text(cell_new(0, 0), "MINE");
+        table_modified = 1;
+        load_dialog();
+        EXPECT_STREQ(cell_text(table_cell(0, 0)), "MINE");
+        table_modified = 0;
+        load_dialog();
+        EXPECT_STREQ(cell_text(table_cell(0, 0)), "MINE");
+        EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
+        EXPECT_EQ(win_count(), 0);
+    });
+    EXPECT_FALSE(r.exhausted);
+    EXPECT_EQ(r.unused_events, 0u);
+}
+
+TEST(LoadDialog, RefusedFileLeavesAnEmptyTableAndTheDefaultName) {
+    qtest::RunResult r = qtest::run("<Enter><End><Enter><Shot><Enter>", [] {
+        std::vector<Field> f = {{"A", 'C', 1}};
+        dbf_fixture::write_file(host("BIG.DBF"),
+                                dbf_fixture::build(f, std::vector<std::string>(751, " x")));
+        cell_set_text(cell_new(0, 0), "MINE");
+        table_modified = 1;
+        load_dialog();  // Enter at the warning goes on
+        EXPECT_EQ(table_cell(0, 0), nullptr);
+        EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
+        EXPECT_EQ(table_modified, 0);
+    });
+    EXPECT_FALSE(r.exhausted);
+    ASSERT_EQ(r.shots.size(), 1u);
+    expect_message(r.shots[0], "Too many rows");
+}
+
+TEST(SaveDialog, NothingToSaveDoesNothing) {
+    qtest::RunResult r = qtest::run("", [] {
+        cell_set_number(cell_new(0, 0), 1.0f);
+        std::strcpy(current_file_name, "C:\\ONE.DBF");
+        save_dialog();
+        EXPECT_FALSE(file_exists("ONE.DBF"));
+        EXPECT_EQ(win_count(), 0);
+    });
+    EXPECT_FALSE(r.exhausted);
+}
+
+TEST(SaveDialog, YesSavesUnderTheCurrentName) {
+    qtest::RunResult r = qtest::run("<Shot>Y<Shot><Enter>", [] {
+        cell_set_number(cell_new(2, 1), 1.0f);
+        std::strcpy(current_file_name, "C:\\MYDATA.DBF");
+        table_modified = 1;
+        save_dialog();
+        EXPECT_TRUE(file_exists("MYDATA.DBF"));
+        EXPECT_EQ(table_modified, 0);
+        EXPECT_EQ(win_count(), 0);
+    });
+    EXPECT_FALSE(r.exhausted);
+    EXPECT_EQ(r.unused_events, 0u);
+    ASSERT_EQ(r.shots.size(), 2u);
+    EXPECT_NE(qtest::row_text(r.shots[0], 10).find(" Save as: (dBASE3-file)"), std::string::npos);
+    EXPECT_NE(qtest::row_text(r.shots[0], WINDOW_ROW0 + 1).find("C:\\MYDATA.DBF"), std::string::npos);
+    expect_message(r.shots[0], "[Yes,No]?");
+    expect_message(r.shots[1], "FILE IS SAVED");
+}
+
+TEST(SaveDialog, MixedColumnWarnsBeforeTheQuestion) {
+    // One warning from the dialog's look at the columns, one from the writer's.
+    qtest::RunResult r = qtest::run("<Enter>Y<Enter><Enter>", [] {
+        cell_set_number(cell_new(0, 0), 1.5f);
+        cell_set_text(cell_new(1, 0), "X");
+        std::strcpy(current_file_name, "C:\\MIX.DBF");
+        save_dialog();
+        EXPECT_TRUE(file_exists("MIX.DBF"));
+        EXPECT_TRUE(cell_is_text(table_cell(0, 0)));
+    });
+    EXPECT_FALSE(r.exhausted);
+    EXPECT_EQ(r.unused_events, 0u);
+}
+
+TEST(SaveDialog, SaveAsAsksUntilDriveAndDirectoryAreGiven) {
+    qtest::RunResult r = qtest::run("NDATA<Enter><Shot>C:\\DATA\\NEW<Enter><Shot><Enter>", [] {
+        make_dir("DATA");
+        cell_set_number(cell_new(1, 1), 2.0f);
+        table_modified = 1;
+        save_dialog();
+        EXPECT_STREQ(current_file_name, "C:\\DATA\\NEW.DBF");
+        EXPECT_TRUE(file_exists("DATA/NEW.DBF"));
+        EXPECT_FALSE(file_exists("DATA.DBF"));
+        EXPECT_EQ(current_dir(), "C:\\");  // back in the start directory
+        EXPECT_EQ(table_modified, 0);
+    });
+    EXPECT_FALSE(r.exhausted);
+    EXPECT_EQ(r.unused_events, 0u);
+    ASSERT_EQ(r.shots.size(), 2u);
+    // DATA was refused: the window is clear and the entry field empty again.
+    EXPECT_EQ(qtest::text_at(r.shots[0], WINDOW_ROW0 + 1, 22, 37), std::string(37, ' '));
+    EXPECT_EQ(qtest::attr_at(r.shots[0], WINDOW_ROW0 + 1, 22), 112);
+    EXPECT_NE(qtest::row_text(r.shots[1], WINDOW_ROW0 + 1).find(" C:\\DATA\\NEW.DBF"), std::string::npos);
+    expect_message(r.shots[1], "FILE IS SAVED");
+}
+
+TEST(SaveDialog, EmptyEntryEscAndMissingDirectory) {
+    qtest::RunResult r = qtest::run("<Enter><Enter><Esc>n*<Backspace>C:\\NODIR\\X<Enter><Shot><Enter>", [] {
+        cell_set_number(cell_new(1, 1), 2.0f);
+        std::strcpy(current_file_name, "C:\\KEEP.DBF");
+        table_modified = 1;
+        save_dialog();  // No, then an empty entry: ends without a message
+        save_dialog();  // Esc at the question
+        EXPECT_EQ(win_count(), 0);
+        save_dialog();  // a directory that does not exist
+        EXPECT_STREQ(current_file_name, "C:\\KEEP.DBF");
+        EXPECT_EQ(table_modified, 1);
+        EXPECT_FALSE(file_exists("KEEP.DBF"));
+        EXPECT_EQ(win_count(), 0);
+    });
+    EXPECT_FALSE(r.exhausted);
+    EXPECT_EQ(r.unused_events, 0u);
+    ASSERT_EQ(r.shots.size(), 1u);
+    expect_message(r.shots[0], "Directory does not exist !");
+}
+
+TEST(SaveDialog, WildcardIsAskedAgain) {
+    qtest::RunResult r = qtest::run("NC:\\*<Enter><Shot><Enter>", [] {
+        cell_set_number(cell_new(1, 1), 2.0f);
+        save_dialog();
+        EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
+    });
+    EXPECT_FALSE(r.exhausted);
+    ASSERT_EQ(r.shots.size(), 1u);
+    EXPECT_EQ(qtest::text_at(r.shots[0], WINDOW_ROW0 + 1, 22, 37), std::string(37, ' '));
+}
