@@ -95,7 +95,7 @@ TEST(LoadDialog, FileInTheRootLeavesTheDirectory) {
         EXPECT_STREQ(current_file_name, "C:\\ROOT.DBF");
         EXPECT_EQ(current_dir(), "C:\\DATA");
         ASSERT_TRUE(cell_is_text(table_cell(0, 0)));
-        EXPECT_STREQ(cell_text(table_cell(0, 0)), "TOP");
+        EXPECT_STREQ(cell_text(table_cell(0, 0)), "TOP ");  // blank-padded field
     });
     EXPECT_FALSE(r.exhausted);
 }
