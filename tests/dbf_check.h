@@ -11,8 +11,9 @@
 #include "table/table.h"
 
 inline std::string dbf_table_problem() {
-    for (int r = 0; r < MAX_ROWS; ++r)
-        for (int c = 0; c < MAX_COLUMNS; ++c) {
+    table_extent();
+    for (int r = 0; r <= last_row; ++r)
+        for (int c = 0; c <= last_column; ++c) {
             const Cell* cell = table_cell(r, c);
             if (!cell) continue;
             std::string where = " at row " + std::to_string(r) + " column " + std::to_string(c);
