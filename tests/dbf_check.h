@@ -14,7 +14,7 @@ inline std::string dbf_table_problem() {
     table_extent();
     for (int r = 0; r <= last_row; ++r)
         for (int c = 0; c <= last_column; ++c) {
-            const Cell* cell = table_cell(r, c);
+            const Cell* cell = (*data_table)[r][c];
             if (!cell) continue;
             std::string where = " at row " + std::to_string(r) + " column " + std::to_string(c);
             if (cell->tag == 'N') {
