@@ -231,3 +231,14 @@ TEST(SaveDialog, WildcardIsAskedAgain) {
     ASSERT_EQ(r.shots.size(), 1u);
     EXPECT_EQ(qtest::text_at(r.shots[0], WINDOW_ROW0 + 1, 22, 37), std::string(37, ' '));
 }
+
+TEST(FileMenu, LoadAndSaveRunTheirDialogs) {
+    // From the start screen: File, Load, pick the file and confirm the
+    // message; then File, Save shows its question.
+    write_table_file("A.DBF", {"one"});
+    qtest::RunResult r = qtest::run_program("xfl<Shot><End><Enter><Enter>fs<Shot><Esc>");
+    ASSERT_EQ(r.shots.size(), 2u);
+    EXPECT_NE(qtest::row_text(r.shots[0], 10).find("C:\\*.DBF"), std::string::npos);
+    EXPECT_NE(qtest::row_text(r.shots[1], 10).find(" Save as: (dBASE3-file)"), std::string::npos);
+    EXPECT_NE(qtest::row_text(r.shots[1], WINDOW_ROW0 + 1).find("C:\\A.DBF"), std::string::npos);
+}
