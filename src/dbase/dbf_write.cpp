@@ -57,7 +57,9 @@ FieldSpec field_for_column(int col) {
         for (int r = 0; r <= last_row; ++r) {
             Cell* c = table_cell(r, col);
             if (!c) continue;
-            int len = format_number(text, sizeof text, FieldSpec{'N', 1, NUMBER_DECIMALS}, cell_number(c));
+            float v = cell_number(c);
+            if (v >= -99999.0f && v <= 999999.0f) continue;  // "%10.3f" holds these
+            int len = format_number(text, sizeof text, FieldSpec{'N', 1, NUMBER_DECIMALS}, v);
             if (len > f.width) f.width = len;
         }
         return f;
