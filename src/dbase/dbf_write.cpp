@@ -25,7 +25,7 @@ constexpr int NUMBER_DECIMALS = 3;
 constexpr uint8_t LANGUAGE_DRIVER_CP865 = 0x66;  // header byte 29: code page 865
 constexpr size_t FLUSH_SIZE = 8192;
 
-struct FieldSpec {
+struct FieldLayout {
     char type;
     int width;
     int decimals;
@@ -40,7 +40,7 @@ void put32(std::string& out, size_t at, uint32_t v) {
 }
 
 // The "%W.Df" conversion of the field, built from its width and decimals.
-int format_number(char* out, size_t size, const FieldSpec& f, float value) {
+int format_number(char* out, size_t size, const FieldLayout& f, float value) {
     char format[16];
     std::snprintf(format, sizeof format, "%%%d.%df", f.width, f.decimals);
     return std::snprintf(out, size, format, static_cast<double>(value));
@@ -50,8 +50,8 @@ int format_number(char* out, size_t size, const FieldSpec& f, float value) {
 // cells here ("%g", cut to six characters). A numeric field is 10 wide
 // unless a value's text needs more: it is then widened, so that no value is
 // written cut.
-FieldSpec field_for_column(int col) {
-    FieldSpec f{'N', NUMBER_WIDTH, NUMBER_DECIMALS};
+FieldLayout field_for_column(int col) {
+    FieldLayout f{'N', NUMBER_WIDTH, NUMBER_DECIMALS};
     if (column_kind(col) > 0) {
         char text[64];
         for (int r = 0; r <= last_row; ++r) {
@@ -59,12 +59,12 @@ FieldSpec field_for_column(int col) {
             if (!c) continue;
             float v = cell_number(c);
             if (v >= -99999.0f && v <= 999999.0f) continue;  // "%10.3f" holds these
-            int len = format_number(text, sizeof text, FieldSpec{'N', 1, NUMBER_DECIMALS}, v);
+            int len = format_number(text, sizeof text, FieldLayout{'N', 1, NUMBER_DECIMALS}, v);
             if (len > f.width) f.width = len;
         }
         return f;
     }
-    f = FieldSpec{'C', 1, 0};
+    f = FieldLayout{'C', 1, 0};
     for (int r = 0; r < MAX_ROWS; ++r) {
         Cell* c = table_cell(r, col);
         if (!c) continue;
@@ -107,7 +107,7 @@ void output_maybe_flush(Output& o) {
     if (o.pending.size() >= FLUSH_SIZE) output_flush(o);
 }
 
-std::string header_bytes(const FieldSpec* fields, int field_count, int record_length) {
+std::string header_bytes(const FieldLayout* fields, int field_count, int record_length) {
     std::string h(32, '\0');
     std::time_t now = std::time(nullptr);
     std::tm today{};
@@ -133,11 +133,11 @@ std::string header_bytes(const FieldSpec* fields, int field_count, int record_le
     return h;
 }
 
-void append_record(std::string& out, int row, const FieldSpec* fields, int field_count) {
+void append_record(std::string& out, int row, const FieldLayout* fields, int field_count) {
     out += ' ';  // not deleted
     char text[64];
     for (int i = 0; i < field_count; ++i) {
-        const FieldSpec& f = fields[i];
+        const FieldLayout& f = fields[i];
         Cell* c = table_cell(row, i);
         if (!c) {
             out.append(static_cast<size_t>(f.width), ' ');
@@ -189,7 +189,7 @@ void sync_directory(const std::string& host_target) {
 }  // namespace
 
 const char* dbf_save() {
-    FieldSpec fields[MAX_COLUMNS];
+    FieldLayout fields[MAX_COLUMNS];
     int field_count = last_column + 1;
     int record_length = 1;
     for (int i = 0; i < field_count; ++i) {
