@@ -161,7 +161,7 @@ TEST(DbfLoad, RowAndColumnLimits) {
         EXPECT_EQ(text_of(749, 0), "X");
 
         std::vector<Field> wide;
-        for (int i = 0; i < 21; ++i) wide.push_back({"F" + std::to_string(i), 'C', 2});
+        for (int i = 0; i < 21; ++i) wide.push_back({std::string("F").append(std::to_string(i)), 'C', 2});
         std::vector<std::string> values(21, "v");
         EXPECT_STREQ(load_bytes(dbf_fixture::build(wide, {dbf_fixture::record(wide, values)})),
                      "Too many colums");
