@@ -20,10 +20,24 @@ constexpr const char* ALL = "'all'";
 // The numeric operators in the order of their numbers 1 to 6.
 const char* const operators[] = {"= ", "< ", "<=", "> ", ">=", "<>"};
 
-// A numeric condition on a cell value. Both sides are compared at the cells'
-// single precision, so that "= 0.1" holds for a cell that shows 0.1.
-bool compare(float cell, int op, double value) {
-    float v = to_cell_precision(value);
+// One include or exclude condition, prepared for the row loop: "'all'",
+// a text equal to the condition, or a number compared with the value.
+struct Condition {
+    enum { NONE, ALL_CELLS, TEXT, NUMBER } type;
+    const char* text;
+    int op;
+    float value;  // at the cells' single precision, so "= 0.1" holds for 0.1
+};
+
+Condition prepare(char kind, const char* condition, int op, double value) {
+    if (!condition[0]) return {Condition::NONE, nullptr, 0, 0};
+    if (std::strcmp(condition, ALL) == 0) return {Condition::ALL_CELLS, nullptr, 0, 0};
+    if (kind == 'T') return {Condition::TEXT, condition, 0, 0};
+    if (kind == 'N') return {Condition::NUMBER, nullptr, op, to_cell_precision(value)};
+    return {Condition::NONE, nullptr, 0, 0};
+}
+
+bool compare(float cell, int op, float v) {
     switch (op) {
     case 1: return cell == v;
     case 2: return cell < v;
@@ -35,38 +49,37 @@ bool compare(float cell, int op, double value) {
     }
 }
 
-// Whether one condition (include or exclude) of a criterion holds for a
-// non-empty cell.
-bool condition_holds(char kind, const char* condition, int op, double value, const Cell* c) {
-    if (std::strcmp(condition, ALL) == 0) return true;
-    if (kind == 'T') return c->tag != 'N' && std::strcmp(cell_text(c), condition) == 0;
-    if (kind == 'N') return c->tag == 'N' && compare(cell_number(c), op, value);
-    return false;
+// Whether a condition holds for a non-empty cell.
+bool holds(const Condition& k, const Cell* c) {
+    switch (k.type) {
+    case Condition::ALL_CELLS: return true;
+    case Condition::TEXT: return c->tag != 'N' && std::strcmp(cell_text(c), k.text) == 0;
+    case Condition::NUMBER: return c->tag == 'N' && compare(cell_number(c), k.op, k.value);
+    default: return false;
+    }
 }
 
 bool in_use(const SampleCriterion& k) { return k.column >= 0 && k.column < MAX_COLUMNS; }
+
+// Set (mark) or clear (0) the rows whose cell in the column meets the
+// condition; rows with an empty cell are left as they are.
+void apply(uint8_t* members, int column, const Condition& k, uint8_t mark) {
+    if (k.type == Condition::NONE) return;
+    for (int r = 0; r < MAX_ROWS; ++r) {
+        const Cell* c = table_cell(r, column);
+        if (c && holds(k, c)) members[r] = mark;
+    }
+}
 
 }  // namespace
 
 void sample_compute_of(int s) {
     uint8_t* members = sample_members[s];
     std::memset(members, 0, MAX_ROWS);
-    for (const SampleCriterion& k : sample_criteria[s]) {
-        if (!in_use(k) || !k.include[0]) continue;
-        for (int r = 0; r < MAX_ROWS; ++r) {
-            const Cell* c = table_cell(r, k.column);
-            if (c && condition_holds(k.kind, k.include, k.include_op, k.include_value, c))
-                members[r] = MEMBER_MARK;
-        }
-    }
-    for (const SampleCriterion& k : sample_criteria[s]) {
-        if (!in_use(k) || !k.exclude[0]) continue;
-        for (int r = 0; r < MAX_ROWS; ++r) {
-            const Cell* c = table_cell(r, k.column);
-            if (c && condition_holds(k.kind, k.exclude, k.exclude_op, k.exclude_value, c))
-                members[r] = 0;
-        }
-    }
+    for (const SampleCriterion& k : sample_criteria[s])
+        if (in_use(k)) apply(members, k.column, prepare(k.kind, k.include, k.include_op, k.include_value), MEMBER_MARK);
+    for (const SampleCriterion& k : sample_criteria[s])
+        if (in_use(k)) apply(members, k.column, prepare(k.kind, k.exclude, k.exclude_op, k.exclude_value), 0);
     int n = 0;
     for (int r = 0; r < MAX_ROWS; ++r) n += members[r] == MEMBER_MARK;
     sample_size[s] = static_cast<int16_t>(n);
