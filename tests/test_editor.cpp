@@ -164,7 +164,7 @@ TEST(Editor, EntryOverwritesACellAndDelEmptiesIt) {
     });
 }
 
-TEST(Editor, NoMemoryForACellDropsTheEntry) {
+TEST(Editor, FreeMemoryFitsAndNoMemoryForACellDropsTheEntry) {
     qtest::RunOptions o;
     o.memory_budget = 120000 + 19 * 77 * 2 + 4;  // grid and window; no cell fits
     auto r = qtest::run("5<Enter><Shot><Esc>", [] {
@@ -173,6 +173,10 @@ TEST(Editor, NoMemoryForACellDropsTheEntry) {
         EXPECT_EQ(table_modified, 0);
     }, o);
     EXPECT_EQ(text_at(r.shots.at(0), SROW + 1, SCOL + 68, 2), "4 ");
+    // A budget whose free bytes take eight places: all digits are shown.
+    o.memory_budget = 100000000;
+    auto big = qtest::run("<Shot><Esc>", [] { edit_data(); }, o);
+    EXPECT_EQ(text_at(big.shots.at(0), SROW + 1, SCOL + 66, 9), " " + std::to_string(100000000 - 120000 - 19 * 77 * 2));
 }
 
 TEST(Editor, MovingAndScrollingStayInsideTheTable) {

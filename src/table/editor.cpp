@@ -67,12 +67,15 @@ void draw_sample_line() {
     put_at(SAMPLE_ROW, 0, LABEL_ATTR, line, MEMORY_COLUMN);
 }
 
+// The free bytes from window column 68; a number too long for the seven
+// places there starts further left rather than losing its last digits.
 void draw_free_memory() {
-    int width = win_inner_cols() - MEMORY_COLUMN;
-    win_fill(SAMPLE_ROW, MEMORY_COLUMN, SAMPLE_ROW, MEMORY_COLUMN + width - 1, ' ', LABEL_ATTR);
+    int end = win_inner_cols();
+    win_fill(SAMPLE_ROW, MEMORY_COLUMN, SAMPLE_ROW, end - 1, ' ', LABEL_ATTR);
     char text[24];
-    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(mem_free_bytes()));
-    put_at(SAMPLE_ROW, MEMORY_COLUMN, LABEL_ATTR, text, width);
+    int len = std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(mem_free_bytes()));
+    int col = len > end - MEMORY_COLUMN ? end - len : MEMORY_COLUMN;
+    put_at(SAMPLE_ROW, col, LABEL_ATTR, text, len);
 }
 
 // Rows 1 (free memory) and 5 to 16 from the table and the position.
@@ -219,6 +222,7 @@ void edit_data() {
         paint_cursor(CURSOR_ATTR);
         uint16_t key = key_get();
         if (key == KEY_CODE_ESC) {
+            current_column = editor_column;
             table_extent();
             for (int c = 0; c <= last_column; ++c) column_kind(c);
             win_close();
