@@ -5,6 +5,7 @@
 #include "analyses/analyses.h"
 #include "dbase/dbase.h"
 #include "shell/shell.h"
+#include "samples/samples.h"
 #include "stats/stats.h"
 #include "table/table.h"
 #include "ui/ui.h"
@@ -13,9 +14,6 @@ const char* const banner_line = "Quincunx - rank and exact statistics on one dat
 const char* const status_line =
     "Keys: <Enter> <Esc> Arrow-keys <Del> or mouse. <F1> for help.    Quincunx  v 1.0";
 static_assert(sizeof("Keys: <Enter> <Esc> Arrow-keys <Del> or mouse. <F1> for help.    Quincunx  v 1.0") == 81);
-
-// The on-highlight hook of " Sample " until the sample form exists.
-static void sample_hook() { not_available(); }
 
 // Attributes shared by every menu: item text, select character,
 // non-selectable items, selection bar.
@@ -30,24 +28,24 @@ int main_menu() {
     menu_item(0, 0, " Load  ", 'L', 11, ITEM_CLOSE_FIRST, load_dialog, 0, 0);
     menu_item(1, 0, " Save  ", 'S', 12, ITEM_KEEP_OPEN, save_dialog, 0, 0);
     menu_item(2, 0, " Drive ", 'D', 13, ITEM_KEEP_OPEN, choose_drive, 0, 0);
-    menu_item(3, 0, " Print ", 'P', 14, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    menu_item(3, 0, " Print ", 'P', 14, ITEM_CLOSE_FIRST, print_table, 0, 0);
     if ((e = menu_end(11, MENU_VERTICAL, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
 
     menu_item(0, 7, " Data ", 'D', 20, ITEM_HAS_MENU, nullptr, 0, 0);
     if ((e = menu_begin(3, 8, 14, 27, 0, 23, 16, nullptr)) != 0) return e;
-    menu_item(0, 0, " Edit Data        ", 'D', 21, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    menu_item(0, 0, " Edit Data        ", 'D', 21, ITEM_CLOSE_FIRST, edit_data, 0, 0);
     menu_item(1, 0, " New              ", 'N', 22, ITEM_CLOSE_FIRST, new_table, 0, 0);
-    menu_item(3, 0, " 1: Delete Colum  ", '1', 23, ITEM_KEEP_OPEN, not_available, 0, 0);
-    menu_item(4, 0, " 2: Insert Colum  ", '2', 24, ITEM_KEEP_OPEN, not_available, 0, 0);
-    menu_item(5, 0, " 3: Swap Colums   ", '3', 25, ITEM_KEEP_OPEN, not_available, 0, 0);
-    menu_item(6, 0, " 4: Delete Sample ", '4', 26, ITEM_KEEP_OPEN, not_available, 0, 0);
-    menu_item(7, 0, " 5: Keep Sample   ", '5', 27, ITEM_KEEP_OPEN, not_available, 0, 0);
-    menu_item(8, 0, " 6: Sort on Colum ", '6', 28, ITEM_KEEP_OPEN, not_available, 0, 0);
-    menu_item(9, 0, " 7: Erase cells   ", '7', 29, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    menu_item(3, 0, " 1: Delete Colum  ", '1', 23, ITEM_KEEP_OPEN, delete_column, 0, 0);
+    menu_item(4, 0, " 2: Insert Colum  ", '2', 24, ITEM_KEEP_OPEN, insert_column, 0, 0);
+    menu_item(5, 0, " 3: Swap Colums   ", '3', 25, ITEM_KEEP_OPEN, swap_columns, 0, 0);
+    menu_item(6, 0, " 4: Delete Sample ", '4', 26, ITEM_KEEP_OPEN, discard_sample, 0, 0);
+    menu_item(7, 0, " 5: Keep Sample   ", '5', 27, ITEM_KEEP_OPEN, keep_sample, 0, 0);
+    menu_item(8, 0, " 6: Sort on Colum ", '6', 28, ITEM_KEEP_OPEN, sort_on_column, 0, 0);
+    menu_item(9, 0, " 7: Erase cells   ", '7', 29, ITEM_CLOSE_FIRST, erase_cells, 0, 0);
     if ((e = menu_end(21, MENU_VERTICAL, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
 
     menu_item(0, 14, " Sample ", 'S', 30, 0, nullptr, 0, 0);
-    if ((e = menu_item_hook(sample_hook, nullptr)) != 0) return e;
+    if ((e = menu_item_hook(sample_definition, nullptr)) != 0) return e;
 
     menu_item(0, 24, " Proportions/rates ", 'P', 40, ITEM_HAS_MENU, nullptr, 0, 0);
     if ((e = menu_begin(3, 25, 16, 78, 0, 23, 16, nullptr)) != 0) return e;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 constexpr int MAX_COLUMNS = 20;
 constexpr int MAX_ROWS = 750;
@@ -33,6 +34,16 @@ inline void cell_set_number(Cell* c, float v) {
     std::memset(c, 0, sizeof *c);
     c->tag = 'N';
     std::memcpy(c->data, &v, sizeof v);
+}
+// A value as the cells hold it: rounded to single precision, and beyond the
+// single-precision range the infinity of its sign (the plain conversion would
+// be undefined there). Comparisons of an entered value with cells are made
+// at this precision, so that 0.1 matches a cell that shows 0.1.
+inline float to_cell_precision(double v) {
+    constexpr double max = std::numeric_limits<float>::max();
+    if (v > max) return std::numeric_limits<float>::infinity();
+    if (v < -max) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
 }
 // The text of a text cell (always zero-terminated within the block).
 inline const char* cell_text(const Cell* c) { return c->data; }
@@ -96,3 +107,18 @@ void sample_clear(int sample);
 // The default names: "%d·col" and "%d·sample" (· is byte 0xFA).
 void default_column_name(int index, char* out);
 void default_sample_name(int index, char* out);
+
+// ---------------------------------------------------------------- Data and File handlers
+
+// Data, Edit Data: the table editor.
+void edit_data();
+// The whole-table operations of the Data menu.
+void delete_column();
+void insert_column();
+void swap_columns();
+void discard_sample();
+void keep_sample();
+void sort_on_column();
+void erase_cells();
+// File, Print: a listing of up to six columns of one sample.
+void print_table();
