@@ -61,9 +61,13 @@ struct Tmux {
     std::string tmux(const std::string& args) const { return run_capture("tmux -L " + socket + " " + args); }
     // A lone Esc is told from a key sequence by a pause after it, so leave
     // one before the next key.
+    // Keys typed ahead of a key_wait are dropped, as on the PC: a test that
+    // types through such waits paces its keys.
+    int pace_ms = 0;
     void keys(const std::string& k) const {
         tmux("send-keys " + k);
         if (k == "Escape") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (pace_ms) std::this_thread::sleep_for(std::chrono::milliseconds(pace_ms));
     }
     std::string screen() const { return tmux("capture-pane -p"); }
     std::string row(int r) const {
@@ -215,6 +219,81 @@ TEST(EndToEnd, PairedTableReportInTheTerminal) {
     ASSERT_TRUE(t.wait_for("Proportions/rates"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(t.screen().find("PAIRED CASE"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A file written by another program (GDAL's ogr2ogr from a CSV of five
+// people: AGE, SEX, WEIGHT) is loaded, a cell edited, a sample defined, the
+// table saved under a new name and that file loaded again.
+TEST(EndToEnd, LoadEditSampleSaveAsAndLoadAgain) {
+    const std::string dir = qtest::scratch_dir();
+    std::filesystem::copy_file(std::string(QUINCUNX_FIXTURES) + "/people.dbf", dir + "/PEOPLE.DBF");
+    // The scratch directory is drive D:, the program's current drive.
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir});
+    t.pace_ms = 60;
+    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
+    t.keys("x");
+    t.keys("f");
+    t.keys("l");
+    ASSERT_TRUE(t.wait_for("PEOPLE.DBF"));
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("File is loaded"));
+    t.keys("Enter");
+
+    // Data, Edit Data: the first cell becomes 35.
+    t.keys("d");
+    t.keys("d");
+    ASSERT_TRUE(t.wait_for("'weight"));
+    EXPECT_NE(t.row(13).find("│    1│34           │'M           │70.5"), std::string::npos) << t.screen();
+    t.keys("3");
+    t.keys("5");
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("│    1│35 "));
+    t.keys("Escape");
+
+    // The sample form: SEX = M gives three rows.
+    t.keys("Right");
+    ASSERT_TRUE(t.wait_for("Include"));
+    for (const char* k : {"Down", "Enter", "Down", "Enter", "Right", "Enter", "Down", "Down", "Enter"}) t.keys(k);
+    ASSERT_TRUE(t.wait_for("N=    3"));
+    t.keys("Escape");
+    t.keys("Left");
+    t.keys("Enter");
+    t.keys("d");
+    ASSERT_TRUE(t.wait_for("(n= 3)"));
+    EXPECT_EQ(t.row(13).rfind(" │* ", 0), 0u) << t.screen();
+    EXPECT_EQ(t.row(14).rfind(" │  ", 0), 0u);
+    EXPECT_EQ(t.row(15).rfind(" │* ", 0), 0u);
+    t.keys("Escape");
+
+    // File, Save, No: a new name.
+    t.keys("f");
+    t.keys("s");
+    ASSERT_TRUE(t.wait_for("Save as: (dBASE3-file)"));
+    t.keys("n");
+    t.keys("'D:\\MEN'");
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("FILE IS SAVED"));
+    EXPECT_NE(t.screen().find("D:\\MEN.DBF"), std::string::npos);
+    t.keys("Enter");
+
+    // Load the new file and look at it.
+    ASSERT_TRUE(std::filesystem::exists(dir + "/MEN.DBF"));
+    t.keys("f");
+    t.keys("l");
+    ASSERT_TRUE(t.wait_for("D:\\*.DBF"));
+    t.keys("Enter");  // MEN.DBF comes first at the root (no "..")
+    ASSERT_TRUE(t.wait_for("File is loaded"));
+    t.keys("Enter");
+    t.keys("d");
+    t.keys("d");
+    ASSERT_TRUE(t.wait_for("'weight"));
+    EXPECT_NE(t.row(13).find("│    1│35           │'M           │70.5"), std::string::npos) << t.screen();
+    EXPECT_NE(t.row(17).find("│    5│72           │'M           │77 "), std::string::npos) << t.screen();
+    EXPECT_NE(t.screen().find("D:\\MEN.DBF"), std::string::npos);
 }
 
 }  // namespace
