@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "table/table.h"
 
 namespace qtest {
 
@@ -47,5 +48,9 @@ std::string screen_text(const ScreenModel& s);
 // Text of columns [col, col + len) of a row.
 std::string text_at(const ScreenModel& s, int row, int col, int len);
 inline uint8_t attr_at(const ScreenModel& s, int row, int col) { return s.cell[row][col].attr; }
+
+// Put a number or a text into a table cell (the cell is made).
+inline void put_number(int r, int c, float v) { cell_set_number(cell_new(r, c), v); }
+inline void put_text(int r, int c, const char* t) { cell_set_text(cell_new(r, c), t); }
 
 }  // namespace qtest

@@ -17,8 +17,8 @@ using qtest::text_at;
 
 namespace {
 
-void put_number(int r, int c, float v) { cell_set_number(cell_new(r, c), v); }
-void put_text(int r, int c, const char* t) { cell_set_text(cell_new(r, c), t); }
+using qtest::put_number;
+using qtest::put_text;
 
 // A column's cells over rows 0 to n-1 as text: numbers as "%g", texts with an
 // apostrophe, empty cells as "-".

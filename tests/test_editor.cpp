@@ -15,8 +15,8 @@ using qtest::text_at;
 
 namespace {
 
-void put_number(int r, int c, float v) { cell_set_number(cell_new(r, c), v); }
-void put_text(int r, int c, const char* t) { cell_set_text(cell_new(r, c), t); }
+using qtest::put_number;
+using qtest::put_text;
 
 // Screen positions of the editor window (rows 5-23, columns 1-77, border):
 // window row w is screen row 6 + w, window column k is screen column 2 + k.

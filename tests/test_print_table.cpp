@@ -13,8 +13,8 @@ using qtest::text_at;
 
 namespace {
 
-void put_number(int r, int c, float v) { cell_set_number(cell_new(r, c), v); }
-void put_text(int r, int c, const char* t) { cell_set_text(cell_new(r, c), t); }
+using qtest::put_number;
+using qtest::put_text;
 
 size_t count(const std::string& s, const std::string& part) {
     size_t n = 0;

@@ -16,8 +16,8 @@ using qtest::text_at;
 
 namespace {
 
-void put_number(int r, int c, float v) { cell_set_number(cell_new(r, c), v); }
-void put_text(int r, int c, const char* t) { cell_set_text(cell_new(r, c), t); }
+using qtest::put_number;
+using qtest::put_text;
 
 // SEX in column 0 and AGE in column 1 over rows 0 to 7:
 //   row  0   1   2   3   4   5   6   7

@@ -6,8 +6,8 @@
 
 namespace {
 
-void put_number(int r, int c, float v) { cell_set_number(cell_new(r, c), v); }
-void put_text(int r, int c, const char* t) { cell_set_text(cell_new(r, c), t); }
+using qtest::put_number;
+using qtest::put_text;
 
 TEST(Table, ExtentOfEmptyAndSingleCellTables) {
     qtest::run("", [] {

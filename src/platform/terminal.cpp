@@ -559,6 +559,18 @@ const ScreenBackend TERMINAL_BACKEND = {
     "terminal", term_present, term_read_event, term_bell, term_suspend, term_resume, term_shutdown,
 };
 
+// The handlers, the wake pipe and the terminal file go, on shutdown and
+// when start-up fails half-way.
+void release_terminal() {
+    remove_handlers();
+    for (int& fd : wake_pipe) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+    if (T.tty_file != nullptr) std::fclose(T.tty_file);
+    T.tty_file = nullptr;
+}
+
 void term_shutdown() {
     if (!T.active) return;
     sig_active = 0;
@@ -568,13 +580,7 @@ void term_shutdown() {
     }
     delscreen(T.scr);
     T.scr = nullptr;
-    remove_handlers();
-    for (int& fd : wake_pipe) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
-    if (T.tty_file != nullptr) std::fclose(T.tty_file);
-    T.tty_file = nullptr;
+    release_terminal();
     T.active = false;
     T.suspended = false;
     sig_suspended = 0;
@@ -618,14 +624,8 @@ int terminal_backend_start() {
         T.in_fd = T.out_fd = fd;
         out = in = T.tty_file;
     }
-    auto fail = [&]() {
-        remove_handlers();
-        for (int& fd : wake_pipe) {
-            if (fd >= 0) close(fd);
-            fd = -1;
-        }
-        if (T.tty_file != nullptr) std::fclose(T.tty_file);
-        T.tty_file = nullptr;
+    auto fail = [] {
+        release_terminal();
         return -1;
     };
     if (tcgetattr(T.out_fd, &sig_shell_mode) != 0) return fail();
