@@ -225,9 +225,11 @@ TEST(EndToEnd, PairedTableReportInTheTerminal) {
 
 namespace {
 
-// A file written by another program (GDAL's ogr2ogr from a CSV of five
-// people: AGE, SEX, WEIGHT) is loaded, a cell edited, a sample defined, the
-// table saved under a new name and that file loaded again.
+// A file written by another program (fixtures/people.dbf, made from
+// fixtures/people.csv by GDAL: ogr2ogr -f "ESRI Shapefile" -lco ENCODING=
+// people.dbf people.csv -oo AUTODETECT_TYPE=YES) is loaded, a cell edited, a
+// sample defined, the table saved under a new name and that file loaded
+// again.
 TEST(EndToEnd, LoadEditSampleSaveAsAndLoadAgain) {
     const std::string dir = qtest::scratch_dir();
     std::filesystem::copy_file(std::string(QUINCUNX_FIXTURES) + "/people.dbf", dir + "/PEOPLE.DBF");
