@@ -100,30 +100,15 @@ void delete_column() {
     int end = std::max(last_column, c);
     int new_col[MAX_COLUMNS];
     identity(new_col, MAX_COLUMNS);
-    char* slot = column_names[c];
-    default_column_name(end, slot);
-    for (int k = c; k < end; ++k) {
-        column_names[k] = column_names[k + 1];
-        new_col[k + 1] = k;
-    }
-    column_names[end] = slot;
+    for (int k = c; k < end; ++k) new_col[k + 1] = k;
     new_col[c] = -1;
-    for (int r = 0; r < MAX_ROWS; ++r) {
-        for (int k = c; k < end; ++k) table_cell(r, k) = table_cell(r, k + 1);
-        table_cell(r, end) = nullptr;
-    }
+    table_remove_column(c, end);
     move_criteria(new_col);
 
     // Rows left empty go; the others move up in their order.
     int new_row[MAX_ROWS];
     packing_map(new_row);
-    for (int r = 0; r < MAX_ROWS; ++r) {
-        if (new_row[r] < 0 || new_row[r] == r) continue;
-        for (int k = 0; k < MAX_COLUMNS; ++k) {
-            table_cell(new_row[r], k) = table_cell(r, k);
-            table_cell(r, k) = nullptr;
-        }
-    }
+    table_pack_rows();
     move_marks(new_row);
     table_extent();
     table_modified = 1;

@@ -140,19 +140,18 @@ int column_kind(int col) {
     return n;
 }
 
-void table_compact() {
-    for (int c = 0; c <= last_column; ++c) {
-        if (column_kind(c) != 0) continue;
-        char* slot = column_names[c];
-        default_column_name(last_column, slot);
-        for (int k = c; k < last_column; ++k) column_names[k] = column_names[k + 1];
-        column_names[last_column] = slot;
-        for (int r = 0; r <= last_row; ++r) {
-            for (int k = c; k < last_column; ++k) table_cell(r, k) = table_cell(r, k + 1);
-            table_cell(r, last_column) = nullptr;
-        }
-        break;
+void table_remove_column(int col, int end) {
+    char* slot = column_names[col];
+    default_column_name(end, slot);
+    for (int k = col; k < end; ++k) column_names[k] = column_names[k + 1];
+    column_names[end] = slot;
+    for (int r = 0; r < MAX_ROWS; ++r) {
+        for (int k = col; k < end; ++k) table_cell(r, k) = table_cell(r, k + 1);
+        table_cell(r, end) = nullptr;
     }
+}
+
+void table_pack_rows() {
     table_extent();
     for (int r = 0; r < last_row; ++r) {
         if (!row_is_empty(r)) continue;
@@ -165,4 +164,13 @@ void table_compact() {
             break;
         }
     }
+}
+
+void table_compact() {
+    for (int c = 0; c <= last_column; ++c) {
+        if (column_kind(c) != 0) continue;
+        table_remove_column(c, last_column);
+        break;
+    }
+    table_pack_rows();
 }

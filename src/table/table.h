@@ -103,6 +103,13 @@ void cell_free(int row, int col);
 bool row_is_empty(int row);
 int column_kind(int col);
 void table_compact();
+// Remove a column: columns col + 1 to end move one place left with their
+// names, and the column's name slot, given the default name of position end,
+// goes to end, which is left empty.
+void table_remove_column(int col, int end);
+// table_extent, then move the non-empty rows up over the empty ones, in
+// their order.
+void table_pack_rows();
 void sample_clear(int sample);
 // The default names: "%d·col" and "%d·sample" (· is byte 0xFA).
 void default_column_name(int index, char* out);
