@@ -51,7 +51,7 @@ bool set_up() {
 void BM_dbf_save(benchmark::State& state) {
     fill_table();
     for (auto _ : state) {
-        const char* message = dbf_save();
+        const char* message = save_table_file();
         if (std::strcmp(message, "FILE IS SAVED") != 0) state.SkipWithError(message);
     }
 }
@@ -59,10 +59,10 @@ BENCHMARK(BM_dbf_save)->Unit(benchmark::kMillisecond);
 
 void BM_dbf_load(benchmark::State& state) {
     fill_table();
-    if (std::strcmp(dbf_save(), "FILE IS SAVED") != 0) state.SkipWithError("save failed");
+    if (std::strcmp(save_table_file(), "FILE IS SAVED") != 0) state.SkipWithError("save failed");
     for (auto _ : state) {
         table_reset();
-        const char* message = dbf_load();
+        const char* message = load_table_file();
         if (std::strcmp(message, "File is loaded") != 0) state.SkipWithError(message);
     }
     state.SetItemsProcessed(state.iterations() * MAX_ROWS * MAX_COLUMNS);

@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
+#include "dialogs/dialogs.h"
 #include "shell/shell.h"
-#include "stats/stats.h"
 #include "table/table.h"
 #include "ui/kit_internal.h"
 #include "ui/ui.h"
 
-namespace fs = std::filesystem;
 
 namespace qtest {
 
@@ -33,65 +30,24 @@ void on_shot(const ScreenModel& s) {
 }
 void on_exit(int code) { throw ProgramExit{code}; }
 
-std::string scratch_root() {
-    static std::string root = [] {
-        std::string r = (fs::temp_directory_path() / ("quincunx-tests-" + std::to_string(getpid()))).string();
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("quincunx-tests-" + std::to_string(getpid())), ec);
-        });
-        return r;
-    }();
-    return root;
-}
-
+// The state of a fresh start: the kit and the dialogs emptied, the model's
+// state as the tests set it up (drives on the scratch directory, the budget),
+// the printer, then the program's own start-up steps.
 void reset_program_state(const RunOptions& options) {
     kit_reset();
+    dialogs_reset();
     hotkeys_clear();
-    table_free();
-    mem_set_budget(options.memory_budget);
+    reset_model_state(options.memory_budget, false);
     screen_fill(7);
     screen.cursor_visible = false;
-
-    dos_reset();
-    dos_map_drive(2, scratch_dir());
-    dos_set_drive(2);
-    dos_chdir("C:\\");
-    dos_set_critical_error_handler(critical_error_handler);
     if (options.printer_ready)
         printer_set_capture();
     else
         printer_set_none();
-
-    current_drive = start_drive = 2;
-    std::strcpy(start_directory, "C:\\");
-    std::strcpy(current_file_name, "C:\\NONAME.DBF");
-    log_fact_init();
-    table_names_init();
-    if (options.fresh_table && table_alloc()) table_reset();
-    table_modified = 0;
-    mouse_init();
-    cursor_hide();
+    if (options.fresh_table) program_init();
 }
 
 }  // namespace
-
-const std::string& scratch_dir() {
-    static std::string dir;
-    static std::string for_test;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "no-test";
-    for (char& c : name)
-        if (c == '/') c = '_';
-    if (name != for_test) {
-        for_test = name;
-        dir = scratch_root() + "/" + name;
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        fs::create_directories(dir);
-    }
-    return dir;
-}
 
 RunResult run(const std::string& script, const std::function<void()>& fn, const RunOptions& options) {
     RunResult result;

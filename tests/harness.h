@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model_state.h"
 #include "platform/platform.h"
 #include "table/table.h"
 
@@ -27,12 +28,8 @@ struct RunResult {
 struct RunOptions {
     size_t memory_budget = MEMORY_BUDGET_DEFAULT;
     bool printer_ready = true;   // printer destination captured; false: none
-    bool fresh_table = true;     // allocate and reset the table first
+    bool fresh_table = true;     // run the program's start-up steps first
 };
-
-// A scratch directory, made fresh for each test and mapped as drive C:,
-// which is also the current directory. Returned as a host path.
-const std::string& scratch_dir();
 
 // Reset all program state, start the headless backend with the script and
 // call fn. The script may hold <Shot> tokens: the screen is captured there,
@@ -49,8 +46,5 @@ std::string screen_text(const ScreenModel& s);
 std::string text_at(const ScreenModel& s, int row, int col, int len);
 inline uint8_t attr_at(const ScreenModel& s, int row, int col) { return s.cell[row][col].attr; }
 
-// Put a number or a text into a table cell (the cell is made).
-inline void put_number(int r, int c, float v) { cell_set_number(cell_new(r, c), v); }
-inline void put_text(int r, int c, const char* t) { cell_set_text(cell_new(r, c), t); }
 
 }  // namespace qtest

@@ -10,7 +10,7 @@
 #include "dbase/dbase.h"
 #include "dbf_fixture.h"
 #include "harness.h"
-#include "shell/shell.h"
+#include "dialogs/dialogs.h"
 #include "table/table.h"
 #include "ui/ui.h"
 
@@ -241,4 +241,38 @@ TEST(FileMenu, LoadAndSaveRunTheirDialogs) {
     EXPECT_NE(qtest::row_text(r.shots[0], 10).find("C:\\*.DBF"), std::string::npos);
     EXPECT_NE(qtest::row_text(r.shots[1], 10).find(" Save as: (dBASE3-file)"), std::string::npos);
     EXPECT_NE(qtest::row_text(r.shots[1], WINDOW_ROW0 + 1).find("C:\\A.DBF"), std::string::npos);
+}
+
+TEST(TableFileStep, RefusalsAndFailuresSetTheFileName) {
+    qtest::RunResult r = qtest::run("", [] {
+        std::vector<Field> one = {{"A", 'C', 1}};
+        // 751 records or 21 fields: refused, the table stays empty, the name is the default one.
+        dbf_fixture::write_file(host("T.DBF"), dbf_fixture::build(one, std::vector<std::string>(751, " x")));
+        std::strcpy(current_file_name, "C:\\T.DBF");
+        EXPECT_STREQ(load_table_file(), "Too many rows");
+        EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
+
+        std::vector<Field> wide;
+        for (int i = 0; i < 21; ++i) wide.push_back({std::string("F").append(std::to_string(i)), 'C', 2});
+        dbf_fixture::write_file(host("T.DBF"),
+                                dbf_fixture::build(wide, {dbf_fixture::record(wide, std::vector<std::string>(21, "v"))}));
+        std::strcpy(current_file_name, "C:\\T.DBF");
+        EXPECT_STREQ(load_table_file(), "Too many colums");
+        EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
+
+        // A file that cannot be opened keeps the chosen name.
+        std::strcpy(current_file_name, "C:\\NONE.DBF");
+        EXPECT_STREQ(load_table_file(), "Cannot open file !");
+        EXPECT_STREQ(current_file_name, "C:\\NONE.DBF");
+
+        // A file that cannot be created: the default name, the table still modified.
+        cell_set_number(cell_new(1, 1), 4.0f);
+        std::strcpy(current_file_name, "C:\\NODIR\\T.DBF");
+        table_extent();
+        table_modified = 1;
+        EXPECT_STREQ(save_table_file(), "Cannot open file !");
+        EXPECT_EQ(table_modified, 1);
+        EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
+    });
+    EXPECT_FALSE(r.exhausted);
 }

@@ -15,6 +15,7 @@
 #include "dbase/dbase.h"
 #include "dbf_fixture.h"
 #include "harness.h"
+#include "dialogs/dialogs.h"
 #include "shell/shell.h"
 #include "table/table.h"
 
@@ -82,7 +83,7 @@ TEST(DbfInterop, DbfreadReadsOurFile) {
     qtest::RunResult run = qtest::run("", [] {
         fill_sample_table();
         std::strcpy(current_file_name, "C:\\SAMPLE.DBF");
-        ASSERT_STREQ(dbf_save(), "FILE IS SAVED");
+        ASSERT_STREQ(save_table_file(), "FILE IS SAVED");
         std::string path = qtest::scratch_dir() + "/SAMPLE.DBF";
         std::string script =
             "import sys, dbfread\n"
@@ -116,7 +117,7 @@ TEST(DbfInterop, OgrinfoReadsOurFile) {
     qtest::RunResult run = qtest::run("", [] {
     fill_sample_table();
     std::strcpy(current_file_name, "C:\\SAMPLE.DBF");
-    ASSERT_STREQ(dbf_save(), "FILE IS SAVED");
+    ASSERT_STREQ(save_table_file(), "FILE IS SAVED");
     std::string path = qtest::scratch_dir() + "/SAMPLE.DBF";
     int status = 0;
     std::string out = command_output("ogrinfo -ro -al -q '" + path + "' 2>&1", &status);
@@ -176,7 +177,7 @@ TEST(DbfInterop, FileWrittenByOgr2ogrLoads) {
 
         std::strcpy(current_file_name, "C:\\OUT.DBF");  // found whatever the case
         table_reset();
-        ASSERT_STREQ(dbf_load(), "File is loaded");
+        ASSERT_STREQ(load_table_file(), "File is loaded");
         EXPECT_STREQ(column_names[0], "name");
         EXPECT_STREQ(column_names[1], "value");
         EXPECT_STREQ(column_names[2], "when");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "harness.h"
+#include "dialogs/dialogs.h"
 #include "shell/shell.h"
 #include "table/table.h"
 

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "harness.h"
+#include "dialogs/dialogs.h"
 #include "shell/shell.h"
 #include "stats/stats.h"
 #include "table/table.h"
@@ -478,3 +479,31 @@ TEST(Shell, CriticalErrorOnAnUnmappedDrive) {
 }
 
 }  // namespace
+
+TEST(Shell, ColumnKindShowsTheMixedEntryWarning) {
+    // Mixed column: one warning (one key closes it), name upper-cased, -2.
+    auto r = qtest::run("<Shot><Enter>", [] {
+        std::strcpy(column_names[0], "age");
+        for (int i = 0; i < 3; ++i) qtest::put_number(i, 0, 1.0f + i);
+        qtest::put_text(3, 0, "A");
+        qtest::put_text(4, 0, "B");
+        EXPECT_EQ(column_kind(0), -2);
+        EXPECT_STREQ(column_names[0], "AGE");
+    });
+    ASSERT_EQ(r.shots.size(), 1u);
+    EXPECT_EQ(qtest::text_at(r.shots[0], 9, 10, 57),
+              " Warning: Character and numerical entry mixed in 'age'   ");
+    EXPECT_EQ(qtest::attr_at(r.shots[0], 9, 11), 79);
+    EXPECT_EQ(r.unused_events, 0u);
+
+    // Numbers only: count, name unchanged, no warning (no key needed).
+    r = qtest::run("", [] {
+        std::strcpy(column_names[1], "age");
+        for (int i = 0; i < 3; ++i) qtest::put_number(i, 1, 2.0f);
+        EXPECT_EQ(column_kind(1), 3);
+        EXPECT_STREQ(column_names[1], "age");
+        EXPECT_EQ(column_kind(2), 0);
+    });
+    EXPECT_FALSE(r.exhausted);
+}
+

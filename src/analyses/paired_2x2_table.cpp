@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "analyses/analyses.h"
-#include "shell/shell.h"
+#include "dialogs/dialogs.h"
 #include "stats/stats.h"
 #include "ui/ui.h"
 

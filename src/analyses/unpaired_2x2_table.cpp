@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "analyses/analyses.h"
-#include "shell/shell.h"
+#include "dialogs/dialogs.h"
 #include "stats/stats.h"
 #include "ui/ui.h"
 

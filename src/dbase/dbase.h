@@ -1,6 +1,12 @@
-// The table file: reading and writing the data table as a dBASE III file
-// (".DBF", no memo file) with a ".BAK" backup, and the File, Load and
+// dbase/: the table file. Reading and writing the data table as a dBASE III
+// file (".DBF", no memo file) with a ".BAK" backup, and the File, Load and
 // File, Save dialogs that drive them.
+//
+// Two libraries: the reader and writer (dbf_read.cpp, dbf_write.cpp) belong
+// to the model and use only table/ and platform/: they open no window, and
+// tell their caller what the user should see through DbfProgress. The
+// dialogs (load_dialog.cpp, save_dialog.cpp) are menu handlers and use
+// dialogs/ and ui/ as well.
 #pragma once
 
 // Messages of the reader and the writer.
@@ -15,18 +21,33 @@ extern const char* const DBF_CANNOT_CLOSE;      // "Cannot close file !"
 extern const char* const DBF_SAVED;             // "FILE IS SAVED"
 extern const char* const DBF_NO_DIRECTORY;      // "Directory does not exist !"
 
-// Read current_file_name into the table, which the caller has emptied.
-// Returns one of the messages above.
-const char* dbf_load();
+// What the reader and the writer let their caller show while they work;
+// either member may be null, and so may the whole struct.
+struct DbfProgress {
+    // The reader got no stream buffer and goes on unbuffered.
+    void (*no_buffer)();
+    // 1 before the records are read or written, 0 after.
+    void (*busy)(int on);
+};
+
+// Read a table file (a DOS path) into the table, which the caller has
+// emptied. Returns one of the messages above.
+const char* dbf_load(const char* dos_path, const DbfProgress* progress = nullptr);
 // Read a table file from an open descriptor (read from offset 0 on; the
 // descriptor is not closed). dbf_load is this between an open and a close.
-const char* dbf_load_fd(int fd);
-// Write the table to current_file_name, keeping the previous version as
-// ".BAK". The caller runs table_extent first. Returns one message.
-const char* dbf_save();
+const char* dbf_load_fd(int fd, const DbfProgress* progress = nullptr);
+// Write the table to a DOS path, keeping the previous version as ".BAK".
+// The caller runs table_extent first. Returns one message.
+const char* dbf_save(const char* dos_path, const DbfProgress* progress = nullptr);
 // Day number of a dBASE date text "YYYYMMDD" (31 December 1899 is day 0).
 double dbf_date_to_day(const char* text);
 
 // Menu handlers: File, Load and File, Save.
 void load_dialog();
 void save_dialog();
+// The file step of each dialog: read current_file_name into the emptied
+// table, or write the table to it (the caller runs table_extent first), with
+// the Wait! window; a file the table cannot hold, or one that cannot be
+// created, leaves the default file name. Returns the message to show.
+const char* load_table_file();
+const char* save_table_file();

@@ -20,9 +20,7 @@
 
 #include "dbase/dbase.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "table/table.h"
-#include "ui/ui.h"
 
 const char* const DBF_CANNOT_OPEN = "Cannot open file !";
 const char* const DBF_NO_BUFFER = "\r\nNoBuf\r\n";
@@ -73,18 +71,6 @@ size_t stream_read(Stream& s, uint64_t offset, char* out, size_t n) {
     return take;
 }
 
-// Memory from the budget for the length of one load.
-struct BudgetBlock {
-    void* p = nullptr;
-    size_t n = 0;
-    BudgetBlock(size_t bytes) : p(mem_alloc(bytes)), n(bytes) {}
-    ~BudgetBlock() {
-        if (p) mem_release(p, n);
-    }
-    BudgetBlock(const BudgetBlock&) = delete;
-    BudgetBlock& operator=(const BudgetBlock&) = delete;
-};
-
 uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t get32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -100,11 +86,8 @@ size_t field_text(const unsigned char* field, size_t n, char* out) {
     bool last_blank = false;
     for (size_t k = 0; k < n && field[k] != 0; ++k) {
         unsigned char c = field[k];
-        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-        else if (c == 0x86) c = 0x8F;  // å -> Å
-        else if (c == 0x91) c = 0x92;  // æ -> Æ
-        else if (c == 0x9B) c = 0x9D;  // ø -> Ø
-        else if (c < 0x20 || (c > 0x7E && c != 0x8F && c != 0x92 && c != 0x9D)) c = ' ';
+        c = cp865_upper(c);
+        if (c < 0x20 || (c > 0x7E && c != 0x8F && c != 0x92 && c != 0x9D)) c = ' ';
         if (c == ' ') {
             if (last_blank) continue;
             last_blank = true;
@@ -260,15 +243,12 @@ double dbf_date_to_day(const char* text) {
     return std::floor(365.25 * y) + std::floor(30.6001 * (m + 1)) + d - 694037;
 }
 
-const char* dbf_load_fd(int fd) {
+const char* dbf_load_fd(int fd, const DbfProgress* progress) {
     Stream s;
     s.fd = fd;
     s.buffer.reset(new (std::nothrow) char[STREAM_BUFFER_SIZE]);
-    if (!s.buffer) {
-        console_write(DBF_NO_BUFFER);
-        key_wait();
-    }
-    wait_window(1);
+    if (!s.buffer && progress && progress->no_buffer) progress->no_buffer();
+    if (progress && progress->busy) progress->busy(1);
     unsigned char header[32] = {};
     stream_read(s, 0, reinterpret_cast<char*>(header), sizeof header);
     uint32_t record_count = get32(header + 4);
@@ -276,27 +256,24 @@ const char* dbf_load_fd(int fd) {
     uint16_t record_length = get16(header + 10);
 
     const char* result;
-    BudgetBlock record(static_cast<size_t>(record_length) + 1);
-    if (!record.p) {
+    BudgetArray<unsigned char> record(static_cast<size_t>(record_length) + 1);
+    if (!record.ok()) {
         result = DBF_OUT_OF_MEMORY;
     } else if (record_count > MAX_ROWS) {
-        default_file_name();
         result = DBF_TOO_MANY_ROWS;
     } else if (static_cast<uint16_t>(header_length - 32) / 32 > MAX_COLUMNS) {
-        default_file_name();
         result = DBF_TOO_MANY_COLUMNS;
     } else {
-        result = read_records(s, record_count, header_length, record_length,
-                              static_cast<unsigned char*>(record.p));
+        result = read_records(s, record_count, header_length, record_length, record.data());
     }
-    wait_window(0);
+    if (progress && progress->busy) progress->busy(0);
     return result;
 }
 
-const char* dbf_load() {
-    int fd = dos_open_read(current_file_name);
+const char* dbf_load(const char* dos_path, const DbfProgress* progress) {
+    int fd = dos_open_read(dos_path);
     if (fd < 0) return DBF_CANNOT_OPEN;
-    const char* result = dbf_load_fd(fd);
+    const char* result = dbf_load_fd(fd, progress);
     if (close(fd) != 0) return DBF_CANNOT_CLOSE_READ;
     return result;
 }

@@ -15,7 +15,6 @@
 
 #include "dbase/dbase.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "table/table.h"
 
 namespace {
@@ -188,7 +187,7 @@ void sync_directory(const std::string& host_target) {
 
 }  // namespace
 
-const char* dbf_save() {
+const char* dbf_save(const char* dos_path, const DbfProgress* progress) {
     FieldLayout fields[MAX_COLUMNS];
     int field_count = last_column + 1;
     int record_length = 1;
@@ -198,24 +197,21 @@ const char* dbf_save() {
     }
 
     // The backup name: the file name cut at its last "." with ".BAK".
-    std::string backup = current_file_name;
+    std::string backup = dos_path;
     size_t dot = backup.rfind('.');
     if (dot != std::string::npos) backup.resize(dot);
     backup += ".BAK";
-    bool backup_fits = backup.size() < FILE_NAME_SIZE;
+    bool backup_fits = backup.size() < DOS_PATH_MAX;
 
     std::string host_target, temp_path;
     int fd = -1;
-    if (dos_to_host(current_file_name, host_target) == 0) fd = create_temporary(host_target, temp_path);
-    if (fd < 0) {
-        default_file_name();
-        return DBF_CANNOT_OPEN;
-    }
+    if (dos_to_host(dos_path, host_target) == 0) fd = create_temporary(host_target, temp_path);
+    if (fd < 0) return DBF_CANNOT_OPEN;
     struct stat old_file;
     if (stat(host_target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
         fchmod(fd, old_file.st_mode & 07777);
 
-    wait_window(1);
+    if (progress && progress->busy) progress->busy(1);
     Output out{fd, header_bytes(fields, field_count, record_length)};
     for (int r = 0; r <= last_row; ++r) {
         append_record(out.pending, r, fields, field_count);
@@ -231,16 +227,16 @@ const char* dbf_save() {
         bool backed_up = false;
         if (backup_fits) {
             dos_delete(backup.c_str());
-            backed_up = dos_rename(current_file_name, backup.c_str()) == 0;
+            backed_up = dos_rename(dos_path, backup.c_str()) == 0;
         }
         if (rename(temp_path.c_str(), host_target.c_str()) != 0) {
-            if (backed_up) dos_rename(backup.c_str(), current_file_name);
+            if (backed_up) dos_rename(backup.c_str(), dos_path);
             ok = false;
         } else {
             sync_directory(host_target);
         }
     }
-    wait_window(0);
+    if (progress && progress->busy) progress->busy(0);
     if (!ok) {
         unlink(temp_path.c_str());
         return DBF_CANNOT_CLOSE;

@@ -2,10 +2,30 @@
 #include <cstring>
 
 #include "dbase/dbase.h"
-#include "dbase/dos_split.h"
-#include "shell/shell.h"
+#include "dialogs/dialogs.h"
 #include "table/table.h"
 #include "ui/ui.h"
+
+namespace {
+
+// What the user sees while the file is read: the notice of an unbuffered
+// read on the console (then a key), and the Wait! window.
+void show_no_buffer() {
+    console_write(DBF_NO_BUFFER);
+    key_wait();
+}
+
+const DbfProgress load_progress = {show_no_buffer, wait_window};
+
+}  // namespace
+
+const char* load_table_file() {
+    const char* message = dbf_load(current_file_name, &load_progress);
+    // A file the table cannot hold leaves an empty table under the default
+    // name.
+    if (message == DBF_TOO_MANY_ROWS || message == DBF_TOO_MANY_COLUMNS) default_file_name();
+    return message;
+}
 
 void load_dialog() {
     if (table_modified && !make_sure_saved()) return;
@@ -29,7 +49,7 @@ void load_dialog() {
         win_center(1, 112, current_file_name);
         table_reset();
         table_modified = 0;
-        message = dbf_load();
+        message = load_table_file();
     } else {
         message = DBF_CANNOT_OPEN;  // a path the name field cannot hold
     }

@@ -3,14 +3,15 @@
 #include <string>
 
 #include "dbase/dbase.h"
-#include "dbase/dos_split.h"
-#include "shell/shell.h"
+#include "dialogs/dialogs.h"
 #include "table/table.h"
 #include "ui/ui.h"
 
 namespace {
 
 constexpr int NAME_ENTRY_WIDTH = 36;
+
+const DbfProgress save_progress = {nullptr, wait_window};
 
 // Ask for a new file name and save under it. Returns the message to show,
 // or null when the entry was left empty.
@@ -40,10 +41,17 @@ const char* save_as() {
     dos_chdir(start_directory);
     std::memcpy(current_file_name, name.c_str(), name.size() + 1);
     table_extent();
-    return dbf_save();
+    return save_table_file();
 }
 
 }  // namespace
+
+const char* save_table_file() {
+    const char* message = dbf_save(current_file_name, &save_progress);
+    // A file that cannot be created leaves the default name.
+    if (message == DBF_CANNOT_OPEN) default_file_name();
+    return message;
+}
 
 void save_dialog() {
     table_extent();
@@ -59,7 +67,7 @@ void save_dialog() {
     const char* answer = win_yes_no(0);
     if (answer && answer[0] == 'Y') {
         table_extent();
-        message = dbf_save();
+        message = save_table_file();
     } else if (answer) {
         message = save_as();
     }

@@ -30,19 +30,9 @@ CriticalErrorHandler critical_handler = nullptr;
 // Device word of a disk drive, error "drive not ready".
 constexpr int DOS_ERROR_NOT_READY = 2;
 
-unsigned char dos_upper(unsigned char ch) {
-    if (ch >= 'a' && ch <= 'z') return static_cast<unsigned char>(ch - 'a' + 'A');
-    switch (ch) {
-    case 0x86: return 0x8F;  // å
-    case 0x91: return 0x92;  // æ
-    case 0x9B: return 0x9D;  // ø
-    default: return ch;
-    }
-}
-
 std::string upper(const std::string& s) {
     std::string r = s;
-    for (char& c : r) c = static_cast<char>(dos_upper(static_cast<unsigned char>(c)));
+    for (char& c : r) c = static_cast<char>(cp865_upper(static_cast<unsigned char>(c)));
     return r;
 }
 
@@ -57,7 +47,7 @@ bool parse_dos_path(const char* path, ParsedPath& out) {
     const char* p = path;
     out.drive = default_drive;
     if (p[0] && p[1] == ':') {
-        unsigned char letter = dos_upper(static_cast<unsigned char>(p[0]));
+        unsigned char letter = cp865_upper(static_cast<unsigned char>(p[0]));
         if (letter < 'A' || letter > 'Z') return false;
         out.drive = letter - 'A';
         p += 2;
@@ -184,7 +174,7 @@ void dos_init(bool from_env) {
                 if (!sep) continue;
                 std::string e = s.substr(begin, i - begin);
                 begin = i + 1;
-                unsigned char letter = e.empty() ? 0 : dos_upper(static_cast<unsigned char>(e[0]));
+                unsigned char letter = e.empty() ? 0 : cp865_upper(static_cast<unsigned char>(e[0]));
                 if (e.size() >= 3 && e[1] == '=' && letter >= 'A' && letter <= 'Z')
                     dos_map_drive(letter - 'A', e.substr(2));
             }
@@ -278,8 +268,8 @@ bool dos_wildcard_match(const char* pattern, const char* name) {
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*name) {
-        unsigned char p = dos_upper(static_cast<unsigned char>(*pattern));
-        unsigned char n = dos_upper(static_cast<unsigned char>(*name));
+        unsigned char p = cp865_upper(static_cast<unsigned char>(*pattern));
+        unsigned char n = cp865_upper(static_cast<unsigned char>(*name));
         if (p == '*') {
             star = pattern++;
             resume = name;

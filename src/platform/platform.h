@@ -52,6 +52,17 @@ std::string utf8_to_cp865(const std::string& utf8);
 // Convert code page 865 bytes to UTF-8; control bytes 0x00-0x1F are kept
 // as themselves when keep_controls is set, otherwise shown as PC glyphs.
 std::string cp865_to_utf8(const std::string& cp865, bool keep_controls = true);
+// Upper case of a code page 865 byte: a-z, and å æ ø to Å Æ Ø (0x86, 0x91,
+// 0x9B to 0x8F, 0x92, 0x9D); every other byte as it is.
+inline uint8_t cp865_upper(uint8_t ch) {
+    if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
+    switch (ch) {
+    case 0x86: return 0x8F;
+    case 0x91: return 0x92;
+    case 0x9B: return 0x9D;
+    default: return ch;
+    }
+}
 
 // ---------------------------------------------------------------- input
 
@@ -225,6 +236,19 @@ int dos_create(const char* dos_path);  // create or truncate, write only
 int dos_delete(const char* dos_path);
 int dos_rename(const char* from_dos, const char* to_dos);
 
+// A DOS path taken apart the way the Load and Save dialogs need it.
+struct DosPathParts {
+    std::string drive;      // "C:" or empty
+    std::string directory;  // "\DATA\" (ends with a backslash) or empty
+    std::string name;       // "NEW" or empty
+    std::string extension;  // ".DBF" (with the point) or empty
+    bool wildcards = false; // "*" or "?" somewhere in the path
+};
+DosPathParts dos_split_path(const std::string& path);
+// Drive and directory for a change of directory: the directory's trailing
+// backslash removed, except for the root when keep_root is set.
+std::string dos_directory_of(const DosPathParts& parts, bool keep_root);
+
 // The handler that a failing device call reports to before it returns -1:
 // error value and device word (bit 15 set: not a disk; low byte: drive).
 using CriticalErrorHandler = void (*)(int error, int device);
@@ -283,3 +307,25 @@ void mem_release(void* p, size_t bytes);
 // caller tracks). mem_reserve returns false when the budget is short.
 bool mem_reserve(size_t bytes);
 void mem_unreserve(size_t bytes);
+
+// A zero-filled array of n elements charged to the budget for as long as it
+// lives: the work arrays of one operation or analysis. Empty (data() null)
+// when the budget is short; callers check ok().
+template <typename T>
+class BudgetArray {
+public:
+    explicit BudgetArray(size_t n) : n_(n), p_(static_cast<T*>(mem_alloc(n * sizeof(T)))) {}
+    ~BudgetArray() { mem_release(p_, n_ * sizeof(T)); }
+    BudgetArray(const BudgetArray&) = delete;
+    BudgetArray& operator=(const BudgetArray&) = delete;
+    bool ok() const { return p_ != nullptr; }
+    T* data() { return p_; }
+    const T* data() const { return p_; }
+    T& operator[](size_t i) { return p_[i]; }
+    const T& operator[](size_t i) const { return p_[i]; }
+    size_t size() const { return n_; }
+
+private:
+    size_t n_;
+    T* p_;
+};

@@ -1,11 +1,12 @@
-// Start-up, the menu tree and the menu loop.
+// Start-up, the hotkeys, the menu tree and the menu loop.
 #include <cstdio>
 #include <cstring>
 
 #include "analyses/analyses.h"
 #include "dbase/dbase.h"
-#include "shell/shell.h"
+#include "dialogs/dialogs.h"
 #include "samples/samples.h"
+#include "shell/shell.h"
 #include "stats/stats.h"
 #include "table/table.h"
 #include "ui/ui.h"
@@ -81,34 +82,42 @@ int main_menu() {
     return menu_end(20, MENU_HORIZONTAL, 0, 0, TEXT, SELECT, 0, BAR);
 }
 
-int quincunx_main() {
-    // 1-2: banner, then the wait window while the tables are prepared.
-    screen_fill(7);
-    cursor_hide();
-    console_write(banner_line);
-    wait_window(1);
-    // 3-5: raw keyboard mode stands in for Ctrl-Break checking off.
+bool program_init() {
     dos_set_critical_error_handler(critical_error_handler);
+    table_set_mixed_column_hook(mixed_entry_warning);
     video_init();
     mouse_init();
     cursor_hide();
-    // 6: the grid.
-    if (!table_alloc()) return 1;
-    // 7: hotkeys.
-    hotkey_set(KEY_CODE_ALT_P, dump_window, 0);
-    hotkey_set(KEY_CODE_F1, show_help, 0);
-    // 8-9: tables and name lists.
+    if (!table_alloc()) return false;
+    hotkeys_install();
     log_fact_init();
     table_names_init();
-    // 10-11: drives, directories, default file name.
+    // The start drive and directory, and the default file name there.
     current_drive = start_drive = dos_get_drive();
     if (dos_getcwd(start_drive, start_directory, sizeof start_directory) != 0)
         std::snprintf(start_directory, sizeof start_directory, "%c:\\", 'A' + start_drive);
     default_file_name();
-    // 12: an empty table.
     table_reset();
     table_modified = 0;
-    // 13: the start screen.
+    return true;
+}
+
+void hotkeys_install() {
+    hotkey_set(KEY_CODE_ALT_P, dump_window, 0);
+    hotkey_set(KEY_CODE_F1, show_help, 0);
+}
+
+int quincunx_main() {
+    // The banner, with the wait window over it while the state is prepared.
+    // Raw keyboard mode (the terminal backend) stands in for switching
+    // Ctrl-Break checking off.
+    screen_fill(7);
+    cursor_hide();
+    console_write(banner_line);
+    wait_window(1);
+    if (!program_init()) return 1;
+    // The start screen: the status line and the size line, until a key or a
+    // mouse button.
     screen_fill(7);
     wait_window(0);
     screen_goto(0, 0);
@@ -117,9 +126,9 @@ int quincunx_main() {
     char size_line[40];
     std::snprintf(size_line, sizeof size_line, "(%d colums * %d rows)", MAX_COLUMNS, MAX_ROWS);
     console_write(size_line);
-    // 14: wait for a key or a mouse button.
     key_wait();
-    // 15: the menu loop.
+    // The menu loop: every run frees the tree, so each turn builds it anew;
+    // Esc on the bar (error 1) rebuilds it, any other kit error ends the program.
     for (;;) {
         if (main_menu() != 0) return 1;
         int r = menu_run();

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/shell.h"
+#include "dialogs/dialogs.h"
 #include "table/table.h"
-#include "table/table_entry.h"
+#include "table_entry.h"
 #include "ui/ui.h"
 
 namespace {
@@ -228,7 +228,7 @@ void sort_on_column() {
     int kind = column_kind(col);
     if (kind == 0) return;
     size_t rows = static_cast<size_t>(last_row) + 1;
-    WorkArray<int> order(rows), positions(rows);
+    BudgetArray<int> order(rows), positions(rows);
     if (!order.data() || !positions.data()) return;
     wait_window(1);
     size_t n = 0;
@@ -250,7 +250,7 @@ void sort_on_column() {
         std::stable_sort(order.data(), order.data() + n, [col](int a, int b) {
             return compare_numbers(cell_number(table_cell(a, col)), cell_number(table_cell(b, col))) < 0;
         });
-    WorkArray<Cell*> work(n);
+    BudgetArray<Cell*> work(n);
     if (!work.data()) {
         wait_window(0);
         return;

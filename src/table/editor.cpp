@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/shell.h"
+#include "dialogs/dialogs.h"
 #include "table/table.h"
-#include "table/table_entry.h"
+#include "table_entry.h"
 #include "ui/ui.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // File, Print: a listing of up to six columns of the rows of one sample,
 // sent to the printer.
-#include "shell/shell.h"
+#include "dialogs/dialogs.h"
 #include "table/table.h"
 #include "ui/ui.h"
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 DataTable* data_table = nullptr;
 
@@ -121,6 +120,10 @@ bool row_is_empty(int row) {
     return true;
 }
 
+static MixedColumnHook mixed_column_hook = nullptr;
+
+void table_set_mixed_column_hook(MixedColumnHook hook) { mixed_column_hook = hook; }
+
 int column_kind(int col) {
     int n = 0, t = 0;
     for (int r = 0; r < MAX_ROWS; ++r) {
@@ -131,7 +134,7 @@ int column_kind(int col) {
         else
             ++t;
     }
-    if (n > 0 && t > 0) mixed_entry_warning(col);
+    if (n > 0 && t > 0 && mixed_column_hook) mixed_column_hook(col);
     if (t > 0) {
         for (char* p = column_names[col]; *p; ++p)
             if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');

@@ -1,6 +1,13 @@
-// The one data table of the program: a grid of 750 rows by 20 columns of
-// 8-byte cells, the column and sample names, the sample criteria and
-// membership, and the cursor values the dialogs and analyses share.
+// table/: the one data table of the program (a grid of 750 rows by 20
+// columns of 8-byte cells, the column and sample names, the sample criteria
+// and membership, and the cursor values the dialogs and analyses share), and
+// the handlers that work on the whole table: the editor, the column and row
+// operations of the Data menu and the printed listing.
+//
+// Two libraries: the model (table.cpp) uses only platform/ and opens no
+// window: where it must tell the user something, it calls a hook the shell
+// installs. The handlers (editor.cpp, column_ops.cpp, print_table.cpp) use
+// dialogs/ and ui/ as well.
 #pragma once
 
 #include <cstdint>
@@ -101,7 +108,14 @@ void table_extent();
 Cell* cell_new(int row, int col);
 void cell_free(int row, int col);
 bool row_is_empty(int row);
+// Numbers in the column (> 0), minus the text cells when it holds any (< 0),
+// or 0 when empty; a column holding both calls the mixed-column hook, and a
+// column holding text gets an upper-case name (a-z).
 int column_kind(int col);
+// The hook column_kind calls for a column with numbers and texts (the shell
+// installs the mixed-entry warning); null: nothing is shown.
+using MixedColumnHook = void (*)(int column);
+void table_set_mixed_column_hook(MixedColumnHook hook);
 void table_compact();
 // Remove a column: columns col + 1 to end move one place left with their
 // names, and the column's name slot, given the default name of position end,

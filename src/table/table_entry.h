@@ -1,5 +1,5 @@
 // Shared inside table/ only: how a typed entry is told apart as a number or
-// a text, and the work arrays of the whole-table operations.
+// a text.
 #pragma once
 
 #include <cstddef>
@@ -36,20 +36,3 @@ inline void remove_apostrophes(char* text) {
     *out = 0;
 }
 
-// A work array charged to the memory budget for the length of one
-// operation; empty (data() null) when the budget is short.
-template <typename T>
-class WorkArray {
-public:
-    explicit WorkArray(size_t n) : n_(n), p_(static_cast<T*>(mem_alloc(n * sizeof(T)))) {}
-    ~WorkArray() { mem_release(p_, n_ * sizeof(T)); }
-    WorkArray(const WorkArray&) = delete;
-    WorkArray& operator=(const WorkArray&) = delete;
-    T* data() { return p_; }
-    T& operator[](size_t i) { return p_[i]; }
-    size_t size() const { return n_; }
-
-private:
-    size_t n_;
-    T* p_;
-};

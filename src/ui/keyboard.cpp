@@ -4,7 +4,7 @@
 #include <deque>
 #include <map>
 
-#include "ui/kit_internal.h"
+#include "kit_internal.h"
 
 namespace {
 

@@ -48,10 +48,6 @@ void kit_reset();
 void kit_menu_reset();
 void kit_keys_reset();  // empties the key queue, forgets the pointer
 
-// Upper case of a code page 865 byte as the kit compares select characters
-// (a-z and å æ ø).
-uint8_t kit_upper(uint8_t ch);
-
 // A list window shared by pick_list and pick_file: shows entries, scrolls,
 // moves the bar, returns the index chosen or -1. The window is given
 // complete (right already resolved).

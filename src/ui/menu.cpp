@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/kit_internal.h"
+#include "kit_internal.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ int match_select(const Menu& m, int from, uint8_t ch) {
     for (int k = 1; k <= n; ++k) {
         int i = (from + k) % n;
         if (m.items[static_cast<size_t>(i)].select &&
-            kit_upper(static_cast<uint8_t>(m.items[static_cast<size_t>(i)].select)) == kit_upper(ch))
+            cp865_upper(static_cast<uint8_t>(m.items[static_cast<size_t>(i)].select)) == cp865_upper(ch))
             return i;
     }
     return -1;

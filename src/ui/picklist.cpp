@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/kit_internal.h"
+#include "kit_internal.h"
 
 int kit_run_list(int top, int left, int bottom, int right, int style, uint8_t border_attr,
                  uint8_t window_attr, uint8_t bar_attr, const std::vector<std::string>& entries,
@@ -59,12 +59,12 @@ int kit_run_list(int top, int left, int bottom, int right, int style, uint8_t bo
         case KEY_CODE_END: cur = n - 1; break;
         default: {
             // A typed character moves to the next entry that starts with it.
-            uint8_t ch = kit_upper(static_cast<uint8_t>(key & 0xFF));
+            uint8_t ch = cp865_upper(static_cast<uint8_t>(key & 0xFF));
             if (ch <= ' ') break;
             for (int k = 1; k <= n; ++k) {
                 int i = (cur + k) % n;
                 const std::string& e = entries[static_cast<size_t>(i)];
-                if (!e.empty() && kit_upper(static_cast<uint8_t>(e[0])) == ch) {
+                if (!e.empty() && cp865_upper(static_cast<uint8_t>(e[0])) == ch) {
                     cur = i;
                     break;
                 }

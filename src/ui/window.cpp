@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "ui/kit_internal.h"
+#include "kit_internal.h"
 
 int kit_error = KIT_OK;
 
@@ -45,14 +45,6 @@ void kit_write_at(int row, int col, const char* text, size_t len, uint8_t attr) 
         if (c >= width) break;
         kit_put(kit_inner_top(*w) + row, kit_inner_left(*w) + c, static_cast<uint8_t>(text[i]), attr);
     }
-}
-
-uint8_t kit_upper(uint8_t ch) {
-    if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
-    if (ch == 0x86) return 0x8F;
-    if (ch == 0x91) return 0x92;
-    if (ch == 0x9B) return 0x9D;
-    return ch;
 }
 
 static void sync_hardware_cursor(const KitWindow& w) {

@@ -1,5 +1,5 @@
 // The small dialogs every part of the program shares.
-#include "shell/shell.h"
+#include "dialogs/dialogs.h"
 #include "table/table.h"
 #include "ui/ui.h"
 
@@ -21,17 +21,6 @@ int make_sure_saved() {
     return (key & 0xFF) == '\r' ? 1 : 0;
 }
 
-// Upper case as entries are typed: a-z, and å æ ø to Å Æ Ø.
-static uint8_t entry_upper(uint8_t ch) {
-    if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
-    switch (ch) {
-    case 0x86: return 0x8F;
-    case 0x91: return 0x92;
-    case 0x9B: return 0x9D;
-    default: return ch;
-    }
-}
-
 void line_input(char* buffer, int row, int col, int width) {
     uint8_t saved_attr = win_get_attr();
     win_attr(112);
@@ -40,7 +29,7 @@ void line_input(char* buffer, int row, int col, int width) {
     cursor_show();
     int n = 0;
     for (;;) {
-        uint8_t ch = entry_upper(static_cast<uint8_t>(key_get() & 0xFF));
+        uint8_t ch = cp865_upper(static_cast<uint8_t>(key_get() & 0xFF));
         if (ch == ' ' || ch == '"') ch = '_';
         if (ch == ',') ch = '.';
         if (ch == '-' && n > 0) ch = '_';
@@ -102,6 +91,8 @@ void wait_window(int flag) {
     if (wait_depth < 8 && wait_handles[wait_depth]) win_close();
 }
 
+void dialogs_reset() { wait_depth = 0; }
+
 void message_box(int top, int left, int bottom, int right, const char* text) {
     bool open = win_open(top, left, bottom, right, 5, 68, 79) != 0;
     if (open) win_puts(text);
@@ -117,5 +108,3 @@ void mixed_entry_warning(int column) {
     key_get();
     if (open) win_close();
 }
-
-void not_available() { message_box(11, 29, 13, 50, "\n Not available yet "); }

@@ -1,7 +1,10 @@
 // The table model: extent, column kind, compaction, reset.
 #include <gtest/gtest.h>
 
-#include "harness.h"
+#include <cstring>
+#include <vector>
+
+#include "model_state.h"
 #include "table/table.h"
 
 namespace {
@@ -10,7 +13,7 @@ using qtest::put_number;
 using qtest::put_text;
 
 TEST(Table, ExtentOfEmptyAndSingleCellTables) {
-    qtest::run("", [] {
+    qtest::run_model([] {
         table_extent();
         EXPECT_EQ(last_column, 0);
         EXPECT_EQ(last_row, 0);
@@ -26,35 +29,33 @@ TEST(Table, ExtentOfEmptyAndSingleCellTables) {
     });
 }
 
-TEST(Table, ColumnKindCountsAndWarnsOnMixedColumns) {
-    // Mixed column: one warning (one key closes it), name upper-cased, -2.
-    auto r = qtest::run("<Shot><Enter>", [] {
+TEST(Table, ColumnKindCountsAndCallsTheHookOnMixedColumns) {
+    // Mixed column: the hook once with the column, name upper-cased, -2.
+    static std::vector<int> calls;
+    calls.clear();
+    qtest::run_model([] {
+        table_set_mixed_column_hook([](int column) { calls.push_back(column); });
         std::strcpy(column_names[0], "age");
         for (int i = 0; i < 3; ++i) put_number(i, 0, 1.0f + i);
         put_text(3, 0, "A");
         put_text(4, 0, "B");
         EXPECT_EQ(column_kind(0), -2);
         EXPECT_STREQ(column_names[0], "AGE");
-    });
-    ASSERT_EQ(r.shots.size(), 1u);
-    EXPECT_EQ(qtest::text_at(r.shots[0], 9, 10, 57),
-              " Warning: Character and numerical entry mixed in 'age'   ");
-    EXPECT_EQ(qtest::attr_at(r.shots[0], 9, 11), 79);
-    EXPECT_EQ(r.unused_events, 0u);
+        EXPECT_EQ(calls, std::vector<int>{0});
 
-    // Numbers only: count, name unchanged, no warning (no key needed).
-    r = qtest::run("", [] {
+        // Numbers only: count, name unchanged, no call.
         std::strcpy(column_names[1], "age");
         for (int i = 0; i < 3; ++i) put_number(i, 1, 2.0f);
         EXPECT_EQ(column_kind(1), 3);
         EXPECT_STREQ(column_names[1], "age");
         EXPECT_EQ(column_kind(2), 0);
+        EXPECT_EQ(calls.size(), 1u);
+        table_set_mixed_column_hook(nullptr);
     });
-    EXPECT_FALSE(r.exhausted);
 }
 
 TEST(Table, CompactRemovesOnlyTheFirstEmptyColumn) {
-    qtest::run("", [] {
+    qtest::run_model([] {
         for (int c = 0; c < 7; ++c)
             if (c != 2 && c != 5) put_number(0, c, static_cast<float>(c));
         std::strcpy(column_names[5], "five");
@@ -74,7 +75,7 @@ TEST(Table, CompactRemovesOnlyTheFirstEmptyColumn) {
 }
 
 TEST(Table, CompactMovesRowsUpInOrder) {
-    qtest::run("", [] {
+    qtest::run_model([] {
         put_number(0, 0, 10);
         put_number(3, 0, 13);
         put_text(7, 1, "S");
@@ -88,7 +89,7 @@ TEST(Table, CompactMovesRowsUpInOrder) {
 }
 
 TEST(Table, ResetRestoresDefaultsAndCellsCutTexts) {
-    qtest::run("", [] {
+    qtest::run_model([] {
         put_text(5, 5, "ABCDEFGH");
         EXPECT_STREQ(cell_text(table_cell(5, 5)), "ABCDEF");
         std::strcpy(column_names[0], "X");
@@ -110,9 +111,7 @@ TEST(Table, ResetRestoresDefaultsAndCellsCutTexts) {
 }
 
 TEST(Table, CellNewFailsWhenMemoryIsShort) {
-    qtest::RunOptions o;
-    o.memory_budget = 15000 * 8 + 16;  // the grid and two cells
-    qtest::run("", [] {
+    qtest::run_model([] {
         EXPECT_NE(cell_new(0, 0), nullptr);
         EXPECT_NE(cell_new(0, 1), nullptr);
         EXPECT_EQ(cell_new(0, 2), nullptr);
@@ -120,7 +119,7 @@ TEST(Table, CellNewFailsWhenMemoryIsShort) {
         EXPECT_EQ(mem_free_bytes(), 0u);
         cell_free(0, 1);
         EXPECT_EQ(mem_free_bytes(), 8u);
-    }, o);
+    }, 15000 * 8 + 16);  // the grid and two cells
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "harness.h"
+#include "model_state.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,5 @@
-#include "dbase/dos_split.h"
+// Taking a DOS path apart into drive, directory, name and extension.
+#include "platform/platform.h"
 
 DosPathParts dos_split_path(const std::string& path) {
     DosPathParts p;

@@ -1,7 +1,6 @@
-// Samples: membership from the nine criteria of a sample, and the form that
-// edits the criteria of the current sample.
-#include "samples/samples.h"
-
+// The sample form: the on-highlight hook of the bar item " Sample ", which
+// edits the name and the nine criteria of the current sample and shows its
+// size as the criteria change.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,82 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
+#include "dialogs/dialogs.h"
+#include "samples/samples.h"
 #include "table/table.h"
 #include "ui/ui.h"
-
-namespace {
-
-constexpr const char* ALL = "'all'";
-// The numeric operators in the order of their numbers 1 to 6.
-const char* const operators[] = {"= ", "< ", "<=", "> ", ">=", "<>"};
-
-// One include or exclude condition, prepared for the row loop: "'all'",
-// a text equal to the condition, or a number compared with the value.
-struct Condition {
-    enum { NONE, ALL_CELLS, TEXT, NUMBER } type;
-    const char* text;
-    int op;
-    float value;  // at the cells' single precision, so "= 0.1" holds for 0.1
-};
-
-Condition prepare(char kind, const char* condition, int op, double value) {
-    if (!condition[0]) return {Condition::NONE, nullptr, 0, 0};
-    if (std::strcmp(condition, ALL) == 0) return {Condition::ALL_CELLS, nullptr, 0, 0};
-    if (kind == 'T') return {Condition::TEXT, condition, 0, 0};
-    if (kind == 'N') return {Condition::NUMBER, nullptr, op, to_cell_precision(value)};
-    return {Condition::NONE, nullptr, 0, 0};
-}
-
-bool compare(float cell, int op, float v) {
-    switch (op) {
-    case 1: return cell == v;
-    case 2: return cell < v;
-    case 3: return cell <= v;
-    case 4: return cell > v;
-    case 5: return cell >= v;
-    case 6: return cell != v;
-    default: return false;
-    }
-}
-
-// Whether a condition holds for a non-empty cell.
-bool holds(const Condition& k, const Cell* c) {
-    switch (k.type) {
-    case Condition::ALL_CELLS: return true;
-    case Condition::TEXT: return c->tag != 'N' && std::strcmp(cell_text(c), k.text) == 0;
-    case Condition::NUMBER: return c->tag == 'N' && compare(cell_number(c), k.op, k.value);
-    default: return false;
-    }
-}
-
-bool in_use(const SampleCriterion& k) { return k.column >= 0 && k.column < MAX_COLUMNS; }
-
-// Set (mark) or clear (0) the rows whose cell in the column meets the
-// condition; rows with an empty cell are left as they are.
-void apply(uint8_t* members, int column, const Condition& k, uint8_t mark) {
-    if (k.type == Condition::NONE) return;
-    for (int r = 0; r < MAX_ROWS; ++r) {
-        const Cell* c = table_cell(r, column);
-        if (c && holds(k, c)) members[r] = mark;
-    }
-}
-
-}  // namespace
-
-void sample_compute_of(int s) {
-    uint8_t* members = sample_members[s];
-    std::memset(members, 0, MAX_ROWS);
-    for (const SampleCriterion& k : sample_criteria[s])
-        if (in_use(k)) apply(members, k.column, prepare(k.kind, k.include, k.include_op, k.include_value), MEMBER_MARK);
-    for (const SampleCriterion& k : sample_criteria[s])
-        if (in_use(k)) apply(members, k.column, prepare(k.kind, k.exclude, k.exclude_op, k.exclude_value), 0);
-    int n = 0;
-    for (int r = 0; r < MAX_ROWS; ++r) n += members[r] == MEMBER_MARK;
-    sample_size[s] = static_cast<int16_t>(n);
-}
-
-void sample_compute() { sample_compute_of(current_sample); }
 
 // ---------------------------------------------------------------- the form
 
@@ -108,7 +35,7 @@ void put_field(int row, int col, const char* text, int width) {
 
 void show_condition(int row, int col, char kind, const char* condition, double value) {
     put_field(row, col, condition, FIELD_WIDTH);
-    if (kind == 'N' && condition[0] && std::strcmp(condition, ALL) != 0) {
+    if (kind == 'N' && condition[0] && std::strcmp(condition, SAMPLE_ALL) != 0) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", value);
         put_at(row, col + 2, text, FIELD_WIDTH - 2);
@@ -130,7 +57,7 @@ void redisplay() {
         put_field(row, 14, "", 13);
         put_field(row, 28, "", 13);
         put_field(row, 42, "", win_inner_cols() - 42);
-        if (!in_use(k)) continue;
+        if (!criterion_in_use(k)) continue;
         put_field(row, COLUMN_FIELD, column_names[k.column], FIELD_WIDTH);
         show_condition(row, INCLUDE_FIELD, k.kind, k.include, k.include_value);
         show_condition(row, EXCLUDE_FIELD, k.kind, k.exclude, k.exclude_value);
@@ -156,7 +83,7 @@ void set_condition(SampleCriterion& k, bool include, const char* text, int op, d
 void set_kind(SampleCriterion& k, bool include, char kind) {
     if (k.kind && k.kind != kind) {
         const char* other = include ? k.exclude : k.include;
-        if (other[0] && std::strcmp(other, ALL) != 0) set_condition(k, !include, "", 0, 0);
+        if (other[0] && std::strcmp(other, SAMPLE_ALL) != 0) set_condition(k, !include, "", 0, 0);
     }
     k.kind = kind;
 }
@@ -183,7 +110,7 @@ void choose_condition(SampleCriterion& k, int row, int field) {
     wait_window(0);
 
     if (!texts.empty()) {
-        texts.emplace_back(ALL);
+        texts.emplace_back(SAMPLE_ALL);
         std::sort(texts.begin(), texts.end(),
                   [](const std::string& a, const std::string& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
         std::vector<char*> list;
@@ -200,22 +127,22 @@ void choose_condition(SampleCriterion& k, int row, int field) {
     }
 
     set_kind(k, include, 'N');
-    char* list[] = {const_cast<char*>(ALL),          const_cast<char*>(operators[0]),
-                    const_cast<char*>(operators[1]), const_cast<char*>(operators[2]),
-                    const_cast<char*>(operators[3]), const_cast<char*>(operators[4]),
-                    const_cast<char*>(operators[5]), nullptr};
+    char* list[] = {const_cast<char*>(SAMPLE_ALL),          const_cast<char*>(sample_operators[0]),
+                    const_cast<char*>(sample_operators[1]), const_cast<char*>(sample_operators[2]),
+                    const_cast<char*>(sample_operators[3]), const_cast<char*>(sample_operators[4]),
+                    const_cast<char*>(sample_operators[5]), nullptr};
     int i = pick_list(4, 1, 12, -1, 0, 27, 26, 112, list, 0, nullptr);
     if (i < 0) {
         set_condition(k, include, "", 0, 0);
         return;
     }
     if (i == 0) {
-        set_condition(k, include, ALL, 0, 0);
+        set_condition(k, include, SAMPLE_ALL, 0, 0);
         return;
     }
-    put_field(row, field, operators[i - 1], FIELD_WIDTH);
+    put_field(row, field, sample_operators[i - 1], FIELD_WIDTH);
     double value = read_value(row, field + 2);
-    set_condition(k, include, operators[i - 1], i, value);
+    set_condition(k, include, sample_operators[i - 1], i, value);
 }
 
 void act_on_field(int row, int col) {
@@ -231,7 +158,7 @@ void act_on_field(int row, int col) {
         k.column = static_cast<int16_t>(c);
         return;
     }
-    if (in_use(k)) choose_condition(k, row, col);
+    if (criterion_in_use(k)) choose_condition(k, row, col);
 }
 
 }  // namespace

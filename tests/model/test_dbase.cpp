@@ -14,8 +14,7 @@
 
 #include "dbase/dbase.h"
 #include "dbf_fixture.h"
-#include "harness.h"
-#include "shell/shell.h"
+#include "model_state.h"
 #include "table/table.h"
 
 using dbf_fixture::Field;
@@ -24,7 +23,11 @@ namespace {
 
 std::string host(const char* name) { return qtest::scratch_dir() + "/" + name; }
 
-void use_file(const char* dos_name) { std::strcpy(current_file_name, dos_name); }
+// The file the reader and the writer are pointed at.
+char file_name[DOS_PATH_MAX];
+void use_file(const char* dos_name) { std::strcpy(file_name, dos_name); }
+const char* load() { return dbf_load(file_name); }
+const char* save() { return dbf_save(file_name); }
 
 std::string text_of(int r, int c) {
     Cell* cell = table_cell(r, c);
@@ -45,7 +48,7 @@ const char* load_bytes(const std::string& bytes) {
     use_file("C:\\T.DBF");
     table_reset();
     table_modified = 0;
-    return dbf_load();
+    return load();
 }
 
 std::vector<std::string> files_in_scratch() {
@@ -59,10 +62,7 @@ std::vector<std::string> files_in_scratch() {
     return names;
 }
 
-void run_direct(const std::function<void()>& fn, const std::string& keys = "") {
-    qtest::RunResult r = qtest::run(keys, fn);
-    EXPECT_FALSE(r.exhausted) << "the code asked for more keys than the script holds";
-}
+void run_direct(const std::function<void()>& fn) { qtest::run_model(fn); }
 
 }  // namespace
 
@@ -148,10 +148,9 @@ TEST(DbfLoad, NumberTexts) {
 TEST(DbfLoad, RowAndColumnLimits) {
     run_direct([] {
         std::vector<Field> one = {{"A", 'C', 1}};
-        // 751 records: refused, the table stays empty, the name is the default one.
+        // 751 records: refused, the table stays empty.
         std::string bytes = dbf_fixture::build(one, std::vector<std::string>(751, " x"));
         EXPECT_STREQ(load_bytes(bytes), "Too many rows");
-        EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
         table_extent();
         EXPECT_EQ(table_cell(0, 0), nullptr);
 
@@ -165,7 +164,6 @@ TEST(DbfLoad, RowAndColumnLimits) {
         std::vector<std::string> values(21, "v");
         EXPECT_STREQ(load_bytes(dbf_fixture::build(wide, {dbf_fixture::record(wide, values)})),
                      "Too many colums");
-        EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
         EXPECT_EQ(table_cell(0, 0), nullptr);
 
         wide.pop_back();
@@ -180,8 +178,7 @@ TEST(DbfLoad, RowAndColumnLimits) {
 TEST(DbfLoad, MissingFile) {
     run_direct([] {
         use_file("C:\\NONE.DBF");
-        EXPECT_STREQ(dbf_load(), "Cannot open file !");
-        EXPECT_STREQ(current_file_name, "C:\\NONE.DBF");  // the chosen name stays
+        EXPECT_STREQ(load(), "Cannot open file !");
     });
 }
 
@@ -241,7 +238,7 @@ TEST(DbfLoad, DamagedFilesAreCut) {
 }
 
 TEST(DbfLoad, OutOfMemoryKeepsTheRowsRead) {
-    qtest::RunResult r = qtest::run("", [] {
+    qtest::run_model([] {
         std::vector<Field> f = {{"A", 'N', 4}};
         std::vector<std::string> rec(600, dbf_fixture::record(f, {"7"}));
         dbf_fixture::write_file(host("T.DBF"), dbf_fixture::build(f, rec));
@@ -250,7 +247,7 @@ TEST(DbfLoad, OutOfMemoryKeepsTheRowsRead) {
         // Room for 100 cells above the reserve the reader keeps free.
         mem_set_budget(mem_budget() - mem_free_bytes() + 0x3000 + 100 * 8);
         table_modified = 1;
-        EXPECT_STREQ(dbf_load(), "Out of memory !");
+        EXPECT_STREQ(load(), "Out of memory !");
         EXPECT_EQ(table_modified, 0);
         table_extent();
         EXPECT_GT(last_row, 50);
@@ -258,7 +255,6 @@ TEST(DbfLoad, OutOfMemoryKeepsTheRowsRead) {
         for (int j = 0; j <= last_row; ++j) expect_number(j, 0, 7.0f);
         EXPECT_GT(mem_free_bytes(), 0x3000u);
     });
-    EXPECT_FALSE(r.exhausted);
 }
 
 TEST(DbfSave, BytesOfASmallTable) {
@@ -274,7 +270,7 @@ TEST(DbfSave, BytesOfASmallTable) {
         std::time_t now = std::time(nullptr);
         std::tm today{};
         localtime_r(&now, &today);
-        ASSERT_STREQ(dbf_save(), "FILE IS SAVED");
+        ASSERT_STREQ(save(), "FILE IS SAVED");
         EXPECT_EQ(table_modified, 0);
         EXPECT_STREQ(column_names[1], "SEX");  // a text column's name in upper case
 
@@ -310,15 +306,18 @@ TEST(DbfSave, MixedColumnBecomesText) {
     // A column holding 1.5 and X: a mixed-entry warning, a character field
     // of width 3, and two text cells in the table. A number of a text column
     // is written with "%g" cut to six characters.
+    static int warnings;
+    warnings = 0;
     run_direct(
         [] {
+            table_set_mixed_column_hook([](int) { ++warnings; });
             cell_set_number(cell_new(0, 0), 1.5f);
             cell_set_text(cell_new(1, 0), "X");
             cell_set_text(cell_new(0, 1), "Y");
             cell_set_number(cell_new(1, 1), 1234567.0f);  // 1.23457e+06
             use_file("C:\\MIX.DBF");
             table_extent();
-            ASSERT_STREQ(dbf_save(), "FILE IS SAVED");
+            ASSERT_STREQ(save(), "FILE IS SAVED");
             EXPECT_TRUE(cell_is_text(table_cell(0, 0)));
             EXPECT_EQ(text_of(0, 0), "1.5");
             EXPECT_EQ(text_of(1, 1), "1.2345");
@@ -327,13 +326,14 @@ TEST(DbfSave, MixedColumnBecomesText) {
             EXPECT_EQ(bytes[32 + 16], 3);
             EXPECT_EQ(bytes[64 + 16], 6);
             table_reset();
-            ASSERT_STREQ(dbf_load(), "File is loaded");
+            ASSERT_STREQ(load(), "File is loaded");
             EXPECT_EQ(text_of(0, 0), "1.5");
             EXPECT_EQ(text_of(1, 0), "X");
             EXPECT_EQ(text_of(0, 1), "Y");
             EXPECT_EQ(text_of(1, 1), "1.2345");
-        },
-        "<Enter><Enter>");
+            EXPECT_EQ(warnings, 2);  // both columns are mixed
+            table_set_mixed_column_hook(nullptr);
+        });
 }
 
 TEST(DbfSave, RoundTripKeepsValuesAndLargeNumbersWiden) {
@@ -350,13 +350,13 @@ TEST(DbfSave, RoundTripKeepsValuesAndLargeNumbersWiden) {
         cell_set_text(cell_new(6, 3), "Z");  // empty cells and an empty column between
         use_file("C:\\ROUND.DBF");
         table_extent();
-        ASSERT_STREQ(dbf_save(), "FILE IS SAVED");
+        ASSERT_STREQ(save(), "FILE IS SAVED");
         std::string bytes = dbf_fixture::read_file(host("ROUND.DBF"));
         EXPECT_EQ(bytes[32 + 16], 10);
         EXPECT_EQ(bytes[64 + 16], 43);  // "%.3f" of 3e38 in single precision
         EXPECT_EQ(bytes[64 + 17], 3);
         table_reset();
-        ASSERT_STREQ(dbf_load(), "File is loaded");
+        ASSERT_STREQ(load(), "File is loaded");
         for (int r = 0; r < 5; ++r) {
             expect_number(r, 0, small[r]);
             expect_number(r, 1, large[r]);
@@ -377,7 +377,7 @@ TEST(DbfSave, OverwriteKeepsTheBackup) {
         cell_set_number(cell_new(3, 2), 4.0f);
         use_file("C:\\MYDATA.DBF");
         table_extent();
-        ASSERT_STREQ(dbf_save(), "FILE IS SAVED");
+        ASSERT_STREQ(save(), "FILE IS SAVED");
         EXPECT_EQ(dbf_fixture::read_file(host("MYDATA.BAK")), "previous version");
         EXPECT_EQ(dbf_fixture::read_file(host("MYDATA.DBF")).size(), 32u * 3 + 33 + 4 * 13 + 1);
         EXPECT_EQ(files_in_scratch(), (std::vector<std::string>{"MYDATA.BAK", "MYDATA.DBF"}));
@@ -390,9 +390,8 @@ TEST(DbfSave, MissingDirectoryFailsAndKeepsModified) {
         use_file("C:\\NODIR\\T.DBF");
         table_extent();
         table_modified = 1;
-        EXPECT_STREQ(dbf_save(), "Cannot open file !");
+        EXPECT_STREQ(save(), "Cannot open file !");
         EXPECT_EQ(table_modified, 1);
-        EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
         EXPECT_TRUE(files_in_scratch().empty());
     });
 }
@@ -405,7 +404,7 @@ TEST(DbfSave, FailedWriteKeepsTheOldFile) {
             for (int c = 0; c < MAX_COLUMNS; ++c) cell_set_number(cell_new(r, c), static_cast<float>(r * c));
         use_file("C:\\BIG.DBF");
         table_extent();
-        ASSERT_STREQ(dbf_save(), "FILE IS SAVED");
+        ASSERT_STREQ(save(), "FILE IS SAVED");
         std::string before = dbf_fixture::read_file(host("BIG.DBF"));
         ASSERT_GT(before.size(), 100000u);
 
@@ -420,7 +419,7 @@ TEST(DbfSave, FailedWriteKeepsTheOldFile) {
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{65536, 65536};
             setrlimit(RLIMIT_FSIZE, &limit);
-            std::string report = dbf_save();
+            std::string report = save();
             report += table_modified ? "|modified" : "|clear";
             ssize_t w = write(pipe_fd[1], report.data(), report.size());
             _exit(w == static_cast<ssize_t>(report.size()) ? 0 : 1);

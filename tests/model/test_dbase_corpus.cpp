@@ -12,8 +12,7 @@
 #include "dbase/dbase.h"
 #include "dbf_check.h"
 #include "dbf_fixture.h"
-#include "harness.h"
-#include "shell/shell.h"
+#include "model_state.h"
 #include "table/table.h"
 
 TEST(DbfCorpus, EveryFileLoadsSoundly) {
@@ -30,20 +29,18 @@ TEST(DbfCorpus, EveryFileLoadsSoundly) {
     const std::set<std::string> messages = {"File is loaded", "Too many rows", "Too many colums",
                                             "Out of memory !"};
     std::set<std::string> seen;
-    qtest::RunResult r = qtest::run("", [&] {
+    qtest::run_model([&] {
         for (const std::string& name : files) {
             SCOPED_TRACE(name);
             dbf_fixture::write_file(qtest::scratch_dir() + "/T.DBF",
                                     dbf_fixture::read_file(dir + "/" + name));
-            std::strcpy(current_file_name, "C:\\T.DBF");
             table_reset();
-            const char* message = dbf_load();
+            const char* message = dbf_load("C:\\T.DBF");
             EXPECT_TRUE(messages.count(message)) << message;
             seen.insert(message);
             EXPECT_EQ(dbf_table_problem(), "");
         }
     });
-    EXPECT_FALSE(r.exhausted);
     // The corpus reaches the refusals as well as loads.
     EXPECT_TRUE(seen.count("File is loaded"));
     EXPECT_TRUE(seen.count("Too many rows"));
