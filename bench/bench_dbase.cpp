@@ -10,7 +10,6 @@
 
 #include "dbase/dbase.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "table/table.h"
 
 namespace {
@@ -33,6 +32,8 @@ void fill_table() {
     table_extent();
 }
 
+constexpr const char* BENCH_FILE = "C:\\BENCH.DBF";
+
 bool set_up() {
     char dir[] = "/tmp/quincunx-bench-XXXXXX";
     if (!mkdtemp(dir)) return false;
@@ -44,14 +45,13 @@ bool set_up() {
     mem_set_budget(MEMORY_BUDGET_DEFAULT);
     if (!table_alloc()) return false;
     table_names_init();
-    std::strcpy(current_file_name, "C:\\BENCH.DBF");
     return true;
 }
 
 void BM_dbf_save(benchmark::State& state) {
     fill_table();
     for (auto _ : state) {
-        const char* message = save_table_file();
+        const char* message = dbf_save(BENCH_FILE);
         if (std::strcmp(message, "FILE IS SAVED") != 0) state.SkipWithError(message);
     }
 }
@@ -59,10 +59,10 @@ BENCHMARK(BM_dbf_save)->Unit(benchmark::kMillisecond);
 
 void BM_dbf_load(benchmark::State& state) {
     fill_table();
-    if (std::strcmp(save_table_file(), "FILE IS SAVED") != 0) state.SkipWithError("save failed");
+    if (std::strcmp(dbf_save(BENCH_FILE), "FILE IS SAVED") != 0) state.SkipWithError("save failed");
     for (auto _ : state) {
         table_reset();
-        const char* message = load_table_file();
+        const char* message = dbf_load(BENCH_FILE);
         if (std::strcmp(message, "File is loaded") != 0) state.SkipWithError(message);
     }
     state.SetItemsProcessed(state.iterations() * MAX_ROWS * MAX_COLUMNS);

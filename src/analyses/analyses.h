@@ -1,5 +1,10 @@
-// The analyses: one menu handler per statistical test, and the helpers that
-// several of them share.
+// analyses/: one file per statistical test, named after its menu item, its
+// handler first and its helpers below it; report.h (private to the folder)
+// holds what every report repeats.
+//
+// Uses dialogs/, ui/, stats/ and the table model. A new analysis is a file
+// here with its handler declared below, its numbers from a function in
+// stats/, and its menu item in shell/main_menu.cpp.
 #pragma once
 
 // ---------------------------------------------------------------- tests on proportions

@@ -4,15 +4,16 @@
 #include <cstdlib>
 
 #include "analyses/analyses.h"
+#include "report.h"
 #include "dialogs/dialogs.h"
 #include "stats/stats.h"
 #include "ui/ui.h"
 
 void binomial_distribution()
 {
-    if (!win_open(4, 1, 24, 78, 0, 0, 30))
+    ReportWindow report(" BINOMIAL DISTRIBUTION ", 30, 30);
+    if (!report.is_open())
         return;
-    win_title(" BINOMIAL DISTRIBUTION ", 2, 30);
     win_puts("\n\n  p=              x=          N=");
 
     char entry[8];
@@ -25,10 +26,8 @@ void binomial_distribution()
     }
     long x, n;
     read_two_counts(2, 21, &x, &n);
-    if (x > n || n < 2 || n > LOG_FACT_MAX) {
-        win_close();
+    if (x > n || n < 2 || n > LOG_FACT_MAX)
         return;
-    }
     const int xi = static_cast<int>(x);
     const int ni = static_cast<int>(n);
 
@@ -63,7 +62,6 @@ void binomial_distribution()
     win_printf("p{ x <%4ld }= %-6.4g", x, t.below);
 
     more_prompt();
-    win_close();
 }
 
 void read_two_counts(int row, int col, long* first, long* second)

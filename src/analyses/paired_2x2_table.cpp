@@ -9,13 +9,12 @@
 #include <cstdlib>
 
 #include "analyses/analyses.h"
+#include "report.h"
 #include "dialogs/dialogs.h"
 #include "stats/stats.h"
 #include "ui/ui.h"
 
 namespace {
-
-bool answered_yes(const char* answer) { return answer && answer[0] == 'Y'; }
 
 void print_rate(int row, int col, const char* label, long count, long total)
 {
@@ -32,9 +31,9 @@ void large_sample_branch(long b, long c, long n);
 
 void paired_2x2_table()
 {
-    if (!win_open(4, 1, 24, 78, 0, 0, 30))
+    ReportWindow report(" COMPARISION OF TWO PROPORTIONS - PAIRED CASE  (\"cross-over\") ", 30, 30);
+    if (!report.is_open())
         return;
-    win_title(" COMPARISION OF TWO PROPORTIONS - PAIRED CASE  (\"cross-over\") ", 2, 30);
 
     long a, b, c, d, n;
     for (;;) {
@@ -44,10 +43,8 @@ void paired_2x2_table()
         read_two_counts(3, 13, &c, &d);
         const long r_a = a + b, r_n = c + d, c_b = a + c, c_n = b + d;
         n = r_a + r_n;
-        if (n == 0) {
-            win_close();
+        if (n == 0)
             return;
-        }
         print_rate(1, 36, "False pos. A=", b, r_a);
         print_rate(2, 36, "False neg. A=", c, r_n);
         print_rate(4, 36, "Sensit. of A=", a, c_b);
@@ -62,19 +59,14 @@ void paired_2x2_table()
             win_printf("Accuracy by chance ............. = %5.1f%%   Kappa= %5.1f%%   p < %06.4f", k.pe * 100.0,
                        k.kappa * 100.0, t_tail(k.z, 2000));
         }
-        win_goto(12, 0);
-        win_puts(" Correct [Yes,No]? ");
-        if (answered_yes(win_yes_no(1)))
+        if (counts_correct(12))
             break;
     }
-    win_goto(12, 0);
-    win_clear_to_end();
+    clear_counts_question(12);
 
     const long nd = b + c;
-    if (nd == 0) {
-        win_close();
+    if (nd == 0)
         return;
-    }
     const long m = std::min(b, c);
     if (nd <= LOG_FACT_MAX)
         win_printf(" 'Exact' binomial test  (two-sided): ...................  p < %.5g\n\n", sign_test(b, c));
@@ -83,7 +75,6 @@ void paired_2x2_table()
     else
         large_sample_branch(b, c, n);
     more_prompt();
-    win_close();
 }
 
 namespace {

@@ -5,39 +5,31 @@
 #include <cstdlib>
 
 #include "analyses/analyses.h"
+#include "report.h"
 #include "dialogs/dialogs.h"
 #include "stats/stats.h"
 #include "ui/ui.h"
 
-namespace {
-bool answered_yes(const char* answer) { return answer && answer[0] == 'Y'; }
-}
-
 void single_proportion()
 {
-    if (!win_open(4, 1, 24, 78, 0, 0, 30))
+    ReportWindow report(" SINGLE PROPORTION:  p= x/N ", 30, 30);
+    if (!report.is_open())
         return;
-    win_title(" SINGLE PROPORTION:  p= x/N ", 2, 30);
     win_puts("\n\n  x=          N=");
 
     long x, n;
     float p;
     for (;;) {
         read_two_counts(2, 5, &x, &n);
-        if (x > n || n < 1) {
-            win_close();
+        if (x > n || n < 1)
             return;
-        }
         p = static_cast<float>(static_cast<double>(x) / n);
         win_goto(2, 29);
         win_printf(" p= %.2f%% ", p * 100.0);
-        win_goto(5, 0);
-        win_puts(" Correct [Yes,No]? ");
-        if (answered_yes(win_yes_no(1)))
+        if (counts_correct(5))
             break;
     }
-    win_goto(5, 0);
-    win_clear_to_end();
+    clear_counts_question(5);
 
     const double pd = p;
     if (n * pd > 10 && n * (1.0 - pd) > 10) {
@@ -61,10 +53,8 @@ void single_proportion()
                 const long v = std::strtol(entry, nullptr, 10);
                 a = static_cast<float>((100.0 - v) / 200.0);
             }
-            if (a >= 0.25f) {
-                win_close();
+            if (a >= 0.25f)
                 return;
-            }
             float lo, hi;
             exact_proportion_limits(x, n, p, a, &lo, &hi);
             win_printf("\r  p= ( %.2f%%  to  %.2f%% )     %.0f%% Exact Conf.Lim.  (1-2*a)=%.1f%%", lo * 100.0,
@@ -72,7 +62,6 @@ void single_proportion()
         }
     }
     more_prompt();
-    win_close();
 }
 
 void exact_proportion_limits(long x, long n, float p, float a, float* lo, float* hi)

@@ -5,13 +5,12 @@
 #include <cmath>
 
 #include "analyses/analyses.h"
+#include "report.h"
 #include "dialogs/dialogs.h"
 #include "stats/stats.h"
 #include "ui/ui.h"
 
 namespace {
-
-bool answered_yes(const char* answer) { return answer && answer[0] == 'Y'; }
 
 // "  (lo95 to hi95) [95%]  (lo99 to hi99) [99%]" of a ratio from its
 // logarithm l and the standard error s of the logarithm.
@@ -25,9 +24,9 @@ void print_log_limits(float l, float s)
 
 void unpaired_2x2_table()
 {
-    if (!win_open(4, 1, 24, 78, 0, 0, 30))
+    ReportWindow report(" COMPARISION OF TWO PROPORTIONS ", 30, 30);
+    if (!report.is_open())
         return;
-    win_title(" COMPARISION OF TWO PROPORTIONS ", 2, 30);
     win_puts("\n              'Yes'        'No'\n  Sample 1\n  Sample 2");
 
     long a, b, c, d, n1, n2, m1, m2, n;
@@ -35,39 +34,30 @@ void unpaired_2x2_table()
     for (;;) {
         read_two_counts(2, 13, &a, &b);
         n1 = a + b;
-        if (n1 < 2) {
-            win_close();
+        if (n1 < 2)
             return;
-        }
         p1 = static_cast<float>(static_cast<double>(a) / n1);
         win_goto(2, 36);
         win_printf("n1= %-8ld   p1=%6.1f%%", n1, p1 * 100.0);
         read_two_counts(3, 13, &c, &d);
         n2 = c + d;
-        if (n2 < 2) {
-            win_close();
+        if (n2 < 2)
             return;
-        }
         p2 = static_cast<float>(static_cast<double>(c) / n2);
         win_goto(3, 36);
         win_printf("n2= %-8ld   p2=%6.1f%%", n2, p2 * 100.0);
         m1 = a + c;
         m2 = b + d;
-        if (m1 == 0 || m2 == 0) {
-            win_close();
+        if (m1 == 0 || m2 == 0)
             return;
-        }
         n = n1 + n2;
         p0 = static_cast<float>(static_cast<double>(m1) / n);
         win_goto(4, 13);
         win_printf("%-8ld    %-8ld   N=  %-8ld   p0=%6.1f%%", m1, m2, n, p0 * 100.0);
-        win_goto(6, 0);
-        win_puts(" Correct [Yes,No]? ");
-        if (answered_yes(win_yes_no(1)))
+        if (counts_correct(6))
             break;
     }
-    win_goto(6, 0);
-    win_clear_to_end();
+    clear_counts_question(6);
 
     const float x2 = chi2_2x2(a, b, c, d);
     if (a != 0 && b != 0 && c != 0 && d != 0 && x2 < 100.0f)
@@ -97,5 +87,4 @@ void unpaired_2x2_table()
         print_log_limits(std::log(odds), static_cast<float>(std::sqrt(1.0 / a + 1.0 / b + 1.0 / c + 1.0 / d)));
     }
     more_prompt();
-    win_close();
 }

@@ -1,6 +1,11 @@
-// Platform layer: the 80 x 25 text screen and its backends, code page 865,
-// keyboard and mouse input, DOS drives and paths, the printer, the command
-// runner and the far-memory budget. Knows nothing of windows or menus.
+// platform/: what stands in for the PC and DOS. The 80 x 25 text screen
+// and its backends (the ncurses terminal, headless for tests), code page
+// 865, keyboard and mouse input, DOS drives and paths, the printer, the
+// command runner and the far-memory budget.
+//
+// The bottom layer: it uses only the C++ and POSIX libraries, and ncurses
+// inside the terminal backend (terminal*.cpp) alone. It knows nothing of
+// windows, menus, tables or statistics.
 #pragma once
 
 #include <cstddef>

@@ -5,11 +5,18 @@
 // complement 1 - tail - P(X = x), rounded to single precision. Where that
 // complement rounds below zero (a tail far smaller than the rounding of the
 // sum) it is given as 0.
+#include <limits>
+
 #include "stats/stats.h"
 
 BinomialPointTails binomial_point_tails(int x, int n, double p)
 {
     BinomialPointTails r{};
+    if (!log_fact_covers(n) || x < 0 || x > n) {
+        r.above = r.below = std::numeric_limits<float>::quiet_NaN();
+        r.equal = std::numeric_limits<double>::quiet_NaN();
+        return r;
+    }
     r.equal = binomial_term(x, n, p);
     float s = 0.0f;
     if (2 * x > n) {

@@ -19,6 +19,8 @@ void binomial_tail_scan(int n, double p, bool upper, BinomialTailRow rows[BINOMI
 {
     for (int j = 0; j < BINOMIAL_TAIL_LEVELS; j++)
         rows[j] = BinomialTailRow{false, 0, 0.0f};
+    if (!log_fact_covers(n))
+        return;
     const int step = upper ? -1 : 1;
     float cum = 0.0f;
     int i = upper ? n : 0;

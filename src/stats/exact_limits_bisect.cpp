@@ -14,6 +14,7 @@
 // midpoint no longer differs from the ends of its interval, or after
 // max_steps halvings. The limit is the last midpoint either way.
 #include <cmath>
+#include <limits>
 
 #include "stats/stats.h"
 
@@ -40,6 +41,10 @@ float tail_at_most(long x, long n, float m)
 int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi, float tol, int max_steps)
 {
     int steps = 0;
+    if (x < 0 || x > n || !log_fact_covers(n)) {
+        *lo = *hi = std::numeric_limits<float>::quiet_NaN();
+        return 0;
+    }
     if (x == 0) {
         *lo = 0.0f;
     } else {

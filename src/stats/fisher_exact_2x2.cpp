@@ -14,11 +14,14 @@
 // N <= 1000.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "stats/stats.h"
 
 float fisher_exact_2x2(long a, long b, long c, long d)
 {
+    if (a < 0 || b < 0 || c < 0 || d < 0 || !log_fact_covers(a + b + c + d))
+        return std::numeric_limits<float>::quiet_NaN();
     const int n1 = static_cast<int>(a + b);
     const int n2 = static_cast<int>(c + d);
     const int m1 = static_cast<int>(a + c);

@@ -8,11 +8,14 @@
 // nd <= 1000.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "stats/stats.h"
 
 float sign_test(long b, long c)
 {
+    if (b < 0 || c < 0 || !log_fact_covers(b + c))
+        return std::numeric_limits<float>::quiet_NaN();
     const int nd = static_cast<int>(b + c);
     const int m = static_cast<int>(std::min(b, c));
     const double f = std::ldexp(1.0, 1 - nd);

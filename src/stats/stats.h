@@ -1,11 +1,20 @@
-// Probability functions over the log-factorial table. Pure: no screen, no
-// table, no heap.
+// stats/: the probability functions and the numeric cores of the tests.
+//
+// Pure: depends on nothing but the C++ library and the log-factorial table;
+// no screen, no data table, no memory budget. One function per file, headed
+// by a comment that names its method and source; the cores return structs
+// with every number a report prints, so that the handlers in analyses/ only
+// ask and print. A new statistical function goes here.
 #pragma once
 
 constexpr int LOG_FACT_MAX = 1000;
 // ln(n!) for n = 0..1000, single precision, filled once by log_fact_init.
 extern float log_fact[LOG_FACT_MAX + 1];
 void log_fact_init();
+// True when the table holds ln(n!). The functions below that read the table
+// refuse every count it does not cover: they return NaN (no probability),
+// -1 (no index) or rows left empty, as each says, and never read past it.
+inline bool log_fact_covers(long n) { return n >= 0 && n <= LOG_FACT_MAX; }
 
 // ---------------------------------------------------------------- distributions
 
@@ -24,10 +33,12 @@ void sort_floats(float* a, int lo, int hi);
 
 // ---------------------------------------------------------------- binomial
 
-// P(X = i) for X ~ binomial(n, p), 0 <= i <= n <= 1000, from the table.
+// P(X = i) for X ~ binomial(n, p), 0 <= i <= n <= 1000, from the table; 0
+// for an i outside 0..n, NaN for an n the table does not cover.
 double binomial_term(int i, int n, double p);
 // Exact two-tailed binomial test: the total probability of the outcomes not
-// more probable than x (ties within 1e-8), summed in single precision.
+// more probable than x (ties within 1e-8), summed in single precision. NaN
+// unless 0 <= x <= n <= 1000.
 float binomial_two_tailed(int x, int n, double p);
 
 // One row of a tail table: the cumulative probability cum up to and
@@ -40,10 +51,12 @@ struct BinomialTailRow {
 constexpr int BINOMIAL_TAIL_LEVELS = 3;
 extern const float binomial_tail_levels[BINOMIAL_TAIL_LEVELS];  // 0.005, 0.025, 0.05
 // Scan the lower (upper = false: k = 0, 1, ...) or the upper tail (k = n,
-// n - 1, ...) of binomial(n, p) and fill one row per level.
+// n - 1, ...) of binomial(n, p) and fill one row per level; every row stays
+// empty for an n above 1000.
 void binomial_tail_scan(int n, double p, bool upper, BinomialTailRow rows[BINOMIAL_TAIL_LEVELS]);
 
 // P(X > x), P(X = x) and P(X < x); the sum is taken over the shorter side.
+// NaN in all three unless 0 <= x <= n <= 1000.
 struct BinomialPointTails {
     float above;
     double equal;
@@ -56,7 +69,8 @@ BinomialPointTails binomial_point_tails(int x, int n, double p);
 // probability. p is x/n in single precision; 0 <= x <= n <= 1000,
 // 0 < a < 0.25. Each search also ends when single precision cannot split
 // its interval any more, or after max_steps halvings. Returns the number of
-// halvings done in all.
+// halvings done in all; outside 0 <= x <= n <= 1000 both limits are NaN and
+// nothing is searched.
 constexpr float EXACT_LIMITS_TOLERANCE = 4e-05f;
 constexpr int EXACT_LIMITS_MAX_STEPS = 200;
 int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi,
@@ -73,7 +87,7 @@ float chi2_2x2(long a, long b, long c, long d);
 float likelihood_ratio_2x2(long a, long b, long c, long d);
 // Fisher's exact test, two-sided: the probability of the tables with the
 // same margins whose log-probability does not exceed the observed one's.
-// N = a + b + c + d <= 1000.
+// N = a + b + c + d <= 1000, else NaN (as for a negative count).
 float fisher_exact_2x2(long a, long b, long c, long d);
 
 // Paired table: a both positive, b A positive only, c B positive only, d both
@@ -87,7 +101,7 @@ struct Kappa2x2 {
 };
 Kappa2x2 kappa_2x2(long a, long b, long c, long d);
 // Exact two-sided sign test of b against c: 2 P(X <= min(b, c)) for X ~
-// binomial(b + c, 1/2), at most 1; b + c <= 1000.
+// binomial(b + c, 1/2), at most 1; b + c <= 1000, else NaN.
 float sign_test(long b, long c);
 // McNemar's continuity-corrected chi-square (|b - c| - 1)^2 / (b + c), not
 // clamped at zero; b + c > 0.

@@ -1,6 +1,9 @@
-// The window kit: a stack of windows over the screen model, bar and pull-down
-// menus, pick lists, the file picker, key reading with hotkeys and the mouse.
-// Knows nothing of tables or statistics.
+// ui/: the window kit. A stack of windows over the screen model, bar and
+// pull-down menus, pick lists, the file picker, key reading with hotkeys and
+// the mouse.
+//
+// Uses platform/ only; knows nothing of tables or statistics. The program's
+// code draws through this kit, never through the screen backends.
 #pragma once
 
 #include <cstdarg>

@@ -209,3 +209,36 @@ TEST(Memory, BudgetCountsBlocksAndReservations) {
 }
 
 }  // namespace
+
+TEST(Dos, SplitPathAndTheDirectoryToChangeTo) {
+    struct Case {
+        const char* path;
+        const char* drive;
+        const char* directory;
+        const char* name;
+        const char* extension;
+        bool wildcards;
+        const char* dir_keep_root;  // dos_directory_of(parts, true)
+        const char* dir_no_root;    // dos_directory_of(parts, false)
+    } cases[] = {
+        {"C:\\DATA\\NEW.DBF", "C:", "\\DATA\\", "NEW", ".DBF", false, "C:\\DATA", "C:\\DATA"},
+        {"C:\\NEW.DBF", "C:", "\\", "NEW", ".DBF", false, "C:\\", "C:"},
+        {"DATA.DBF", "", "", "DATA", ".DBF", false, "", ""},
+        {".DBF", "", "", "", ".DBF", false, "", ""},
+        {"D:A\\B.C\\X", "D:", "A\\B.C\\", "X", "", false, "D:A\\B.C", "D:A\\B.C"},
+        {"C:\\*.DBF", "C:", "\\", "*", ".DBF", true, "C:\\", "C:"},
+        {"C:\\DIR\\A?B.DBF", "C:", "\\DIR\\", "A?B", ".DBF", true, "C:\\DIR", "C:\\DIR"},
+        {"A.B.DBF", "", "", "A.B", ".DBF", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const DosPathParts p = dos_split_path(c.path);
+        EXPECT_EQ(p.drive, c.drive);
+        EXPECT_EQ(p.directory, c.directory);
+        EXPECT_EQ(p.name, c.name);
+        EXPECT_EQ(p.extension, c.extension);
+        EXPECT_EQ(p.wildcards, c.wildcards);
+        EXPECT_EQ(dos_directory_of(p, true), c.dir_keep_root);
+        EXPECT_EQ(dos_directory_of(p, false), c.dir_no_root);
+    }
+}

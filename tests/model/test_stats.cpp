@@ -190,3 +190,51 @@ TEST_F(StatsTest, SortFloatsCases)
 }
 
 }  // namespace
+
+namespace {
+
+// Every function over the log-factorial table refuses a count past its end
+// (and a negative one) instead of reading beyond it; at the end it computes.
+TEST_F(StatsTest, CountsBeyondTheLogFactorialTableAreRefused)
+{
+    EXPECT_TRUE(std::isnan(binomial_term(3, 1001, 0.5)));
+    EXPECT_TRUE(std::isnan(binomial_term(0, -1, 0.5)));
+    EXPECT_EQ(binomial_term(-1, 10, 0.5), 0.0);
+    EXPECT_EQ(binomial_term(11, 10, 0.5), 0.0);
+    EXPECT_GT(binomial_term(500, 1000, 0.5), 0.02);
+
+    EXPECT_TRUE(std::isnan(binomial_two_tailed(500, 1001, 0.5)));
+    EXPECT_TRUE(std::isnan(binomial_two_tailed(11, 10, 0.5)));
+    EXPECT_NEAR(binomial_two_tailed(500, 1000, 0.5), 1.0, 2e-3);
+
+    BinomialTailRow rows[BINOMIAL_TAIL_LEVELS];
+    binomial_tail_scan(1001, 0.5, false, rows);
+    for (const BinomialTailRow& r : rows) EXPECT_FALSE(r.shown);
+    binomial_tail_scan(1000, 0.5, false, rows);
+    EXPECT_TRUE(rows[0].shown);
+
+    const BinomialPointTails t = binomial_point_tails(3, 1001, 0.5);
+    EXPECT_TRUE(std::isnan(t.above) && std::isnan(t.equal) && std::isnan(t.below));
+    EXPECT_TRUE(std::isnan(binomial_point_tails(-1, 10, 0.5).equal));
+
+    EXPECT_TRUE(std::isnan(fisher_exact_2x2(250, 251, 250, 250)));
+    EXPECT_TRUE(std::isnan(fisher_exact_2x2(-1, 2, 3, 4)));
+    EXPECT_GT(fisher_exact_2x2(250, 250, 250, 250), 0.9f);
+
+    EXPECT_TRUE(std::isnan(sign_test(500, 501)));
+    EXPECT_TRUE(std::isnan(sign_test(-1, 5)));
+    EXPECT_GT(sign_test(500, 500), 0.9f);
+
+    float lo = 0, hi = 0;
+    EXPECT_EQ(exact_limits_bisect(3, 1001, 0.003f, 0.025f, &lo, &hi), 0);
+    EXPECT_TRUE(std::isnan(lo) && std::isnan(hi));
+    EXPECT_EQ(exact_limits_bisect(11, 10, 1.1f, 0.025f, &lo, &hi), 0);
+    EXPECT_GT(exact_limits_bisect(3, 1000, 0.003f, 0.025f, &lo, &hi), 0);
+    EXPECT_LT(lo, 0.003f);
+    EXPECT_GT(hi, 0.003f);
+
+    EXPECT_EQ(median_ci_index(1001, 0.025f), -1);
+    EXPECT_EQ(median_ci_index(1000, 0.025f), 468);
+}
+
+}  // namespace

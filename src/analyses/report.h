@@ -1,0 +1,29 @@
+// Shared inside analyses/ only: what every report repeats.
+#pragma once
+
+#include <cstdint>
+
+// The report window of an analysis: screen rows 4 to 24, columns 1 to 78,
+// single-line border in attribute 0 (black), the title centred in the top
+// border. It is closed when the guard goes out of scope, so every path out
+// of a handler closes it; a window that could not be opened is not closed.
+class ReportWindow {
+public:
+    ReportWindow(const char* title, uint8_t text_attr, uint8_t title_attr);
+    ~ReportWindow();
+    ReportWindow(const ReportWindow&) = delete;
+    ReportWindow& operator=(const ReportWindow&) = delete;
+    bool is_open() const { return open_; }
+
+private:
+    bool open_;
+};
+
+// The answer of win_yes_no is Yes.
+bool answered_yes(const char* answer);
+// " Correct [Yes,No]? " at the start of a window row, answered with Yes as
+// the default (Enter); true for Yes. The count forms ask it until the user
+// accepts the counts.
+bool counts_correct(int row);
+// The question's row cleared again once the counts are accepted.
+void clear_counts_question(int row);

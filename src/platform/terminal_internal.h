@@ -1,0 +1,95 @@
+// Shared inside the terminal backend only: its state and the pieces that its
+// output (terminal_output.cpp), input (terminal_input.cpp), signal handling
+// and terminal restore (terminal_signals.cpp) and its start and shutdown
+// (terminal.cpp) use of each other.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cwchar>
+
+#include "platform/platform.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+
+namespace term {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int ESC_DELAY_DEFAULT_MS = 25;
+constexpr char MOUSE_ON[] = "\033[?1000h\033[?1003h\033[?1006h";
+constexpr char MOUSE_OFF[] = "\033[?1006l\033[?1003l\033[?1000l";
+
+struct Terminal {
+    bool active = false;
+    bool suspended = false;
+    SCREEN* scr = nullptr;
+    FILE* tty_file = nullptr;  // opened on /dev/tty when stdin/stdout are not the terminal
+    int in_fd = -1;
+    int out_fd = -1;
+    KeyDecoder decoder;
+    int esc_delay_ms = ESC_DELAY_DEFAULT_MS;
+    Clock::time_point last_byte{};
+    ScreenModel last{};        // the screen as last presented
+    bool full = true;          // next present redraws every cell
+    bool notice = false;       // the too-small notice is showing
+    int cursor_shown = -1;     // curs_set state we last asked for
+    bool mouse_pending = false;  // mouse reporting to be switched on again
+    bool resized = false;      // a new size to report from read_event
+    bool colour = false;
+    bool colours16 = false;
+    short pair_of[16][8] = {};  // curses pair for (curses fg, curses bg); 0 = none yet
+    int next_pair = 1;
+    bool wide_glyph[256] = {};  // the glyph can be drawn as a wide character
+    wchar_t glyph[256] = {};
+    chtype fallback[256] = {};  // stand-ins when the locale cannot show the glyph
+};
+
+
+extern Terminal T;
+
+// State the signal handlers use; written before they can run.
+extern volatile sig_atomic_t sig_active;
+extern volatile sig_atomic_t sig_suspended;
+extern volatile sig_atomic_t sig_resize;
+extern volatile sig_atomic_t sig_setup;
+extern int sig_tty_fd;
+extern int wake_pipe[2];  // written by the handlers to wake the key wait
+extern struct termios sig_shell_mode;
+
+// ---------------------------------------------------------------- signals and restore
+
+void write_all(int fd, const char* s, size_t n);
+void set_default(int sig);
+void install(int sig, void (*handler)(int), int flags);
+void on_terminate(int sig);
+void on_ignore(int sig);
+void install_handlers();
+void remove_handlers();
+// The bytes the signal handlers write to put the terminal back.
+void build_restore_sequence();
+void drain_wake_pipe();
+// The terminal went away (hang-up): behave as on SIGHUP.
+[[noreturn]] void terminal_lost();
+
+// ---------------------------------------------------------------- output
+
+void mouse_on();
+void mouse_off();
+void choose_locale();
+void build_glyphs();
+bool apply_size();
+void term_present();
+void term_bell();
+
+// ---------------------------------------------------------------- input
+
+bool term_read_event(InputEvent& ev, int timeout_ms);
+
+}  // namespace term

@@ -1,0 +1,250 @@
+// The terminal backend's output: the 80 x 25 screen model drawn through
+// wide-character ncurses (code page 865 glyphs, PC attributes as colour
+// pairs allocated on demand, the monochrome mapping), only the cells that
+// changed since the last present; the notice while the terminal is too
+// small; the bell.
+#include <langinfo.h>
+#include <sys/ioctl.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "terminal_internal.h"
+
+namespace term {
+
+void mouse_on() { write_all(T.out_fd, MOUSE_ON, sizeof MOUSE_ON - 1); }
+void mouse_off() { write_all(T.out_fd, MOUSE_OFF, sizeof MOUSE_OFF - 1); }
+
+// The program's text is drawn in a UTF-8 locale where one can be had; an
+// explicitly chosen other locale is kept (box drawing then falls back to
+// the terminal's line-drawing set).
+void choose_locale() {
+    const char* env = setlocale(LC_CTYPE, "");
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (utf8) return;
+    const bool unset = env == nullptr || std::strcmp(env, "C") == 0 || std::strcmp(env, "POSIX") == 0;
+    if (unset && setlocale(LC_CTYPE, "C.UTF-8") == nullptr) setlocale(LC_CTYPE, "C.utf8");
+}
+
+// A stand-in from the terminal's line-drawing set, or ASCII.
+chtype fallback_glyph(uint8_t b) {
+    switch (b) {
+    case 0xC4: case 0xCD: return ACS_HLINE;
+    case 0xB3: case 0xBA: return ACS_VLINE;
+    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return ACS_ULCORNER;
+    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return ACS_URCORNER;
+    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return ACS_LLCORNER;
+    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return ACS_LRCORNER;
+    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return ACS_LTEE;
+    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return ACS_RTEE;
+    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return ACS_TTEE;
+    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return ACS_BTEE;
+    case 0xC5: case 0xCE: case 0xD8: case 0xD7: return ACS_PLUS;
+    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: case 0xFE: return ACS_BLOCK;
+    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
+    case 0xF8: return ACS_DEGREE;
+    case 0xF1: return ACS_PLMINUS;
+    case 0xF2: return ACS_GEQUAL;
+    case 0xF3: return ACS_LEQUAL;
+    case 0xE3: return ACS_PI;
+    case 0x9C: return ACS_STERLING;
+    case 0x07: case 0xF9: case 0xFA: return ACS_BULLET;
+    case 0x18: case 0x1E: return ACS_UARROW;
+    case 0x19: case 0x1F: return ACS_DARROW;
+    case 0x1A: case 0x10: return ACS_RARROW;
+    case 0x1B: case 0x11: return ACS_LARROW;
+    case 0x00: case 0xFF: return ' ';
+    case 0xFD: return '2';
+    default: return b >= 0x20 && b < 0x7F ? b : '?';
+    }
+}
+
+void build_glyphs() {
+    for (int b = 0; b < 256; b++) {
+        const wchar_t wc = static_cast<wchar_t>(cp865_to_unicode(static_cast<uint8_t>(b)));
+        T.glyph[b] = wc;
+        T.wide_glyph[b] = wcwidth(wc) == 1;
+        T.fallback[b] = fallback_glyph(static_cast<uint8_t>(b));
+    }
+}
+
+// PC colour numbers have blue in bit 0 and red in bit 2; curses the reverse.
+short curses_colour(int pc) { return static_cast<short>((pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2)); }
+
+short pair_for(short fg, short bg) {
+    short& p = T.pair_of[fg][bg];
+    if (p != 0) return p;
+    if (T.next_pair < COLOR_PAIRS && T.next_pair < 0x7FFF &&
+        init_pair(static_cast<short>(T.next_pair), fg, bg) == OK) {
+        p = static_cast<short>(T.next_pair++);
+        return p;
+    }
+    // Out of pairs: keep at least the background.
+    for (short f = 0; f < 16; f++)
+        if (T.pair_of[f][bg] != 0) return T.pair_of[f][bg];
+    return 0;
+}
+
+// Perceived brightness of a PC colour, for the monochrome mapping.
+int brightness(int pc, bool bright) {
+    return ((pc & 4) ? 3 : 0) + ((pc & 2) ? 6 : 0) + ((pc & 1) ? 1 : 0) + (bright ? 5 : 0);
+}
+
+void attr_for(uint8_t a, attr_t& attrs, short& pair) {
+    const int fg = a & 0x0F;
+    const int bg = (a >> 4) & 0x07;
+    attrs = (a & 0x80) ? A_BLINK : A_NORMAL;
+    pair = 0;
+    if (!T.colour) {
+        // Light text on a dark ground stays normal, dark on light is
+        // reversed; bright text is bold; blue on black is the PC's
+        // monochrome underline.
+        if (brightness(bg, false) > brightness(fg & 7, fg & 8)) attrs |= A_REVERSE;
+        if (fg & 8) attrs |= A_BOLD;
+        if (fg == 1 && bg == 0) attrs |= A_UNDERLINE;
+        return;
+    }
+    short cfg = curses_colour(fg & 7);
+    const short cbg = curses_colour(bg);
+    if (fg & 8) {
+        if (T.colours16)
+            cfg = static_cast<short>(cfg + 8);
+        else
+            attrs |= A_BOLD;
+    }
+    pair = pair_for(cfg, cbg);
+}
+
+void draw_cell(int row, int col, const ScreenCell& cell) {
+    attr_t attrs;
+    short pair;
+    attr_for(cell.attr, attrs, pair);
+    if (T.wide_glyph[cell.ch]) {
+        const wchar_t wc[2] = {T.glyph[cell.ch], L'\0'};
+        cchar_t cc;
+        setcchar(&cc, wc, attrs, pair, nullptr);
+        mvwadd_wch(stdscr, row, col, &cc);
+    } else {
+        mvwaddch(stdscr, row, col, T.fallback[cell.ch] | attrs | COLOR_PAIR(pair));
+    }
+}
+
+bool same_cell(const ScreenCell& a, const ScreenCell& b) { return a.ch == b.ch && a.attr == b.attr; }
+
+void set_cursor(bool shown) {
+    const int want = shown ? 1 : 0;
+    if (T.cursor_shown != want) {
+        curs_set(want);
+        T.cursor_shown = want;
+    }
+}
+
+void show_notice(int width, int height) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Quincunx needs a terminal of at least %d x %d characters; this one is %d x %d.",
+                  SCREEN_COLS, SCREEN_ROWS, width, height);
+    werase(stdscr);
+    wattrset(stdscr, A_NORMAL);
+    // Word-wrapped at the terminal's width.
+    const int w = width > 0 ? width : 1;
+    const char* p = text;
+    int row = 0;
+    while (*p != '\0' && row < height) {
+        int len = static_cast<int>(std::strlen(p));
+        if (len > w) {
+            int cut = w;
+            while (cut > 0 && p[cut] != ' ') cut--;
+            len = cut > 0 ? cut : w;
+        }
+        mvwaddnstr(stdscr, row++, 0, p, len);
+        p += len;
+        while (*p == ' ') p++;
+    }
+    set_cursor(false);
+    wnoutrefresh(stdscr);
+    doupdate();
+    T.notice = true;
+}
+
+// Take the terminal's size after a resize. True when it changed.
+bool apply_size() {
+    struct winsize ws;
+    if (ioctl(T.out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+    if (ws.ws_row == LINES && ws.ws_col == COLS) return false;
+    resizeterm(ws.ws_row, ws.ws_col);
+    return true;
+}
+
+// Act on the signals noticed since the last look. After a stop the
+// terminal is set up again: leaving curses and refreshing brings back its
+// modes and the alternate screen, and every cell is sent again.
+void take_signals() {
+    if (sig_setup) {
+        sig_setup = 0;
+        endwin();
+        T.cursor_shown = -1;
+        T.full = true;
+        T.mouse_pending = true;
+        if (apply_size()) T.resized = true;
+    }
+    if (sig_resize) {
+        sig_resize = 0;
+        if (apply_size()) {
+            T.full = true;
+            T.resized = true;
+        }
+    }
+}
+
+// Send the cells that changed since the last present, and the cursor.
+void draw_screen() {
+    if (T.notice) {
+        T.notice = false;
+        T.full = true;
+    }
+    if (T.full) {
+        werase(stdscr);
+        clearok(curscr, TRUE);
+    }
+    for (int r = 0; r < SCREEN_ROWS; r++) {
+        for (int c = 0; c < SCREEN_COLS; c++) {
+            const ScreenCell& cell = screen.cell[r][c];
+            if (T.full || !same_cell(cell, T.last.cell[r][c])) draw_cell(r, c, cell);
+        }
+    }
+    T.last = screen;
+    T.full = false;
+    const bool shown = screen.cursor_visible && screen.cursor_row >= 0 && screen.cursor_row < SCREEN_ROWS &&
+                       screen.cursor_col >= 0 && screen.cursor_col < SCREEN_COLS;
+    if (shown) wmove(stdscr, screen.cursor_row, screen.cursor_col);
+    set_cursor(shown);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void term_present() {
+    if (!T.active || T.suspended) return;
+    take_signals();
+    int height, width;
+    getmaxyx(stdscr, height, width);
+    if (height < SCREEN_ROWS || width < SCREEN_COLS) {
+        if (!T.notice || T.full) show_notice(width, height);
+        T.full = false;
+    } else {
+        draw_screen();
+    }
+    if (T.mouse_pending) {
+        mouse_on();
+        T.mouse_pending = false;
+    }
+}
+
+void term_bell() {
+    if (!T.active || T.suspended) return;
+    beep();
+}
+
+}  // namespace term

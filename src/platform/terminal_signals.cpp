@@ -1,0 +1,190 @@
+// The terminal backend's signal handling: the terminal is put back on
+// termination and fatal signals (then the signal acts as it would have), and
+// around job-control stops; a resize is noted for the next present. The
+// handlers only write prepared bytes and set flags (async-signal-safe).
+#include <errno.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "terminal_internal.h"
+
+namespace term {
+
+volatile sig_atomic_t sig_active = 0;
+volatile sig_atomic_t sig_suspended = 0;
+volatile sig_atomic_t sig_resize = 0;
+volatile sig_atomic_t sig_setup = 0;
+int sig_tty_fd = -1;
+int wake_pipe[2] = {-1, -1};
+struct termios sig_shell_mode;
+char restore_seq[512];  // what restore_from_signal writes
+size_t restore_len = 0;
+
+constexpr int TERMINATE_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+                                     SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int JOB_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
+struct sigaction saved_actions[NSIG];
+bool handlers_installed = false;
+
+void write_all(int fd, const char* s, size_t n) {
+    while (n > 0) {
+        const ssize_t w = write(fd, s, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        s += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+void wake() {
+    if (wake_pipe[1] >= 0) {
+        const char c = 1;
+        const ssize_t r = write(wake_pipe[1], &c, 1);
+        (void)r;
+    }
+}
+
+// Async-signal-safe: mouse reporting off, attributes and cursor back to
+// normal, the shell's screen and terminal modes back.
+void restore_from_signal() {
+    if (!sig_active || sig_suspended) return;
+    write_all(sig_tty_fd, restore_seq, restore_len);
+    tcsetattr(sig_tty_fd, TCSANOW, &sig_shell_mode);
+}
+
+void set_default(int sig) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+}
+
+// Termination and fatal signals: restore, then let the signal act as it
+// would have (the re-raised signal is delivered when the handler returns;
+// a fault happens again at the same instruction with the default action).
+void on_terminate(int sig) {
+    const int saved = errno;
+    restore_from_signal();
+    set_default(sig);
+    raise(sig);
+    errno = saved;
+}
+
+void on_stop(int sig);
+
+void install(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, nullptr);
+}
+
+// Stop request: give the terminal back, stop, and on continuing ask the
+// main code to set the terminal up again.
+void on_stop(int sig) {
+    const int saved = errno;
+    const bool ours = sig_active && !sig_suspended;
+    if (ours) restore_from_signal();
+    set_default(sig);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    // Continued.
+    install(sig, on_stop, SA_RESTART);
+    if (ours) {
+        sig_setup = 1;
+        wake();
+    }
+    errno = saved;
+}
+
+void on_continue(int) {
+    const int saved = errno;
+    if (sig_active && !sig_suspended) {
+        sig_setup = 1;
+        wake();
+    }
+    errno = saved;
+}
+
+void on_resize(int) {
+    const int saved = errno;
+    sig_resize = 1;
+    wake();
+    errno = saved;
+}
+
+// While a child program has the terminal, Ctrl-C and Ctrl-\ are its own:
+// the program keeps running (a caught signal is reset to the default in the
+// child by exec).
+void on_ignore(int) {}
+
+void install_handlers() {
+    for (int sig : TERMINATE_SIGNALS) sigaction(sig, nullptr, &saved_actions[sig]);
+    for (int sig : JOB_SIGNALS) sigaction(sig, nullptr, &saved_actions[sig]);
+    for (int sig : TERMINATE_SIGNALS) install(sig, on_terminate, 0);
+    install(SIGTSTP, on_stop, SA_RESTART);
+    install(SIGCONT, on_continue, SA_RESTART);
+    install(SIGWINCH, on_resize, SA_RESTART);
+    handlers_installed = true;
+}
+
+void remove_handlers() {
+    if (!handlers_installed) return;
+    for (int sig : TERMINATE_SIGNALS) sigaction(sig, &saved_actions[sig], nullptr);
+    for (int sig : JOB_SIGNALS) sigaction(sig, &saved_actions[sig], nullptr);
+    handlers_installed = false;
+}
+
+void append_cap(std::string& s, const char* name) {
+    const char* cap = tigetstr(name);
+    if (cap != nullptr && cap != reinterpret_cast<char*>(-1)) s += cap;
+}
+
+// The bytes the signal handlers write to put the terminal back.
+void build_restore_sequence() {
+    std::string s = MOUSE_OFF;
+    append_cap(s, "sgr0");
+    append_cap(s, "cnorm");
+    const char* rmcup = tigetstr("rmcup");
+    if (rmcup != nullptr && rmcup != reinterpret_cast<char*>(-1) && *rmcup != '\0') {
+        s += rmcup;
+    } else {
+        // No alternate screen: leave the cursor below the program's screen.
+        const char* cup = tigetstr("cup");
+        if (cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
+            const char* go = tparm(cup, static_cast<long>(LINES - 1), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+            if (go != nullptr) s += go;
+        }
+        s += "\r\n";
+    }
+    restore_len = std::min(s.size(), sizeof restore_seq);
+    std::memcpy(restore_seq, s.data(), restore_len);
+}
+
+void drain_wake_pipe() {
+    char buf[64];
+    while (read(wake_pipe[0], buf, sizeof buf) > 0) {
+    }
+}
+
+// The terminal went away (hang-up): behave as on SIGHUP.
+[[noreturn]] void terminal_lost() {
+    sig_active = 0;
+    T.active = false;
+    set_default(SIGHUP);
+    raise(SIGHUP);
+    _exit(129);
+}
+
+}  // namespace term
