@@ -138,6 +138,25 @@ bool key_decoder_next(KeyDecoder& d, InputEvent& ev, bool flush);
 // (UTF-8) is typed as itself. Returns false on a malformed token.
 bool parse_key_script(const std::string& script, std::vector<InputEvent>& out);
 
+// ---------------------------------------------------------------- graphs on the terminal
+
+// The 16 colours of the PC palette as 0xRRGGBB, by palette index.
+extern const uint32_t pc_palette[16];
+
+// What a terminal can show besides text cells.
+enum GraphicsSupport {
+    GRAPHICS_CELLS = 0,  // text cells only (Unicode braille or ASCII dots)
+    GRAPHICS_SIXEL,      // sixel images
+    GRAPHICS_KITTY,      // the kitty graphics protocol
+};
+
+// One cell of a graph drawn in the terminal's own cells: a Unicode
+// character in a PC palette colour on black.
+struct GraphCell {
+    char32_t ch;
+    uint8_t colour;
+};
+
 // ---------------------------------------------------------------- backends
 
 struct ScreenBackend {
@@ -153,6 +172,21 @@ struct ScreenBackend {
     void (*resume)();
     // Restore the device for good.
     void (*shutdown)();
+
+    // Graphs. The size of the whole terminal window in cells.
+    void (*window_size)(int& rows, int& cols);
+    // What the terminal answers for besides text, asked of it the first
+    // time; and whether its character set can show braille patterns.
+    GraphicsSupport (*graphics_support)();
+    bool (*braille)();
+    // Show a graph until end_graph: an image of palette indexes (one byte a
+    // pixel, row by row) scaled over the 80 x 25 area in the protocol, or
+    // cells over the top-left of the window, row by row. A resize while it is
+    // shown draws it again.
+    void (*show_image)(const uint8_t* pixels, int width, int height, GraphicsSupport protocol);
+    void (*show_cells)(const GraphCell* cells, int rows, int cols);
+    // Leave the graph: the image removed, the text screen drawn again in full.
+    void (*end_graph)();
 };
 
 // The active backend; null before one is started.
@@ -174,12 +208,35 @@ void headless_backend_start(const std::vector<InputEvent>& script, void (*on_exh
 size_t headless_remaining();
 // Number of bells sounded since the headless backend was started.
 int headless_bell_count();
+// What the headless backend was last asked to show of a graph.
+struct HeadlessGraph {
+    bool shown = false;      // between show_* and end_graph
+    bool image = false;      // an image (else cells)
+    GraphicsSupport protocol = GRAPHICS_CELLS;
+    int width = 0, height = 0;         // image
+    std::vector<uint8_t> pixels;
+    int rows = 0, cols = 0;            // cells
+    std::vector<GraphCell> cells;
+    int ended = 0;           // end_graph calls since the start
+};
+const HeadlessGraph& headless_graph();
+// The window size, graphics support and braille the headless backend
+// reports (default 25 x 80, cells only, braille).
+void headless_set_terminal(int rows, int cols, GraphicsSupport support, bool braille);
 
 // Convenience wrappers over the active backend (no-ops without one).
 void screen_present();
 bool screen_read_event(InputEvent& ev, int timeout_ms);
 void screen_bell();
 void screen_shutdown();
+// The graph operations of the active backend; without one, or one that
+// cannot, 25 x 80 cells only, and the show calls do nothing.
+void screen_window_size(int& rows, int& cols);
+GraphicsSupport screen_graphics_support();
+bool screen_braille();
+void screen_show_image(const uint8_t* pixels, int width, int height, GraphicsSupport protocol);
+void screen_show_cells(const GraphCell* cells, int rows, int cols);
+void screen_end_graph();
 
 // Ends the program: restores the device, then exits with the code. Tests
 // replace the exit with a hook that unwinds instead.

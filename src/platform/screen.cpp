@@ -74,6 +74,35 @@ void screen_shutdown() {
     }
 }
 
+const uint32_t pc_palette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+void screen_window_size(int& rows, int& cols) {
+    rows = SCREEN_ROWS;
+    cols = SCREEN_COLS;
+    if (screen_backend && screen_backend->window_size) screen_backend->window_size(rows, cols);
+}
+
+GraphicsSupport screen_graphics_support() {
+    return screen_backend && screen_backend->graphics_support ? screen_backend->graphics_support() : GRAPHICS_CELLS;
+}
+
+bool screen_braille() { return screen_backend && screen_backend->braille ? screen_backend->braille() : false; }
+
+void screen_show_image(const uint8_t* pixels, int width, int height, GraphicsSupport protocol) {
+    if (screen_backend && screen_backend->show_image) screen_backend->show_image(pixels, width, height, protocol);
+}
+
+void screen_show_cells(const GraphCell* cells, int rows, int cols) {
+    if (screen_backend && screen_backend->show_cells) screen_backend->show_cells(cells, rows, cols);
+}
+
+void screen_end_graph() {
+    if (screen_backend && screen_backend->end_graph) screen_backend->end_graph();
+}
+
 static void (*exit_hook)(int) = nullptr;
 
 void platform_set_exit_hook(void (*hook)(int code)) { exit_hook = hook; }

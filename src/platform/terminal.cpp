@@ -44,7 +44,9 @@ void term_resume() {
 void term_shutdown();
 
 const ScreenBackend TERMINAL_BACKEND = {
-    "terminal", term_present, term_read_event, term_bell, term_suspend, term_resume, term_shutdown,
+    "terminal",          term_present,     term_read_event,  term_bell,       term_suspend,
+    term_resume,         term_shutdown,    term_window_size, term_graphics_support,
+    term_braille,        term_show_image,  term_show_cells,  term_end_graph,
 };
 
 // The handlers, the wake pipe and the terminal file go, on shutdown and
@@ -155,6 +157,8 @@ int terminal_backend_start() {
     T.notice = false;
     T.cursor_shown = -1;
     T.suspended = false;
+    T.graph = Terminal::GRAPH_NONE;
+    T.support = -1;
     T.active = true;
     sig_suspended = 0;
     sig_resize = 0;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cwchar>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -49,8 +50,15 @@ struct Terminal {
     bool wide_glyph[256] = {};  // the glyph can be drawn as a wide character
     wchar_t glyph[256] = {};
     chtype fallback[256] = {};  // stand-ins when the locale cannot show the glyph
+    // A graph shown instead of the text screen (drawn again after a resize).
+    enum { GRAPH_NONE, GRAPH_CELLS, GRAPH_IMAGE } graph = GRAPH_NONE;
+    std::vector<GraphCell> graph_cells;
+    int graph_rows = 0, graph_cols = 0;
+    std::vector<uint8_t> graph_pixels;
+    int graph_width = 0, graph_height = 0;
+    GraphicsSupport graph_protocol = GRAPHICS_CELLS;
+    int support = -1;  // what the terminal answered for; -1: not asked yet
 };
-
 
 extern Terminal T;
 
@@ -72,8 +80,9 @@ void on_terminate(int sig);
 void on_ignore(int sig);
 void install_handlers();
 void remove_handlers();
-// The bytes the signal handlers write to put the terminal back.
-void build_restore_sequence();
+// The bytes the signal handlers write to put the terminal back; with
+// kitty_images, the terminal's images are deleted too.
+void build_restore_sequence(bool kitty_images = false);
 void drain_wake_pipe();
 // The terminal went away (hang-up): behave as on SIGHUP.
 [[noreturn]] void terminal_lost();
@@ -87,6 +96,19 @@ void build_glyphs();
 bool apply_size();
 void term_present();
 void term_bell();
+// PC attribute byte to curses attributes and colour pair.
+void attr_for(uint8_t a, attr_t& attrs, short& pair);
+
+// ---------------------------------------------------------------- graphs
+
+void term_window_size(int& rows, int& cols);
+GraphicsSupport term_graphics_support();
+bool term_braille();
+void term_show_image(const uint8_t* pixels, int width, int height, GraphicsSupport protocol);
+void term_show_cells(const GraphCell* cells, int rows, int cols);
+void term_end_graph();
+// Draw the graph being shown again (after a resize or a stop).
+void redraw_graph();
 
 // ---------------------------------------------------------------- input
 

@@ -228,6 +228,12 @@ void draw_screen() {
 void term_present() {
     if (!T.active || T.suspended) return;
     take_signals();
+    if (T.graph != Terminal::GRAPH_NONE) {
+        // The graph stays until the program leaves it; a resize draws it again.
+        if (T.full) redraw_graph();
+        T.full = false;
+        return;
+    }
     int height, width;
     getmaxyx(stdscr, height, width);
     if (height < SCREEN_ROWS || width < SCREEN_COLS) {

@@ -152,8 +152,9 @@ void append_cap(std::string& s, const char* name) {
 }
 
 // The bytes the signal handlers write to put the terminal back.
-void build_restore_sequence() {
+void build_restore_sequence(bool kitty_images) {
     std::string s = MOUSE_OFF;
+    if (kitty_images) s += "\033_Ga=d\033\\";
     append_cap(s, "sgr0");
     append_cap(s, "cnorm");
     const char* rmcup = tigetstr("rmcup");
