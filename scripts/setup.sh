@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3-dbfread gdal-bin libbenchmark-dev)
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3-dbfread gdal-bin libbenchmark-dev
+          console-setup-linux libpng-dev zlib1g-dev)
 
 missing=()
 for p in "${packages[@]}"; do
