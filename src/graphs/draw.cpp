@@ -80,16 +80,24 @@ void draw_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     // The a values of the line that lie on the surface.
     const int64_t lo = ca > 0 ? ca : 0;
     const int64_t hi = ca + n < a_limit ? ca + n : a_limit;
+    if (lo > hi) return;
+    // Step j from the rounding end lies off = floor((2 j m + n) / 2n) dots
+    // along b. Worked out once for the first a on the surface (j m can
+    // exceed 64 bits when the ends lie far off), then carried on step by step.
+    const int64_t two_n = 2 * (n > 0 ? n : 1);
+    const __int128 num0 = static_cast<__int128>(2) * (lo - ca) * m + n;
+    int64_t off = static_cast<int64_t>(num0 / two_n);
+    int64_t rem = static_cast<int64_t>(num0 % two_n);
     for (int64_t a = lo; a <= hi; ++a) {
+        if (a > lo) {
+            rem += 2 * m;  // m <= n: off grows by at most one per step
+            if (rem >= two_n) {
+                rem -= two_n;
+                ++off;
+            }
+        }
         const int64_t i = (a - a1) * sa;  // step from the first point
         if (!pattern_on(i)) continue;
-        const int64_t j = a - ca;  // step from the rounding end
-        int64_t off = 0;
-        if (n > 0) {
-            // j * m can exceed 64 bits for ends far off the surface.
-            const __int128 num = static_cast<__int128>(2) * j * m + n;
-            off = static_cast<int64_t>(num / (static_cast<__int128>(2) * n));
-        }
         const int64_t b = cb + csb * off;
         if (b < -half || b > b_limit + half) continue;
         for (int64_t k = -half; k <= half; ++k) {
