@@ -337,7 +337,7 @@ TEST_F(PixelFixture, TextPlacesTheGlyphsDots) {
     gr_set_colour(14);
     gr_text(100, 50, "W");
     EXPECT_EQ(dots_of(s), glyph_dots('W', 100, 50));
-    EXPECT_EQ(gr_get_pixel(100, 50), graph_font['W'][0] & 0x80 ? 14 : 0);
+    EXPECT_EQ(gr_get_pixel(100, 50), graph_font[uint8_t{'W'}][0] & 0x80 ? 14 : 0);
     for (const Dot& d : dots_of(s)) ASSERT_EQ(gr_get_pixel(d.first, d.second), 14);
 
     // Characters run right 8 dots apart; a blank draws nothing.
@@ -368,7 +368,7 @@ TEST_F(PixelFixture, TextPlacesTheGlyphsDots) {
 // a byte whose character the font lacks (0x9E, the peseta sign).
 TEST(GraphFont, TableFromTheConsoleFont) {
     const uint8_t blank[8] = {};
-    EXPECT_EQ(std::memcmp(graph_font[' '], blank, 8), 0);
+    EXPECT_EQ(std::memcmp(graph_font[uint8_t{' '}], blank, 8), 0);
     EXPECT_EQ(std::memcmp(graph_font[0], blank, 8), 0);
     std::set<std::string> letters;
     for (int ch = 'A'; ch <= 'Z'; ++ch) {
@@ -376,12 +376,12 @@ TEST(GraphFont, TableFromTheConsoleFont) {
         letters.insert(std::string(reinterpret_cast<const char*>(graph_font[ch]), 8));
     }
     EXPECT_EQ(letters.size(), 26u);
-    EXPECT_EQ(std::memcmp(graph_font[0x9E], graph_font['?'], 8), 0);
+    EXPECT_EQ(std::memcmp(graph_font[0x9E], graph_font[uint8_t{'?'}], 8), 0);
     // The Nordic capitals have glyphs of their own.
     for (uint8_t b : {uint8_t{0x8F}, uint8_t{0x92}, uint8_t{0x9D}}) {
-        EXPECT_NE(std::memcmp(graph_font[b], graph_font['?'], 8), 0) << int(b);
-        EXPECT_NE(std::memcmp(graph_font[b], graph_font['O'], 8), 0) << int(b);
-        EXPECT_NE(std::memcmp(graph_font[b], graph_font['A'], 8), 0) << int(b);
+        EXPECT_NE(std::memcmp(graph_font[b], graph_font[uint8_t{'?'}], 8), 0) << int(b);
+        EXPECT_NE(std::memcmp(graph_font[b], graph_font[uint8_t{'O'}], 8), 0) << int(b);
+        EXPECT_NE(std::memcmp(graph_font[b], graph_font[uint8_t{'A'}], 8), 0) << int(b);
     }
 }
 
