@@ -26,7 +26,9 @@ RunResult* current = nullptr;
 
 void on_exhausted() { throw ScriptExhausted{}; }
 void on_shot(const ScreenModel& s) {
-    if (current) current->shots.push_back(s);
+    if (!current) return;
+    current->shots.push_back(s);
+    current->graph_shots.push_back(headless_graph());
 }
 void on_exit(int code) { throw ProgramExit{code}; }
 

@@ -19,6 +19,7 @@ struct RunResult {
     bool exited = false;      // platform_exit was called
     int exit_code = -1;
     std::vector<ScreenModel> shots;  // screens captured at each <Shot> token
+    std::vector<HeadlessGraph> graph_shots;  // what a graph showed at each <Shot> (shown: false without one)
     ScreenModel final_screen{};      // the screen when the run ended
     std::string printer;             // bytes sent to the printer
     int bells = 0;

@@ -5,6 +5,7 @@
 #include "analyses/analyses.h"
 #include "dbase/dbase.h"
 #include "dialogs/dialogs.h"
+#include "graphs/graphs.h"
 #include "samples/samples.h"
 #include "shell/shell.h"
 #include "stats/stats.h"
@@ -90,6 +91,7 @@ bool program_init() {
     cursor_hide();
     if (!table_alloc()) return false;
     hotkeys_install();
+    graph_set_hotkeys_install(hotkeys_install);
     log_fact_init();
     table_names_init();
     // The start drive and directory, and the default file name there.

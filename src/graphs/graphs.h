@@ -1,0 +1,183 @@
+// graphs/: the graphs. The graph frame every plot shares (the " Show graph "
+// question, the frame's coordinates, text at a point, the return to the
+// text screen), the drawing interface the frame and the plots draw through,
+// its two surfaces (a 640 x 480 pixel surface with an 8 x 8 font, and a
+// surface of terminal cells with 2 x 4 braille dots per cell), the
+// conversion of a cell surface into what the terminal shows, the PNG
+// writer, and one file per plot.
+//
+// Uses dialogs/, ui/, the table model and platform/, plus libpng and the font
+// table generated at build time from a Debian console font. A plot computes
+// its frame from screen_max_x/y and the font's "W", so one plot serves every
+// surface; a new plot is a file here that calls graph_open, graph_show and
+// graph_close.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- the graph frame
+
+// The surface's largest coordinates and the plotting frame, set by
+// graph_open: 5 x the width of "W" left and right, 2 x its height above and
+// below (640 x 480 with the 8 x 8 font: x 40..599, y 16..463).
+extern int screen_max_x, screen_max_y;
+extern int frame_left, frame_top, frame_right, frame_bottom;
+
+// Ask " Show graph "; on Yes remove the hotkeys, make the surface of the
+// display (pixels where the terminal shows images, else its cells;
+// QUINCUNX_GRAPHICS=pixels|cells chooses), set the frame and draw its outline
+// in colour 7. 1 when the graph is to be drawn, 0 when declined (nothing
+// else happens then).
+int graph_open();
+// Formatted text (at most 79 characters) with its top-left corner at (x, y)
+// in colour 15, which stays the drawing colour.
+void graph_text(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// What a plot draws, given its data; called once for the display and again
+// for a PNG file on a 640 x 480 pixel surface.
+using GraphDraw = void (*)(const void* plot);
+// Draw the plot, show it, and wait for the key that ends the graph: S (or s)
+// writes it as the next GRAPHnnn.PNG of the current directory and the graph
+// stays, with a note of the file's name; any other key (or a mouse button)
+// ends the wait.
+void graph_show(GraphDraw draw, const void* plot);
+// Back to the text screen as it was: the cursor hidden, the hotkeys
+// installed again, an Esc queued as the next key.
+void graph_close();
+// The function graph_close installs the hotkeys with (the shell's).
+void graph_set_hotkeys_install(void (*install)());
+
+// ---------------------------------------------------------------- surfaces
+
+enum GraphSurfaceKind {
+    GRAPH_PIXELS,  // 640 x 480 dots, text drawn as 8 x 8 glyphs
+    GRAPH_CELLS,   // rows x cols terminal cells of 2 x 4 dots, text as characters
+};
+
+constexpr int GRAPH_PIXEL_WIDTH = 640;
+constexpr int GRAPH_PIXEL_HEIGHT = 480;
+constexpr int GRAPH_CELL_DOTS_X = 2;  // dots per cell across
+constexpr int GRAPH_CELL_DOTS_Y = 4;  // dots per cell down
+constexpr int GRAPH_CELL_MIN_ROWS = 25;
+constexpr int GRAPH_CELL_MIN_COLS = 80;
+constexpr int GRAPH_CELL_MAX_ROWS = 1000;
+constexpr int GRAPH_CELL_MAX_COLS = 1000;
+
+struct GraphSurface {
+    GraphSurfaceKind kind = GRAPH_PIXELS;
+    int width = 0;   // dots across
+    int height = 0;  // dots down
+    int rows = 0;    // cell surface: terminal rows and columns (0 on pixels)
+    int cols = 0;
+    std::vector<uint8_t> dots;          // palette index per dot, row by row; 0 is unset
+    std::vector<uint8_t> label;         // cell surface: code page 865 byte per cell, 0 = none
+    std::vector<uint8_t> label_colour;  // cell surface: palette index of that label
+};
+
+// A pixel surface of 640 x 480 dots, all colour 0.
+GraphSurface graph_pixel_surface();
+// A cell surface of rows x cols terminal cells, empty. Sizes below 80 x 25 are
+// raised to 80 x 25 and sizes above 1000 x 1000 lowered to it, so 80 x 25
+// gives 160 x 100 dots.
+GraphSurface graph_cell_surface(int rows, int cols);
+
+// ---------------------------------------------------------------- drawing
+
+// Line styles. Dotted: 1 dot on, 2 off. Centre line: 9 on, 3 off, 3 on,
+// 3 off. The pattern runs along the line's longer axis and starts afresh at
+// the first point of every line (each side of a rectangle is a line).
+enum : int { GR_SOLID = 0, GR_DOTTED = 1, GR_CENTRE = 2 };
+
+// Draw on s from now on (null: nothing is drawn). The drawing state starts
+// again: colour 15, solid lines of thickness 1, current position (0, 0).
+void gr_select(GraphSurface* s);
+// Clear the selected surface: every dot to 0, every label removed.
+void gr_clear();
+// Largest x and y coordinate of the selected surface (-1 with none).
+int gr_max_x();
+int gr_max_y();
+// Width and height in dots of a code page 865 text: 8 x 8 per character on
+// the pixel surface, 2 x 4 (one cell) on the cell surface. The height does
+// not depend on the text.
+int gr_text_width(const char* text);
+int gr_text_height(const char* text);
+// Drawing colour, a palette index 0..15 (other values are ignored).
+void gr_set_colour(int palette_index);
+int gr_get_colour();
+// Line style GR_SOLID, GR_DOTTED or GR_CENTRE and thickness 1 or 3; a call
+// with any other value changes nothing. A thick line is 3 dots wide: the
+// dots one either side across the line's longer axis are set too.
+void gr_set_line_style(int style, int thickness);
+// Outline of the rectangle with corners (x1, y1) and (x2, y2), as four lines.
+void gr_rectangle(int x1, int y1, int x2, int y2);
+// Line from (x1, y1) to (x2, y2), both ends included (Bresenham's steps).
+// The current position does not move.
+void gr_line(int x1, int y1, int x2, int y2);
+// Set the current position; draw a line from it to (x, y) and move it there.
+void gr_move_to(int x, int y);
+void gr_line_to(int x, int y);
+int gr_get_x();
+int gr_get_y();
+// Circle of the given radius around (x, y), one dot wide, solid whatever the
+// line style and thickness (midpoint algorithm). Radius 0 sets one dot; a
+// negative radius or one above 32767 draws nothing.
+void gr_circle(int x, int y, int radius);
+// Palette index of the dot at (x, y); 0 outside the surface. Labels of the
+// cell surface are not dots.
+int gr_get_pixel(int x, int y);
+// Code page 865 text with its top-left corner at (x, y), in the current
+// colour. Pixel surface: the font's glyphs, only their set dots drawn.
+// Cell surface: one character per cell, starting in the column that holds
+// x and in the row that holds the middle of the text's one-cell-high box
+// (y + 2 dots), running right, cut at the edge; a label hides the dots of
+// its cell; a blank leaves its cell as it was, as on the pixel surface.
+// The current position does not move.
+void gr_text(int x, int y, const char* text);
+
+// ---------------------------------------------------------------- terminal cells
+
+// What one terminal cell shows: a Unicode code point and a palette index.
+struct GraphTermCell {
+    char32_t code_point;
+    uint8_t colour;
+};
+
+enum GraphCellGlyphs {
+    GRAPH_GLYPHS_BRAILLE,  // dots as braille patterns U+2800..U+28FF
+    GRAPH_GLYPHS_ASCII,    // '*' for a cell with any dot set
+};
+
+// The braille code point of a cell's dots, dots[row][column] non-zero where
+// set: left column top to bottom bits 0x01 0x02 0x04 0x40, right column
+// 0x08 0x10 0x20 0x80, added to U+2800.
+char32_t graph_braille(const uint8_t dots[4][2]);
+
+// The cells of a cell surface row by row (rows x cols of them; none for a
+// pixel surface). A label cell shows its character (cp865_to_unicode) in the
+// label's colour; a cell with dots shows the dot mark in the colour most of
+// its set dots have (a tie goes to the higher palette index); any other
+// cell is a blank (U+0020) of colour 0.
+void graph_cells_to_terminal(const GraphSurface& s, GraphCellGlyphs glyphs,
+                             std::vector<GraphTermCell>& out);
+
+// ---------------------------------------------------------------- font
+
+// The 8 x 8 glyph of each code page 865 byte, rows top to bottom, the high
+// bit the leftmost dot; generated at build time from a console font.
+extern const uint8_t graph_font[256][8];
+
+// ---------------------------------------------------------------- PNG files
+
+// Write a pixel surface as a 640 x 480 palette PNG (16 entries, the PC
+// palette, 4 bits per dot) to a host path. The file is written under a
+// temporary name in the same directory and renamed when complete, so a
+// failure leaves nothing behind. 0, or -1 on any failure (a cell surface
+// included).
+int graph_write_png(const GraphSurface& pixels, const std::string& host_path);
+
+// The first of GRAPH001.PNG .. GRAPH999.PNG that does not exist in a host
+// directory (names compared without regard to case), as a host path in
+// host_path. 0, or -1 when all 999 exist or the directory cannot be read:
+// then no name is given and nothing is ever overwritten.
+int graph_png_next_name(const std::string& host_dir, std::string& host_path);

@@ -1,0 +1,213 @@
+// PNG files of the pixel surface, read back with libpng (the palette image
+// as decoded, not the bytes compared), failures that leave nothing behind,
+// and the GRAPHnnn.PNG numbering.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphs/graphs.h"
+#include "harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Decoded {
+    bool ok = false;
+    png_uint_32 width = 0, height = 0;
+    int bit_depth = 0, colour_type = 0;
+    std::vector<png_color> palette;
+    std::vector<uint8_t> index;  // one palette index per pixel
+};
+
+Decoded read_png(const std::string& path) {
+    Decoded d;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return d;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    // Made before the setjmp, so that an error's jump skips no constructor.
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return Decoded{};
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    d.width = png_get_image_width(png, info);
+    d.height = png_get_image_height(png, info);
+    d.bit_depth = png_get_bit_depth(png, info);  // as stored in the file
+    d.colour_type = png_get_color_type(png, info);
+    png_colorp pal = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(png, info, &pal, &entries)) d.palette.assign(pal, pal + entries);
+    // Unpacked to one byte per pixel, the palette indexes kept.
+    png_set_packing(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != d.width) png_error(png, "not one byte per pixel");
+    d.index.assign(static_cast<size_t>(d.width) * d.height, 0);
+    rows.resize(d.height);
+    for (png_uint_32 y = 0; y < d.height; ++y) rows[y] = d.index.data() + static_cast<size_t>(y) * d.width;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    d.ok = true;
+    return d;
+}
+
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    return out;
+}
+
+}  // namespace
+
+TEST(GraphPng, DecodesToThePixelsAndThePcPalette) {
+    GraphSurface s = graph_pixel_surface();
+    gr_select(&s);
+    gr_set_colour(7);
+    gr_rectangle(38, 14, 601, 465);
+    gr_set_colour(15);
+    gr_text(40, 0, "N=12");
+    gr_set_colour(1);
+    gr_circle(0, 0, 2);
+    gr_set_colour(14);
+    gr_set_line_style(GR_DOTTED, 3);
+    gr_line(639, 0, 0, 479);
+    gr_set_colour(9);
+    gr_line(639, 479, 639, 479);  // the last dot, in the low nibble of its byte
+    gr_select(nullptr);
+
+    const std::string path = qtest::scratch_dir() + "/GRAPH001.PNG";
+    ASSERT_EQ(graph_write_png(s, path), 0);
+    EXPECT_EQ(entries(qtest::scratch_dir()), std::vector<std::string>{"GRAPH001.PNG"});
+    const Decoded d = read_png(path);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.width, 640u);
+    EXPECT_EQ(d.height, 480u);
+    EXPECT_EQ(d.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(d.bit_depth, 4);
+    // The PC palette: the low intensity at 0xAA, brown's green at 0x55, the
+    // bright colours adding 0x55 to each channel.
+    const uint8_t pc[16][3] = {{0, 0, 0},          {0, 0, 0xAA},       {0, 0xAA, 0},       {0, 0xAA, 0xAA},
+                               {0xAA, 0, 0},       {0xAA, 0, 0xAA},    {0xAA, 0x55, 0},    {0xAA, 0xAA, 0xAA},
+                               {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+                               {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+    ASSERT_EQ(d.palette.size(), 16u);
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(d.palette[k].red, pc[k][0]) << k;
+        EXPECT_EQ(d.palette[k].green, pc[k][1]) << k;
+        EXPECT_EQ(d.palette[k].blue, pc[k][2]) << k;
+    }
+    ASSERT_EQ(d.index.size(), s.dots.size());
+    size_t differ = 0;
+    for (size_t k = 0; k < s.dots.size(); ++k) differ += d.index[k] != s.dots[k];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(d.index[0], 0);
+    EXPECT_EQ(d.index[2], 1);            // (2, 0) on the circle
+    EXPECT_EQ(d.index[14 * 640 + 38], 7);  // the frame's corner
+    EXPECT_EQ(d.index.back(), 9);
+}
+
+TEST(GraphPng, FailuresGiveMinusOneAndLeaveNothing) {
+    GraphSurface s = graph_pixel_surface();
+    const std::string dir = qtest::scratch_dir();
+    // The directory does not exist; the directory is a file; the name is
+    // taken by a directory (the temporary file is written, the rename fails).
+    std::ofstream(dir + "/plain") << "x";
+    fs::create_directory(dir + "/GRAPH001.PNG");
+    EXPECT_EQ(graph_write_png(s, dir + "/missing/GRAPH001.PNG"), -1);
+    EXPECT_EQ(graph_write_png(s, dir + "/plain/GRAPH001.PNG"), -1);
+    EXPECT_EQ(graph_write_png(s, dir + "/GRAPH001.PNG"), -1);
+    EXPECT_EQ(graph_write_png(s, ""), -1);
+    // A cell surface is not written.
+    GraphSurface cells = graph_cell_surface(25, 80);
+    EXPECT_EQ(graph_write_png(cells, dir + "/CELLS.PNG"), -1);
+    std::vector<std::string> left = entries(dir);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"GRAPH001.PNG", "plain"}));
+    EXPECT_TRUE(fs::is_directory(dir + "/GRAPH001.PNG"));
+    EXPECT_TRUE(fs::is_empty(dir + "/GRAPH001.PNG"));
+}
+
+TEST(GraphPng, NumberingTakesTheFirstFreeNumber) {
+    const std::string dir = qtest::scratch_dir();
+    std::string path;
+    ASSERT_EQ(graph_png_next_name(dir, path), 0);
+    EXPECT_EQ(path, dir + "/GRAPH001.PNG");
+    ASSERT_EQ(graph_png_next_name(dir + "/", path), 0);
+    EXPECT_EQ(path, dir + "/GRAPH001.PNG");
+
+    // Taken in any case; names that only look alike do not count.
+    for (const char* name : {"GRAPH001.PNG", "graph002.png", "Graph004.Png", "GRAPH1000.PNG", "GRAPH03.PNG",
+                             "GRAPH003.PNG.tmp", "GRAPHx03.PNG"})
+        std::ofstream(dir + "/" + name) << "x";
+    ASSERT_EQ(graph_png_next_name(dir, path), 0);
+    EXPECT_EQ(path, dir + "/GRAPH003.PNG");
+    std::ofstream(dir + "/GRAPH003.PNG") << "x";
+    ASSERT_EQ(graph_png_next_name(dir, path), 0);
+    EXPECT_EQ(path, dir + "/GRAPH005.PNG");
+
+    // A gap is filled before the end.
+    fs::remove(dir + "/graph002.png");
+    ASSERT_EQ(graph_png_next_name(dir, path), 0);
+    EXPECT_EQ(path, dir + "/GRAPH002.PNG");
+
+    // All 999 taken: no name.
+    for (int k = 1; k <= 999; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "GRAPH%03d.PNG", k);
+        std::ofstream(dir + "/" + name) << "x";
+    }
+    path = "unchanged";
+    EXPECT_EQ(graph_png_next_name(dir, path), -1);
+    EXPECT_EQ(path, "unchanged");
+    fs::remove(dir + "/GRAPH999.PNG");
+    ASSERT_EQ(graph_png_next_name(dir, path), 0);
+    EXPECT_EQ(path, dir + "/GRAPH999.PNG");
+
+    EXPECT_EQ(graph_png_next_name(dir + "/missing", path), -1);
+}
+
+// The writer and the numbering together: three graphs in a row get three
+// files, none overwritten.
+TEST(GraphPng, SuccessiveGraphsGetSuccessiveFiles) {
+    const std::string dir = qtest::scratch_dir();
+    GraphSurface s = graph_pixel_surface();
+    for (int k = 1; k <= 3; ++k) {
+        gr_select(&s);
+        gr_set_colour(k);
+        gr_line(0, k, 639, k);
+        gr_select(nullptr);
+        std::string path;
+        ASSERT_EQ(graph_png_next_name(dir, path), 0);
+        ASSERT_EQ(graph_write_png(s, path), 0);
+    }
+    std::vector<std::string> files = entries(dir);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"GRAPH001.PNG", "GRAPH002.PNG", "GRAPH003.PNG"}));
+    const Decoded first = read_png(dir + "/GRAPH001.PNG");
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.index[1 * 640], 1);
+    EXPECT_EQ(first.index[2 * 640], 0) << "the first file holds the first drawing only";
+    const Decoded third = read_png(dir + "/GRAPH003.PNG");
+    ASSERT_TRUE(third.ok);
+    EXPECT_EQ(third.index[3 * 640 + 639], 3);
+    // The permissions of any new file (the temporary file's private ones
+    // are not kept).
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/GRAPH003.PNG").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
