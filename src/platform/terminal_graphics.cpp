@@ -84,7 +84,11 @@ void send_image() {
     chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_pixel_mode(
         config, T.graph_protocol == GRAPHICS_KITTY ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_SIXELS);
-    chafa_canvas_config_set_geometry(config, SCREEN_COLS, SCREEN_ROWS);
+    // The image covers the program's area but its last row: a terminal puts
+    // the cursor on the row below an image, and an image that reached the
+    // last row would scroll the screen by a row (terminals differ in what
+    // they do about that; none scrolls this way).
+    chafa_canvas_config_set_geometry(config, SCREEN_COLS, SCREEN_ROWS - 1);
     chafa_canvas_config_set_cell_geometry(config, cw, ch);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     ChafaCanvas* canvas = chafa_canvas_new(config);
