@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphs/graphs.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -95,6 +96,24 @@ void BM_CellSurfacePlot750WithConversion(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CellSurfacePlot750WithConversion)->Unit(benchmark::kMicrosecond);
+
+// The pixel path from the Yes to the bytes for the terminal: the plot drawn
+// on the pixel surface and encoded as sixels or as kitty graphics for an
+// 80 x 24 area of 10 x 20-pixel cells.
+void BM_PixelPlot750Encoded(benchmark::State& state) {
+    const GraphicsSupport protocol = static_cast<GraphicsSupport>(state.range(0));
+    const std::vector<Point> pts = points();
+    GraphSurface s = graph_pixel_surface();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        draw_plot(s, pts);
+        const std::string out = image_sequence(s.dots.data(), s.width, s.height, protocol, 10, 20);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["terminal_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PixelPlot750Encoded)->Arg(GRAPHICS_SIXEL)->Arg(GRAPHICS_KITTY)->Unit(benchmark::kMillisecond);
 
 void BM_PngWrite640x480(benchmark::State& state) {
     const std::vector<Point> pts = points();

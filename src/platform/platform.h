@@ -150,6 +150,12 @@ enum GraphicsSupport {
     GRAPHICS_KITTY,      // the kitty graphics protocol
 };
 
+// The bytes that show an image of palette indexes (one byte a pixel, row by
+// row) in the protocol, scaled over 80 columns and the first 24 rows of
+// cells of the given size in pixels (libchafa encodes it).
+std::string image_sequence(const uint8_t* pixels, int width, int height, GraphicsSupport protocol, int cell_width,
+                           int cell_height);
+
 // One cell of a graph drawn in the terminal's own cells: a Unicode
 // character in a PC palette colour on black.
 struct GraphCell {

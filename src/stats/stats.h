@@ -30,6 +30,12 @@ double t_tail(float t, int df);
 int median_ci_index(int n, float p);
 // Sort a[lo..hi] ascending in place.
 void sort_floats(float* a, int lo, int hi);
+// The value to print after "p <" with the printf conversion the line uses for
+// it ("%07.5f", "%.5g", ...): p itself, unless p would print as zero; then the
+// smallest positive value the conversion shows (0.00001 for five decimals,
+// FLT_MIN for %g), an upper bound that is true. Every "p <" of every report
+// passes its p through this.
+double p_to_print(double p, const char* conversion);
 
 // ---------------------------------------------------------------- binomial
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -235,6 +236,31 @@ TEST_F(StatsTest, CountsBeyondTheLogFactorialTableAreRefused)
 
     EXPECT_EQ(median_ci_index(1001, 0.025f), -1);
     EXPECT_EQ(median_ci_index(1000, 0.025f), 468);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PToPrint, NoPValuePrintsAsZero)
+{
+    struct Case {
+        double p;
+        const char* conversion;
+        const char* printed;
+    } cases[] = {
+        {0.0, "%07.5f", "0.00001"},       {3e-6, "%07.5f", "0.00001"},   {5e-6, "%07.5f", "0.00001"},
+        {6e-6, "%07.5f", "0.00001"},      {0.0123, "%07.5f", "0.01230"}, {0.0, "%6.4f", "0.0001"},
+        {0.00004, "%-06.4f", "0.0001"},   {0.00006, "%6.4f", "0.0001"},  {0.0, "%.5g", "1.1755e-38"},
+        {1.9e-216, "%.5g", "1.9e-216"},   {0.0, "%-7.5g", "1.1755e-38"}, {0.21745, "%.5g", "0.21745"},
+        {0.0, "%8.3f", "   0.001"},       {1.0, "%07.5f", "1.00000"},
+    };
+    for (const Case& c : cases) {
+        char text[32];
+        std::snprintf(text, sizeof text, c.conversion, p_to_print(c.p, c.conversion));
+        EXPECT_STREQ(text, c.printed) << c.p << " " << c.conversion;
+    }
+    EXPECT_TRUE(std::isnan(p_to_print(std::nan(""), "%.5g")));
 }
 
 }  // namespace
