@@ -419,8 +419,8 @@ TEST_F(RankStats, BonferroniDeviates)
 
 // ---------------------------------------------------------------- medians of differences
 
-// The Part's way: every difference x_r - y_u formed in single precision, all
-// sorted with sort_floats.
+// The oracle, the way the report first did it: every difference x_r - y_u
+// formed in single precision, all sorted with sort_floats.
 std::vector<float> sorted_differences(const std::vector<float>& x, const std::vector<float>& y)
 {
     std::vector<float> d;
@@ -592,6 +592,8 @@ TEST_F(RankStats, MedianOfWalshAveragesOfSixDifferences)
     EXPECT_EQ(r.lower[1], 1.0f);
     EXPECT_EQ(r.upper[1], 6.0f);
     EXPECT_FALSE(r.shown[2]);
+    const long position[3] = {2, 0, -1};
+    expect_same_as_sorted(r, sorted_walsh({1, 2, 3, 4, 5, 6}), position, "d = 1..6");
     // N = 7 also has no 99 % position; N = 8 has position 0.
     const float y1[] = {1, 2, 3, 4, 5, 6, 7, 8}, y2[8] = {};
     EXPECT_FALSE(median_of_walsh_averages(y1, y2, 7).shown[2]);
