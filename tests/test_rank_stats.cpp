@@ -392,6 +392,11 @@ TEST_F(RankStats, NSampleTestOfEqualValuesIsNotDefined)
         EXPECT_EQ(mw.p, 1.0f);
         EXPECT_FALSE(mw.offer_median_difference);
     }
+    // N = 1 (an empty second group): V divides by N - 1 = 0.
+    const MannWhitney single = mann_whitney(ranks_of({{7}, {}}));
+    EXPECT_TRUE(single.computed);
+    EXPECT_FALSE(single.defined);
+    EXPECT_EQ(single.p, 1.0f);
     // One group: rank sums only.
     const NSampleRanks one = ranks_of({{4, 1, 3}});
     EXPECT_EQ(one.rank_sum[0], 6.0f);
