@@ -112,3 +112,225 @@ float sign_test(long b, long c);
 // McNemar's continuity-corrected chi-square (|b - c| - 1)^2 / (b + c), not
 // clamped at zero; b + c > 0.
 float mcnemar_chi2(long b, long c);
+
+// ---------------------------------------------------------------- rank tests
+
+// The values are numbers of table cells: never NaN (an infinite value ranks
+// last or first; the medians of differences refuse it, see below).
+
+// Mid-ranks: sorted ascending, a run of t exactly equal values that starts at
+// 0-based position i gets (i + 1) + (t - 1) / 2. Runs of t >= 2 add
+// t^3 - t to the tie sum, in ascending order of the values.
+struct RankTies {
+    int runs;             // runs of two or more equal values
+    int longest;          // length of the longest run: n when all are equal
+    float tie_sum;        // sum of t^3 - t, stored in single precision after each run
+    double tie_sum_wide;  // the same sum in double precision
+};
+// rank[i] gets the mid-rank of x[i]; x is left as it is.
+RankTies rank_values(const float* x, int n, float* rank);
+
+// Median and percentiles of one variable.
+constexpr int PERCENTILE_PAIRS = 6;
+extern const int percentile_divisors[PERCENTILE_PAIRS];  // 200, 40, 20, 10, 4, 2
+constexpr int MEDIAN_CI_LEVELS = 4;
+extern const float median_ci_tails[MEDIAN_CI_LEVELS];  // 0.005, 0.025, 0.05, 0.1 (99, 95, 90, 80 %)
+// The order statistics (0-based) whose mean is the percentile 1/divisor of n
+// sorted values: the nearest to h = (n - 1) / divisor, both neighbours when h
+// is half-way.
+struct PercentilePair {
+    int lo;
+    int hi;
+};
+PercentilePair percentile_pair(int n, int divisor);
+struct MedianReport {
+    bool computed;  // false: fewer than 3 values
+    int n;
+    double mean;
+    double sd;  // divisor n - 1; 0 when the variance term rounds below 0
+    double se;
+    float min;
+    float max;
+    PercentilePair pair[PERCENTILE_PAIRS];
+    bool shown[PERCENTILE_PAIRS];  // lo != 0: else the percentile rows stay blank
+    // Percentile 1/divisor (0.5, 2.5, 5, 10, 25, 50 %) and its mirror
+    // 1 - 1/divisor (99.5, 97.5, 95, 90, 75 %; the last entry is unused).
+    double lower[PERCENTILE_PAIRS];
+    double upper[PERCENTILE_PAIRS];
+    double median;  // lower[5]
+    // Confidence limits of the median at 99, 95, 90 and 80 %.
+    int ci_index[MEDIAN_CI_LEVELS];  // median_ci_index; -1: no limits
+    float ci_lower[MEDIAN_CI_LEVELS];
+    float ci_upper[MEDIAN_CI_LEVELS];
+};
+// x: the n values in row order (the sums are taken in that order).
+MedianReport median_report(const float* x, int n);
+
+// Normal deviate with upper tail 0.05 / (k (k - 1)) for k = 3..12 (three
+// decimals, single precision); 0 for other k.
+float bonferroni_q(int k);
+// One pair of a list of pairwise comparisons: the difference, the bound it
+// must exceed, and whether it does.
+struct RankPairRule {
+    double d;
+    double bound;
+    bool differs;  // d > bound
+};
+
+// n-sample test: two to twelve disjoint groups of values ranked together.
+constexpr int N_SAMPLE_GROUPS_MAX = 12;
+struct NSampleRanks {
+    int k;        // groups
+    int n_total;  // N
+    int n[N_SAMPLE_GROUPS_MAX];
+    float median[N_SAMPLE_GROUPS_MAX];    // of each group on its own
+    float rank_sum[N_SAMPLE_GROUPS_MAX];  // R
+    double rank_total;                    // N (N + 1) / 2
+    float tie_sum;                        // T
+    float s;                              // sum of R^2 / n over the groups
+    bool all_equal;                       // every value the same (or N = 0)
+};
+// group[g] holds the n[g] values of group g (picking order); k <= 12.
+NSampleRanks n_sample_ranks(const float* const group[], const int n[], int k);
+struct KruskalWallis {
+    bool computed;     // k >= 3
+    float kw;
+    bool defined;      // false when every value is equal: KWt divides by zero
+    float kwt;         // tie-corrected
+    int df;            // k - 1
+    float p;           // 1 when not defined
+    bool significant;  // p < 0.05: bell, then the list of pairs
+};
+KruskalWallis kruskal_wallis(const NSampleRanks& r);
+// Groups i and j (picking order) by their mean ranks against the Bonferroni
+// bound; k = 3..12.
+RankPairRule kruskal_wallis_pair(const NSampleRanks& r, int i, int j);
+struct MannWhitney {
+    bool computed;  // k == 2
+    float e;        // expected rank sum of the first group
+    bool defined;   // false when V is 0 (every value equal) or N < 2
+    float v;
+    float z;  // continuity-corrected; 0 when not defined
+    int df;   // N - 2
+    float p;  // 1 when not defined
+    bool significant;              // p < 0.05
+    bool offer_median_difference;  // p < 0.10 and both groups above 4 values
+};
+MannWhitney mann_whitney(const NSampleRanks& r);
+
+// A median of differences and its confidence limits at 90, 95 and 99 %.
+constexpr int DIFFERENCE_LEVELS = 3;
+struct MedianDifference {
+    bool computed;  // false: no values, or a value that is not finite
+    long count;     // number of differences (or Walsh averages)
+    double median;
+    long position[DIFFERENCE_LEVELS];  // 0-based order statistic of the lower limit
+    bool shown[DIFFERENCE_LEVELS];     // position >= 0
+    float lower[DIFFERENCE_LEVELS];
+    float upper[DIFFERENCE_LEVELS];  // at count - 1 - position
+};
+// The k-th smallest (0-based, ties counted) of the nx * ny single-precision
+// differences x_r - y_u; x and y sorted ascending, 0 <= k < nx * ny.
+float kth_difference(const float* x, int nx, const float* y, int ny, long k);
+// The k-th smallest of the n (n + 1) / 2 single-precision Walsh averages
+// (d_i + d_j) / 2, i <= j; d sorted ascending, 0 <= k < n (n + 1) / 2.
+float kth_walsh_average(const float* d, int n, long k);
+// Two samples: all differences x_r - y_u, at any size.
+MedianDifference median_of_differences(const float* x, int nx, const float* y, int ny);
+// Matched rows: the Walsh averages of d = x1 - x2 (zero differences
+// included), at any size.
+MedianDifference median_of_walsh_averages(const float* x1, const float* x2, int rows);
+
+// One-sample test: m matched columns of the same rows, ranked within rows.
+constexpr int ONE_SAMPLE_COLUMNS_MAX = 20;
+struct OneSampleRanks {
+    int m;
+    int n;  // matched rows
+    float rank_sum[ONE_SAMPLE_COLUMNS_MAX];
+    double median[ONE_SAMPLE_COLUMNS_MAX];
+    float tie_sum;       // T over all rows
+    float s;             // sum of R^2
+    bool all_rows_tied;  // every row has one value throughout (or N = 0)
+};
+// x[row * m + j]: the value of column j (picking order) in matched row row;
+// m <= 20.
+OneSampleRanks one_sample_ranks(const float* x, int rows, int m);
+struct Friedman {
+    bool computed;  // m >= 3 and N >= 3
+    float x2r;
+    bool defined;  // false when every row is tied throughout
+    float x2rt;    // tie-corrected
+    int df;        // m - 1
+    float p;       // 1 when not defined
+    double w;      // Kendall's coefficient of concordance, tie-corrected
+    bool significant;   // p < 0.05
+    bool pairs_listed;  // significant and m <= 12
+};
+Friedman friedman_test(const OneSampleRanks& r);
+// Columns i and j (picking order) by their rank sums; m = 3..12.
+RankPairRule friedman_pair(const OneSampleRanks& r, int i, int j);
+
+// Critical value of the smaller signed-rank sum for n = 6..50 non-zero
+// differences at the two-tailed level 0 (0.10), 1 (0.05) or 2 (0.01); -1
+// when n cannot reach the level or n is outside 6..50.
+int wilcoxon_critical(int n, int level);
+struct SignedRank {
+    int n;  // non-zero differences
+    float r_plus;
+    float r_minus;
+    float t_min;             // the smaller; R- when they are equal
+    bool by_table;           // n <= 50
+    int critical[3];         // wilcoxon_critical(n, 0..2)
+    int table_result;        // 0 "p > 0.10", 1 "p < 0.10", 2 "p < 0.05", 3 "p < 0.01"
+    float z;                 // n > 50: normal deviate, no continuity or tie correction
+    int df;                  // n - 1
+    float p;                 // table: 1, 0.10, 0.05, 0.01; else t_tail(z, n - 1)
+    bool significant;        // 5 % level
+    bool offer_median_difference;  // p < 0.10
+};
+SignedRank signed_rank_test(const float* x1, const float* x2, int rows);
+
+// Rank correlation and regression of y on x over n pairs.
+struct Spearman {
+    bool computed;  // n > 1
+    int n;
+    int runs_x;
+    int runs_y;
+    double tie_x;  // T_x
+    double tie_y;  // T_y
+    double sum_d2;
+    double rs;
+    bool rs_t_defined;  // false when a column is tied throughout
+    double rs_t;        // tie-corrected, within -1..1
+    bool t_shown;       // n > 10 and rs_t defined, not +-1
+    double t;
+    int df;  // n - 2
+    float p1;  // 1 unless t_shown
+    bool significant;  // p1 < 0.05
+};
+Spearman spearman_correlation(const float* x, const float* y, int n);
+// The sums over the pairs (in pair order) and the ranges of x and y.
+struct PairSums {
+    int n;
+    double sx, sy, sxy, sxx, syy;
+    float min_x, max_x, min_y, max_y;
+};
+PairSums pair_sums(const float* x, const float* y, int n);
+struct LinearRegression {
+    bool r_defined;  // false: n < 2, or x or y without spread (Sxx or Syy not above 0)
+    double sxx, syy, sxy;
+    double r;          // within -1..1
+    bool t_defined;    // |r| < 1
+    double t;
+    int df;            // n - 2
+    double p;          // 1 unless t_defined
+    bool line_shown;   // t defined and p < 0.5
+    double a;          // intercept; 0 when no line is shown
+    double b;          // slope; 0 when no line is shown
+    bool limits_defined;  // line shown and n > 3
+    float z_lo[2];        // Fisher's z of the limits, 95 and 99 %
+    float z_hi[2];
+    double r_lo[2];       // the limits of r, 95 and 99 %
+    double r_hi[2];
+};
+LinearRegression linear_regression(const PairSums& s);
