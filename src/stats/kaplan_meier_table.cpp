@@ -11,9 +11,14 @@
 // Approximate 95 % limits S -/+ 1.96 sqrt(S (1 - S) / n'), cut to 0..1, are
 // given only for 0.1 < S < 0.9 and n' >= 10, where n' is n less the censored
 // observations of the earlier groups (a binomial standard error on the
-// effective sample size). The table ends after the first group that leaves
+// effective sample size). S is compared as stored: 0.9 in single precision
+// (0.89999998) lies below 0.9 and gets limits. The table ends after the
+// first group that leaves
 // LIFE_TABLE_STOP_AT_RISK or fewer at risk; `shown` is then the number of
 // observations up to that group, and only they get a survival value.
+//
+// Flags for the caller: no observation at all (no line), or every
+// observation censored (no event; the lines are still made, S = 1).
 //
 // The sort is stable, so equal times keep their input order; the table does
 // not depend on the order within a group. NaN times (which no numeric cell
