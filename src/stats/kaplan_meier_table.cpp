@@ -13,9 +13,9 @@
 // observations of the earlier groups (a binomial standard error on the
 // effective sample size). S is compared as stored: 0.9 in single precision
 // (0.89999998) lies below 0.9 and gets limits. The table ends after the
-// first group that leaves
-// LIFE_TABLE_STOP_AT_RISK or fewer at risk; `shown` is then the number of
-// observations up to that group, and only they get a survival value.
+// first group that leaves LIFE_TABLE_STOP_AT_RISK or fewer at risk; `shown`
+// is then the number of observations up to that group, and only they get a
+// survival value.
 //
 // Flags for the caller: no observation at all (no line), or every
 // observation censored (no event; the lines are still made, S = 1).
