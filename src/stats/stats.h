@@ -334,3 +334,68 @@ struct LinearRegression {
     double r_hi[2];
 };
 LinearRegression linear_regression(const PairSums& s);
+
+// ---------------------------------------------------------------- survival
+
+#include <vector>
+
+// One line of a sample's life table: one time group (the observations with
+// exactly the same time).
+struct LifeTableLine {
+    float time;
+    int events;         // d: the uncensored observations of the group
+    int at_risk;        // observations with this time or a later one
+    int n_prime;        // n' = n minus the censored observations of earlier groups
+    float p;            // conditional proportion 1 - d / at risk
+    float s;            // cumulative (product-limit) proportion after the group
+    bool limits_shown;  // only for 0.1 < s < 0.9 and n' >= 10
+    float lower, upper; // approximate 95 % limits, within 0..1
+};
+
+enum LifeTableStatus {
+    LIFE_TABLE_OK,
+    LIFE_TABLE_NO_TIMES,   // n = 0: no observation holds a time; no line
+    LIFE_TABLE_NO_EVENTS,  // every observation censored; lines computed (s = 1)
+};
+
+// The table ends after the first group that leaves this many at risk or fewer.
+constexpr int LIFE_TABLE_STOP_AT_RISK = 5;
+
+struct LifeTable {
+    LifeTableStatus status;
+    int n;                        // observations given
+    int shown;                    // observations up to the group where the table stopped
+    std::vector<LifeTableLine> lines;
+    std::vector<int> order;       // indices into the input, ascending by time
+    std::vector<float> survival;  // per sorted observation, s after its group; 0 past shown
+    float smallest, largest;      // of all n times; 3.0e38 and 3.0e-38 when n = 0
+};
+
+// Kaplan-Meier life table of one sample: times[i] of its n observations and
+// whether each is censored (censored may be null: none is). The observations
+// are sorted ascending by time with a stable sort (equal times keep their
+// input order; NaN after every number).
+LifeTable kaplan_meier_table(const float* times, const bool* censored, int n);
+
+enum LogRankStatus {
+    LOG_RANK_OK,
+    LOG_RANK_TOO_FEW_GROUPS,  // fewer than two samples at risk at any event time
+    LOG_RANK_SINGULAR,        // variance matrix not positive definite
+};
+
+struct LogRankTest {
+    LogRankStatus status;
+    int groups;
+    std::vector<int> observed;     // events per sample
+    std::vector<double> expected;  // expected events per sample
+    std::vector<double> variance;  // groups x groups, row-major
+    double chi2;                   // 0 unless status is LOG_RANK_OK
+    int df;                        // samples with expected > 0, minus 1
+    double p;                      // chi2_tail(chi2, df); 1 unless LOG_RANK_OK
+};
+
+// Log-rank (Mantel-Cox) test of two or more samples: sample g has counts[g]
+// observations times[g][i], censored where censored[g][i] (censored or
+// censored[g] may be null: none is).
+LogRankTest log_rank_test(int groups, const int* counts, const float* const* times,
+                          const bool* const* censored);
