@@ -14,6 +14,7 @@
 //   bound of its own (uniroot's accuracy in Breslow-Day).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <fstream>

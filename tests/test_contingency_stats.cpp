@@ -4,9 +4,9 @@
 // R are in test_contingency_reference.cpp.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -268,7 +268,7 @@ TEST(RxkTable, TwoByTwoIsCorrectedWithoutPartition)
     EXPECT_TRUE(r.corrected);
     EXPECT_EQ(r.df, 1);
     EXPECT_EQ(r.components, 0);
-    EXPECT_NEAR(r.x2, pearson(m, -0.5), expected_rounding(m, -0.5) + 1e-12);
+    EXPECT_NEAR(r.x2, pearson(m, -0.5), expected_rounding(m, -0.5) + 4 * DBL_EPSILON * r.x2);
     EXPECT_EQ(r.p, chi2_tail(static_cast<float>(r.x2), 1));
 }
 
@@ -378,10 +378,16 @@ TEST(RxkTable, FiveDigitCountsDoNotOverflow)
     EXPECT_FLOAT_EQ(r.expected[0][0], static_cast<float>(rt * rt / n));
     const double exact = pearson(m);
     EXPECT_NEAR(r.x2, exact, expected_rounding(m) + 64 * DBL_EPSILON * exact);
-    double sum = 0;
-    for (int v = 0; v < r.components; v++)
-        sum += r.component[v].x2;
-    EXPECT_NEAR(sum, exact, 1e-9 * exact);  // X is formed from products near 1e17
+
+    // The partition of a table whose r_i c_j pass 32 bits (about 9e9) while
+    // Kimball's products (below 1e15) stay exact in double.
+    const Rows w = {{30000, 45000, 20000}, {50000, 25000, 40000}};
+    const RxkResult p = rxk_chi_square(rxk(w));
+    ASSERT_EQ(p.components, 2);
+    const double sum = p.component[0].x2 + p.component[1].x2;
+    EXPECT_NEAR(p.component[0].x2, contrast_component(w, 2, 2), 64 * DBL_EPSILON * sum);
+    EXPECT_NEAR(p.component[1].x2, contrast_component(w, 2, 3), 64 * DBL_EPSILON * sum);
+    EXPECT_NEAR(sum, pearson(w), 64 * DBL_EPSILON * sum);
 }
 
 // ---------------------------------------------------------------- trend
@@ -650,8 +656,12 @@ TEST(BreslowDay, HomogeneousStrataAndUninformativeOnes)
     const BreslowDay b = breslow_day_tarone(same, 3, mh.or_mh);
     ASSERT_TRUE(b.defined);
     EXPECT_EQ(b.df, 2);
-    // ORmh is 3.5 to single precision; the residuals a - A follow its error.
-    EXPECT_NEAR(b.x2, 0.0, 1e-10);
+    // ORmh is 3.5 to within three roundings of single precision (3u
+    // relative); A moves with ln psi at the rate Var (= 1 here), so each
+    // a - A is at most 3u and BD at most 3 (3u)^2 to first order.
+    EXPECT_NEAR(mh.or_mh, 3.5f, 3 * 3.5 * U);
+    EXPECT_NEAR(b.bd, 0.0, 3 * (3 * U) * (3 * U));
+    EXPECT_NEAR(b.x2, 0.0, 3 * (3 * U) * (3 * U));
     EXPECT_EQ(b.p, 1.0);
 
     // A stratum with a zero margin changes nothing.
@@ -683,6 +693,11 @@ TEST(BreslowDay, ExpectedCountsStayInsideTheirRange)
         EXPECT_TRUE(std::isfinite(b.x2)) << psi;
         EXPECT_GE(b.bd, b.x2) << psi;  // Tarone's term is a square over a sum of variances
     }
+    // (9, 1, 10, 1) has A in (8, 10): at psi = 1e-300, A = 8 + 2.75e-300
+    // rounds to 8 and its variance to 0.
+    const BreslowDay extreme = breslow_day_tarone(s, 4, 1e-300);
+    EXPECT_FALSE(extreme.defined);
+    EXPECT_EQ(extreme.x2, 0.0);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@
 // A stratum with a zero margin has its a fixed by the margins (Var = 0):
 // it carries no information on the odds ratio and is left out, and K counts
 // only the others. With psi not finite or not above 0, or fewer than two
-// informative strata, there is no test.
+// informative strata, there is no test; nor when psi is so extreme that an
+// expected count rounds onto an end of its range.
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +56,10 @@ BreslowDay breslow_day_tarone(const MhCounts* strata, int k, double psi)
             A = outside(r1, lo, hi) <= outside(r2, lo, hi) ? r1 : r2;
         }
         const double var = 1.0 / (1.0 / A + 1.0 / (n1 - A) + 1.0 / (m1 - A) + 1.0 / (n0 - m1 + A));
+        // A psi so far from 1 that A rounds onto an end of its range leaves
+        // no variance to divide by: no test rather than an infinite one.
+        if (!(var > 0.0))
+            return BreslowDay{};
         bd += (a - A) * (a - A) / var;
         sum_a += a;
         sum_A += A;
