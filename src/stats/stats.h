@@ -7,6 +7,8 @@
 // ask and print. A new statistical function goes here.
 #pragma once
 
+#include <vector>
+
 constexpr int LOG_FACT_MAX = 1000;
 // ln(n!) for n = 0..1000, single precision, filled once by log_fact_init.
 extern float log_fact[LOG_FACT_MAX + 1];
@@ -337,8 +339,6 @@ LinearRegression linear_regression(const PairSums& s);
 
 // ---------------------------------------------------------------- survival
 
-#include <vector>
-
 // One line of a sample's life table: one time group (the observations with
 // exactly the same time).
 struct LifeTableLine {
@@ -399,3 +399,172 @@ struct LogRankTest {
 // censored[g] may be null: none is).
 LogRankTest log_rank_test(int groups, const int* counts, const float* const* times,
                           const bool* const* censored);
+
+// ---------------------------------------------------------------- contingency tables
+
+// Two-way table of counts of two text columns: r row values by c column
+// values, count[k][l] 0-based. The totals and the test exist for r <= 15 and
+// c <= 10 only.
+constexpr int CROSS_MAX_ROWS = 15;
+constexpr int CROSS_MAX_COLS = 10;
+struct CrossCounts {
+    int r;
+    int c;
+    int count[CROSS_MAX_ROWS][CROSS_MAX_COLS];
+};
+// A count over a total; not defined when the total is 0.
+struct CrossShare {
+    bool defined;
+    double value;
+};
+enum CrossTest {
+    CROSS_TESTED,             // x2, df, p hold the test
+    CROSS_TOO_LARGE,          // r > 15 or c > 10: no totals, no test
+    CROSS_NO_COUNTS,          // r, c >= 1 but every count is 0: no expected count exists
+    CROSS_EXPECTED_BELOW_1,   // stopped at the cell stop_row, stop_col
+    CROSS_TOO_MANY_SMALL,     // more than small_allowed cells with E < 5
+};
+struct CrossTableResult {
+    int row_total[CROSS_MAX_ROWS];
+    int col_total[CROSS_MAX_COLS];
+    int n;
+    // c = 2: the first column's share of each row; r = 2: the first row's
+    // share of each column.
+    bool row_shares;
+    CrossShare row_share[CROSS_MAX_ROWS];
+    bool col_shares;
+    CrossShare col_share[CROSS_MAX_COLS];
+    CrossTest test;
+    float expected[CROSS_MAX_ROWS][CROSS_MAX_COLS];  // filled up to the cell where the test stopped
+    int stop_row, stop_col;                          // the cell with E < 1, 0-based
+    int small;                                       // cells with E < 5
+    int small_allowed;                               // (r c) div 5
+    bool corrected;                                  // 2 x 2: |O - E| - 0.5
+    float x2;
+    int df;
+    double p;
+    bool significant;  // p < 0.05: the bell
+};
+// Totals, shares and the chi-square test of independence of a cross table.
+CrossTableResult cross_table_test(const CrossCounts& t);
+
+// r x k table of counts typed in, 2..7 rows and columns, count[i][j] 0-based.
+constexpr int RXK_MAX = 7;
+struct RxkCounts {
+    int rows;
+    int cols;
+    long count[RXK_MAX][RXK_MAX];
+};
+enum RxkStop {
+    RXK_TESTED,             // the overall test holds; the partition too unless 2 x 2
+    RXK_N_BELOW_20,         // " (N < 20)"
+    RXK_EXPECTED_BELOW_1,   // " (expected frequency < 1)", at stop_row, stop_col
+    RXK_TOO_MANY_SMALL,     // " (more than 20% expected frequencies < 5)"
+};
+// One single-degree-of-freedom component: rows row - 1 / row against
+// columns col - 1 / col (1-based, as the labels show them).
+struct RxkComponent {
+    int row;
+    int col;
+    double x2;
+    double p;
+    bool significant;  // p < 0.05: p is shown, else "NS"
+    bool starred;      // p also below 0.05 over the number of components
+};
+constexpr int RXK_MAX_COMPONENTS = (RXK_MAX - 1) * (RXK_MAX - 1);
+struct RxkResult {
+    long row_total[RXK_MAX];
+    long col_total[RXK_MAX];
+    long n;
+    RxkStop stop;
+    float expected[RXK_MAX][RXK_MAX];  // filled up to the cell where the test stopped
+    int stop_row, stop_col;            // the cell with E < 1, 0-based
+    int small;                         // cells with E < 5
+    int small_allowed;                 // (R C) div 5
+    bool corrected;                    // 2 x 2: |O - E| - 0.5
+    double x2;
+    int df;
+    double p;
+    int components;  // (R - 1)(C - 1) once tested, 0 for 2 x 2 or a stop
+    RxkComponent component[RXK_MAX_COMPONENTS];  // columns outer, rows inner
+    double star_level;                            // 0.05 / ((R - 1)(C - 1))
+};
+// The overall chi-square of an r x k table with its validity checks and
+// Kimball's partition.
+RxkResult rxk_chi_square(const RxkCounts& t);
+// Kimball's components of a table whose margins are all positive, in the
+// order columns 2..C outer, rows 2..R inner; returns their number.
+int kimball_partition(const RxkCounts& t, const long* row_total, const long* col_total, long n,
+                      RxkComponent* out);
+
+// Rank-sum test for trend across the ordered columns of a two-row table.
+struct RanksumTrend {
+    bool shown;    // false: a row total is 0 or N < 20, nothing is written
+    bool se_zero;  // every observation in one column: no spread to test, t and p unset
+    int row;       // 1 or 2: the row with the smaller total (1 on a tie)
+    long n1;
+    long n2;
+    double rs;  // rank sum of that row
+    double se;
+    double t;
+    int df;  // n1 + n2 - 2
+    double p;
+    bool significant;  // p < 0.05: p is shown, else "NS"
+};
+RanksumTrend ranksum_trend(const RxkCounts& t);
+
+// Stratified 2 x 2 tables: a cases positive, b cases negative, c controls
+// positive, d controls negative.
+struct MhCounts {
+    float a, b, c, d;
+};
+// A count must be at least 0 and at most 0.001 above an integer.
+bool mh_count_valid(float v);
+struct MhStratum {
+    float n;
+    float e;  // expected a given the margins
+    float v;  // its variance
+    bool or_shown;  // b c > 0
+    float odds_ratio;
+    bool limits_shown;  // all four counts > 0
+    float w;            // Woolf's variance of ln OR
+    double lower, upper;
+};
+// n, E, V, the odds ratio and its Woolf limits of one stratum.
+MhStratum mh_stratum(const MhCounts& s);
+struct MhResult {
+    int strata;  // strata taken, and filled in out[]
+    bool count_error;  // a count failed mh_count_valid: no pooled results
+    int error_stratum;
+    float error_value;
+    float sum_n, sum_o, sum_e, sum_v, sum_ad_n, sum_bc_n, sum_inv_w, sum_max, sum_min;
+    bool all_limits;   // every stratum showed its interval
+    bool or_defined;   // some stratum has b c > 0
+    float or_mh;
+    bool pooled_limits;  // Woolf's interval of the pooled odds ratio
+    double pooled_lower, pooled_upper;
+    bool rule_of_5_violated;
+    bool x2_defined;  // sum_v > 0
+    float x2;         // continuity-corrected, 1 df
+    double p;
+    bool test_limits;  // test-based limits: need X2 > 0 and 0 < ORmh
+    double test_lower, test_upper;  // ORmh^(1 - 1.96/chi), ORmh^(1 + 1.96/chi)
+};
+// The Mantel-Haenszel pooled odds ratio and test over k strata, taken in
+// order until a count fails the integer check; out[] gets one entry per
+// stratum taken.
+MhResult mantel_haenszel(const MhCounts* strata, int k, MhStratum* out);
+// Breslow and Day's test of homogeneity of the odds ratios against the
+// common odds ratio psi (the pooled or_mh), with Tarone's correction. Strata
+// with a zero margin carry no information and are left out.
+struct BreslowDay {
+    bool defined;  // psi finite and > 0, and at least two informative strata
+    int strata;    // informative strata
+    int df;        // strata - 1
+    double bd;          // uncorrected Breslow-Day statistic
+    double correction;  // Tarone's term, subtracted
+    double x2;          // bd - correction: Tarone's statistic, the test
+    double p;           // chi2_tail of x2
+    double p_bd;        // chi2_tail of bd
+};
+BreslowDay breslow_day_tarone(const MhCounts* strata, int k, double psi);

@@ -1,0 +1,336 @@
+// The contingency-table cores against R (tests/fixtures/contingency_reference.R,
+// its output stored in contingency_reference.txt, so that no R is needed
+// here). Which R function or written-out formula gave each value is said
+// in the script's head and at each test.
+//
+// Tolerances follow the sources of error of each side:
+// - expected counts stored in single precision (off by u E, u = 2^-24):
+//   u (2 |D| + D^2 / E) per cell in the sum of D^2 / E, D = |O - E| + h;
+// - a single-precision sum of m terms: m u of the sum; a double one: m eps;
+// - the Mantel-Haenszel accumulators: each term stored single (u) and each
+//   addition rounded (u of the partial sum): (k + 1) u of the sum over k
+//   strata, carried through the formulas to first order;
+// - R's double-precision values: a few eps, except where the script gives a
+//   bound of its own (uniroot's accuracy in Breslow-Day).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "stats/stats.h"
+
+namespace {
+
+constexpr double U = 1.0 / (1 << 24);  // unit roundoff of single precision
+constexpr double EPS = DBL_EPSILON;
+
+struct Ref {
+    std::string kind;
+    std::vector<double> v;
+};
+
+std::vector<Ref> load_reference()
+{
+    std::vector<Ref> out;
+    std::ifstream in(std::string(QUINCUNX_FIXTURES) + "/contingency_reference.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream s(line);
+        Ref r;
+        s >> r.kind;
+        double x;
+        while (s >> x)
+            r.v.push_back(x);
+        out.push_back(r);
+    }
+    return out;
+}
+
+using Matrix = std::vector<std::vector<double>>;
+
+// An r x c table given row by row from position at of v.
+Matrix table_at(const std::vector<double>& v, size_t at, int r, int c)
+{
+    Matrix m(r, std::vector<double>(c));
+    for (int i = 0; i < r; i++)
+        for (int j = 0; j < c; j++)
+            m[i][j] = v[at + i * c + j];
+    return m;
+}
+
+// u E |d/dE (|O - E| + h)^2 / E| summed over the cells.
+double expected_rounding(const Matrix& m, double h)
+{
+    std::vector<double> r(m.size()), c(m[0].size());
+    double n = 0;
+    for (size_t i = 0; i < m.size(); i++)
+        for (size_t j = 0; j < m[0].size(); j++) {
+            r[i] += m[i][j];
+            c[j] += m[i][j];
+            n += m[i][j];
+        }
+    double err = 0;
+    for (size_t i = 0; i < m.size(); i++)
+        for (size_t j = 0; j < m[0].size(); j++) {
+            const double e = r[i] * c[j] / n;
+            const double d = std::fabs(m[i][j] - e) + h;
+            err += U * (2 * std::fabs(d) + d * d / e);
+        }
+    return err;
+}
+
+CrossCounts cross(const Matrix& m)
+{
+    CrossCounts t{};
+    t.r = static_cast<int>(m.size());
+    t.c = static_cast<int>(m[0].size());
+    for (int k = 0; k < t.r; k++)
+        for (int l = 0; l < t.c; l++)
+            t.count[k][l] = static_cast<int>(m[k][l]);
+    return t;
+}
+
+RxkCounts rxk(const Matrix& m)
+{
+    RxkCounts t{};
+    t.rows = static_cast<int>(m.size());
+    t.cols = static_cast<int>(m[0].size());
+    for (int i = 0; i < t.rows; i++)
+        for (int j = 0; j < t.cols; j++)
+            t.count[i][j] = static_cast<long>(m[i][j]);
+    return t;
+}
+
+std::vector<MhCounts> strata_at(const std::vector<double>& v, size_t at, int k)
+{
+    std::vector<MhCounts> s(k);
+    for (int i = 0; i < k; i++)
+        s[i] = {static_cast<float>(v[at + 4 * i]), static_cast<float>(v[at + 4 * i + 1]),
+                static_cast<float>(v[at + 4 * i + 2]), static_cast<float>(v[at + 4 * i + 3])};
+    return s;
+}
+
+struct ContingencyReference : ::testing::Test {
+    void SetUp() override
+    {
+        refs = load_reference();
+        ASSERT_FALSE(refs.empty()) << "fixture missing";
+    }
+    std::vector<const Ref*> of(const char* kind) const
+    {
+        std::vector<const Ref*> r;
+        for (const Ref& x : refs)
+            if (x.kind == kind)
+                r.push_back(&x);
+        return r;
+    }
+    std::vector<Ref> refs;
+};
+
+// chisq.test(correct = FALSE), tables beyond 2 x 2 up to 15 x 10: the cross
+// table's sum is single, the r x k one double.
+TEST_F(ContingencyReference, PearsonChiSquare)
+{
+    const auto cases = of("pearson");
+    ASSERT_EQ(cases.size(), 10u);
+    for (const Ref* ref : cases) {
+        const int r = static_cast<int>(ref->v[0]), c = static_cast<int>(ref->v[1]);
+        const Matrix m = table_at(ref->v, 2, r, c);
+        const double want = ref->v[2 + r * c];
+        const double e_err = expected_rounding(m, 0.0);
+
+        const CrossTableResult x = cross_table_test(cross(m));
+        ASSERT_EQ(x.test, CROSS_TESTED) << r << "x" << c;
+        EXPECT_FALSE(x.corrected);
+        EXPECT_EQ(x.df, (r - 1) * (c - 1));
+        EXPECT_NEAR(x.x2, want, e_err + r * c * U * want) << r << "x" << c;
+
+        if (r > RXK_MAX || c > RXK_MAX)
+            continue;
+        const RxkResult k = rxk_chi_square(rxk(m));
+        ASSERT_EQ(k.stop, RXK_TESTED) << r << "x" << c;
+        EXPECT_NEAR(k.x2, want, e_err + r * c * EPS * want) << r << "x" << c;
+    }
+}
+
+// chisq.test(correct = TRUE) of 2 x 2 tables whose |O - E| are all at least
+// 0.5, where R's clipped correction is the program's unclipped one.
+TEST_F(ContingencyReference, YatesCorrectedTwoByTwo)
+{
+    const auto cases = of("yates");
+    ASSERT_EQ(cases.size(), 8u);
+    for (const Ref* ref : cases) {
+        const Matrix m = table_at(ref->v, 0, 2, 2);
+        const double want = ref->v[4];
+        const double e_err = expected_rounding(m, -0.5);
+        const CrossTableResult x = cross_table_test(cross(m));
+        ASSERT_EQ(x.test, CROSS_TESTED);
+        EXPECT_TRUE(x.corrected);
+        EXPECT_NEAR(x.x2, want, e_err + 4 * U * want) << m[0][0] << " " << m[0][1];
+        const RxkResult k = rxk_chi_square(rxk(m));
+        ASSERT_EQ(k.stop, RXK_TESTED);
+        EXPECT_NEAR(k.x2, want, e_err + 4 * EPS * want) << m[0][0] << " " << m[0][1];
+    }
+}
+
+// Kimball's short-cut components against the squared coordinates of the
+// Pearson residuals in a margin-weighted orthonormal basis from R's qr():
+// an independent re-implementation of the same decomposition. R's side is
+// backward stable with errors of order K^2 eps |P|^2 (K <= 7, |P|^2 = X2)
+// for the basis and for each of the two products; the program's side is
+// exact integer arithmetic in double with a few roundings.
+TEST_F(ContingencyReference, KimballPartition)
+{
+    const auto cases = of("kimball");
+    ASSERT_EQ(cases.size(), 9u);
+    for (const Ref* ref : cases) {
+        const int r = static_cast<int>(ref->v[0]), c = static_cast<int>(ref->v[1]);
+        const Matrix m = table_at(ref->v, 2, r, c);
+        const RxkResult k = rxk_chi_square(rxk(m));
+        ASSERT_EQ(k.stop, RXK_TESTED) << r << "x" << c;
+        ASSERT_EQ(k.components, (r - 1) * (c - 1));
+        ASSERT_EQ(ref->v.size(), static_cast<size_t>(2 + r * c + k.components));
+        double x2 = 0;
+        for (int v = 0; v < k.components; v++)
+            x2 += ref->v[2 + r * c + v];
+        const int K = std::max(r, c);
+        const double tol = 3 * K * K * EPS * x2;
+        for (int v = 0; v < k.components; v++)
+            EXPECT_NEAR(k.component[v].x2, ref->v[2 + r * c + v], tol) << r << "x" << c << " v" << v + 1;
+    }
+}
+
+// wilcox.test(exact = FALSE, correct = FALSE) on the column numbers of the
+// expanded two rows: the same rank sum (from W) and |z| (from its p value
+// by qnorm). prop.trend.test is Cochran-Armitage's test of proportions,
+// another statistic, and not used. R's z carries the rounding of its own
+// arithmetic and of pnorm / qnorm, each a few eps relative, through a Mills
+// ratio below 1.26: 16 eps max(z, 1) covers both sides.
+TEST_F(ContingencyReference, RanksumTrend)
+{
+    const auto cases = of("trend");
+    ASSERT_EQ(cases.size(), 8u);
+    for (const Ref* ref : cases) {
+        const int c = static_cast<int>(ref->v[0]);
+        const Matrix m = table_at(ref->v, 1, 2, c);
+        const RanksumTrend t = ranksum_trend(rxk(m));
+        ASSERT_TRUE(t.shown);
+        ASSERT_FALSE(t.se_zero);
+        EXPECT_EQ(t.row, static_cast<int>(ref->v[1 + 2 * c]));
+        EXPECT_EQ(t.n1, static_cast<long>(ref->v[2 + 2 * c]));
+        EXPECT_EQ(t.rs, ref->v[3 + 2 * c]);  // sums of half-integers: exact
+        const double z = ref->v[4 + 2 * c];
+        EXPECT_NEAR(t.t, z, 16 * EPS * std::max(z, 1.0)) << "c=" << c;
+    }
+}
+
+// mantelhaen.test with correct = TRUE and FALSE, and its estimate. The
+// uncorrected statistic is formed here from the program's accumulators.
+TEST_F(ContingencyReference, MantelHaenszel)
+{
+    const auto cases = of("mh");
+    ASSERT_EQ(cases.size(), 7u);
+    for (const Ref* ref : cases) {
+        const int k = static_cast<int>(ref->v[0]);
+        const std::vector<MhCounts> s = strata_at(ref->v, 1, k);
+        std::vector<MhStratum> out(k);
+        const MhResult r = mantel_haenszel(s.data(), k, out.data());
+        ASSERT_FALSE(r.count_error);
+        ASSERT_TRUE(r.x2_defined && r.or_defined);
+        const double want_c = ref->v[1 + 4 * k], want_u = ref->v[2 + 4 * k], want_or = ref->v[3 + 4 * k];
+
+        const double acc = (k + 1) * U;  // relative error of each accumulator
+        const double sv = r.sum_v, delta = r.sum_o - static_cast<double>(r.sum_e);
+        const double dev_c = std::fabs(delta) - 0.5;
+        EXPECT_NEAR(r.x2, want_c, 2 * std::fabs(dev_c) / sv * acc * r.sum_e + want_c * (acc + U)) << k;
+        EXPECT_NEAR(delta * delta / sv, want_u, 2 * std::fabs(delta) / sv * acc * r.sum_e + want_u * acc) << k;
+        EXPECT_NEAR(r.or_mh, want_or, want_or * (2 * acc + U)) << k;
+    }
+}
+
+// The pooled Woolf interval and the test-based limits, written out in R
+// from mantelhaen.test's estimate and corrected statistic.
+TEST_F(ContingencyReference, MantelHaenszelLimits)
+{
+    const auto cases = of("mhlimits");
+    ASSERT_EQ(cases.size(), 7u);
+    for (const Ref* ref : cases) {
+        const int k = static_cast<int>(ref->v[0]);
+        const std::vector<MhCounts> s = strata_at(ref->v, 1, k);
+        std::vector<MhStratum> out(k);
+        const MhResult r = mantel_haenszel(s.data(), k, out.data());
+        ASSERT_TRUE(r.pooled_limits && r.test_limits);
+        const double acc = (k + 1) * U;
+        const double or_rel = 2 * acc + U;  // ORmh
+        // 1.96 / sqrt(sum 1/W): each W single, the sum single.
+        const double h = 1.96 / std::sqrt(static_cast<double>(r.sum_inv_w));
+        const double woolf_rel = or_rel + h * (acc + U) / 2;
+        EXPECT_NEAR(r.pooled_lower, ref->v[1 + 4 * k], ref->v[1 + 4 * k] * woolf_rel) << k;
+        EXPECT_NEAR(r.pooled_upper, ref->v[2 + 4 * k], ref->v[2 + 4 * k] * woolf_rel) << k;
+        // ln L = (1 -+ 1.96 / chi) ln ORmh, chi = sqrt(X2); X2 = D^2 / sum V
+        // is off by 2 acc sum E / |D| + acc + u relative, |D| = sqrt(X2 sum V).
+        const double chi = std::sqrt(static_cast<double>(r.x2));
+        const double x2_rel = 2 * acc * r.sum_e / std::sqrt(static_cast<double>(r.x2) * r.sum_v) + acc + U;
+        const double lor = std::fabs(std::log(static_cast<double>(r.or_mh)));
+        for (int i = 0; i < 2; i++) {
+            const double sign = i == 0 ? -1 : 1;
+            const double got = i == 0 ? r.test_lower : r.test_upper;
+            const double want = ref->v[3 + 4 * k + i];
+            const double rel = std::fabs(1 + sign * 1.96 / chi) * or_rel + lor * 1.96 / chi * x2_rel / 2;
+            EXPECT_NEAR(got, want, want * rel) << k << " limit " << i;
+        }
+    }
+}
+
+// Per-stratum odds ratio and Woolf limits, written out in R with 1.96: OR
+// and W are stored single.
+TEST_F(ContingencyReference, StratumOddsRatios)
+{
+    const auto cases = of("stratum");
+    ASSERT_GE(cases.size(), 30u);
+    for (const Ref* ref : cases) {
+        const MhCounts s = {static_cast<float>(ref->v[0]), static_cast<float>(ref->v[1]),
+                            static_cast<float>(ref->v[2]), static_cast<float>(ref->v[3])};
+        const MhStratum m = mh_stratum(s);
+        ASSERT_TRUE(m.or_shown && m.limits_shown);
+        EXPECT_NEAR(m.odds_ratio, ref->v[4], ref->v[4] * U);
+        const double rel = U + 1.96 * std::sqrt(static_cast<double>(m.w)) * U / 2 + 4 * EPS;
+        EXPECT_NEAR(m.lower, ref->v[5], ref->v[5] * rel);
+        EXPECT_NEAR(m.upper, ref->v[6], ref->v[6] * rel);
+    }
+}
+
+// Breslow-Day and Tarone's statistic, written out in R from Breslow and Day
+// (1980) and Tarone (1985) with each expected count found by uniroot; the
+// program's closed-form root is given R's double-precision estimate. The
+// script bounds the error that uniroot's accuracy leaves (errBD, errX2);
+// the program's root, good to a few eps of A, is within the same bound, so
+// twice it, plus the roundings of k terms and their sums.
+TEST_F(ContingencyReference, BreslowDayTarone)
+{
+    const auto cases = of("bd");
+    ASSERT_EQ(cases.size(), 8u);
+    for (const Ref* ref : cases) {
+        const int k = static_cast<int>(ref->v[0]);
+        const std::vector<MhCounts> s = strata_at(ref->v, 1, k);
+        const double psi = ref->v[1 + 4 * k], bd = ref->v[2 + 4 * k], x2 = ref->v[3 + 4 * k];
+        const double err_bd = ref->v[4 + 4 * k], err_x2 = ref->v[5 + 4 * k];
+        const BreslowDay b = breslow_day_tarone(s.data(), k, psi);
+        ASSERT_TRUE(b.defined);
+        EXPECT_EQ(b.strata, k);
+        EXPECT_EQ(b.df, k - 1);
+        const double round = 16 * k * EPS * (bd + (bd - x2));
+        EXPECT_NEAR(b.bd, bd, 2 * err_bd + round) << k;
+        EXPECT_NEAR(b.x2, x2, 2 * err_x2 + round) << k;
+        EXPECT_EQ(b.p, chi2_tail(static_cast<float>(b.x2), b.df));
+    }
+}
+
+}  // namespace
