@@ -7,7 +7,7 @@
 // elements are the single-precision differences; rounding is monotone, so
 // the order still holds. O(nx + ny) memory, expected O((nx + ny) log(nx ny))
 // time.
-#include "stats/sorted_matrix_select.h"
+#include "sorted_matrix_select.h"
 #include "stats/stats.h"
 
 float kth_difference(const float* x, int nx, const float* y, int ny, long k)

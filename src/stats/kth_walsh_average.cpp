@@ -8,7 +8,7 @@
 // the diagonal. Each average is the sum in double precision halved and
 // rounded once to single precision; rounding is monotone, so the order
 // holds. O(n) memory, expected O(n log n) time.
-#include "stats/sorted_matrix_select.h"
+#include "sorted_matrix_select.h"
 #include "stats/stats.h"
 
 float kth_walsh_average(const float* d, int n, long k)
