@@ -1,0 +1,122 @@
+// The real program in tmux at 80 x 25 for the end-to-end tests, read back
+// with capture-pane.
+#pragma once
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace qtest {
+
+inline std::string run_capture(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+inline std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+// One tmux server of its own per test, running the program under a small
+// shell that writes its exit status to a file when it ends (tmux's own note
+// of a pane's death is not reliable enough to wait on).
+struct Tmux {
+    std::string socket;
+    std::string dir;
+
+    explicit Tmux(const std::vector<std::string>& env = {}) {
+        dir = qtest::scratch_dir();
+        static int instance = 0;
+        socket = "quincunx-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++instance);
+        std::ofstream(dir + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
+        std::string cmd = "tmux -L " + socket + " -f " + quote(dir + "/tmux.conf") +
+                          " new-session -d -x 80 -y 25 -c " + quote(dir);
+        for (const std::string& e : env) cmd += " -e " + quote(e);
+        std::string inner = "\"$0\"; echo $? > \"$1\"";
+        cmd += " /bin/sh -c " + quote(inner) + " " + quote(QUINCUNX_BINARY) + " " + quote(dir + "/rc");
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    ~Tmux() { std::system(("tmux -L " + socket + " kill-server 2>/dev/null").c_str()); }
+
+    std::string tmux(const std::string& args) const { return run_capture("tmux -L " + socket + " " + args); }
+    // A lone Esc is told from a key sequence by a pause after it, so leave
+    // one before the next key.
+    // Keys typed ahead of a key_wait are dropped, as on the PC: a test that
+    // types through such waits paces its keys.
+    int pace_ms = 0;
+    void keys(const std::string& k) const {
+        tmux("send-keys " + k);
+        if (k == "Escape") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (pace_ms) std::this_thread::sleep_for(std::chrono::milliseconds(pace_ms));
+    }
+    std::string screen() const { return tmux("capture-pane -p"); }
+    std::string row(int r) const {
+        std::istringstream in(screen());
+        std::string line;
+        for (int i = 0; i <= r && std::getline(in, line); ++i) {
+        }
+        return line;
+    }
+    std::string format(const std::string& f) const { return tmux("display-message -p " + quote(f)); }
+
+    // Wait until the screen shows the text (the program draws on its own
+    // time), or give up after a few seconds.
+    bool wait_for(const std::string& text, int seconds = 10) const {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // The program's exit status once it has ended (128 + n for signal n),
+    // or -1 when it does not end within the time.
+    int wait_exit(int seconds = 10) const {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            std::ifstream f(dir + "/rc");
+            int rc;
+            if (f >> rc) return rc;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    bool running() const { return !std::filesystem::exists(dir + "/rc"); }
+    // The program's process: the one child of the pane's shell.
+    pid_t program_pid() const {
+        std::string shell = format("#{pane_pid}");
+        std::ifstream f("/proc/" + std::to_string(std::stol(shell)) + "/task/" +
+                        std::to_string(std::stol(shell)) + "/children");
+        long pid = -1;
+        f >> pid;
+        return static_cast<pid_t>(pid);
+    }
+};
+
+}  // namespace qtest
