@@ -276,3 +276,30 @@ TEST(TableFileStep, RefusalsAndFailuresSetTheFileName) {
     });
     EXPECT_FALSE(r.exhausted);
 }
+
+TEST(LoadDialog, SaysHowManyCellsWereLeftEmpty) {
+    // Two numeric fields that hold no number, one date that is no day.
+    qtest::RunResult r = qtest::run("<End><Enter><Shot><Enter>", [] {
+        std::vector<Field> f = {{"N", 'N', 8, 2}, {"D", 'D', 8}};
+        dbf_fixture::write_file(host("ODD.DBF"),
+                                dbf_fixture::build(f, {dbf_fixture::record(f, {"1e308", "20001301"}),
+                                                       dbf_fixture::record(f, {"nan", "19960131"}),
+                                                       dbf_fixture::record(f, {"4.5", "19960131"})}));
+        load_dialog();
+    });
+    EXPECT_FALSE(r.exhausted);
+    ASSERT_EQ(r.shots.size(), 1u);
+    expect_message(r.shots[0], "File is loaded");
+    EXPECT_NE(qtest::row_text(r.shots[0], WINDOW_ROW0 + 2).find("3 cells left empty: not readable"),
+              std::string::npos)
+        << qtest::row_text(r.shots[0], WINDOW_ROW0 + 2);
+
+    // A file where every field reads: no such line.
+    r = qtest::run("<End><Enter><Shot><Enter>", [] {
+        std::remove(host("ODD.DBF").c_str());
+        write_table_file("GOOD.DBF", {"a", "b"});
+        load_dialog();
+    });
+    ASSERT_EQ(r.shots.size(), 1u);
+    EXPECT_EQ(qtest::row_text(r.shots[0], WINDOW_ROW0 + 2).find("left empty"), std::string::npos);
+}

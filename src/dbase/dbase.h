@@ -31,14 +31,20 @@ struct DbfProgress {
 };
 
 // Read a table file (a DOS path) into the table, which the caller has
-// emptied. Returns one of the messages above.
-const char* dbf_load(const char* dos_path, const DbfProgress* progress = nullptr);
+// emptied. Returns one of the messages above. A numeric field that holds no
+// number a cell can hold (no digits, or beyond single precision) and a date
+// field that is no calendar date leave their cells empty; unreadable, when
+// given, counts them.
+const char* dbf_load(const char* dos_path, const DbfProgress* progress = nullptr, int* unreadable = nullptr);
 // Read a table file from an open descriptor (read from offset 0 on; the
 // descriptor is not closed). dbf_load is this between an open and a close.
-const char* dbf_load_fd(int fd, const DbfProgress* progress = nullptr);
+const char* dbf_load_fd(int fd, const DbfProgress* progress = nullptr, int* unreadable = nullptr);
 // Write the table to a DOS path, keeping the previous version as ".BAK".
-// The caller runs table_extent first. Returns one message.
-const char* dbf_save(const char* dos_path, const DbfProgress* progress = nullptr);
+// The caller runs table_extent first. Returns one message. A name held by
+// anything but a regular file gives "Cannot open file !" and is left as it
+// is. With replace false the file must be new: an existing one of that name
+// gives "Cannot open file !", and no ".BAK" is made or touched.
+const char* dbf_save(const char* dos_path, const DbfProgress* progress = nullptr, bool replace = true);
 // Day number of a dBASE date text "YYYYMMDD" (31 December 1899 is day 0).
 double dbf_date_to_day(const char* text);
 
@@ -49,5 +55,5 @@ void save_dialog();
 // table, or write the table to it (the caller runs table_extent first), with
 // the Wait! window; a file the table cannot hold, or one that cannot be
 // created, leaves the default file name. Returns the message to show.
-const char* load_table_file();
+const char* load_table_file(int* unreadable = nullptr);
 const char* save_table_file();

@@ -110,9 +110,10 @@ bool all_of(const char* text, size_t len, char c) {
 }
 
 // A decimal number from the start of a text: optional blanks and sign,
-// digits with one point, an optional exponent. What cannot be read, or does
-// not fit a single-precision cell, gives 0.
-float read_number(const char* text, size_t len) {
+// digits with one point, an optional exponent; what follows is not read.
+// False for a text without digits and for a value beyond single precision
+// (inf, nan and 1e308 included): such a field is no number a cell can hold.
+bool read_number(const char* text, size_t len, float* out) {
     size_t k = 0;
     while (k < len && text[k] == ' ') ++k;
     bool negative = false;
@@ -124,7 +125,7 @@ float read_number(const char* text, size_t len) {
         number += text[k++];
         while (k < len && text[k] >= '0' && text[k] <= '9') number += text[k++], ++digits;
     }
-    if (digits == 0) return 0.0f;
+    if (digits == 0) return false;
     if (k + 1 < len && (text[k] == 'E' || text[k] == 'e')) {
         size_t e = k + 1;
         std::string exponent = "e";
@@ -137,8 +138,9 @@ float read_number(const char* text, size_t len) {
     double value = 0;
     auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)end;
-    if (ec != std::errc() || !std::isfinite(value) || std::fabs(value) > FLT_MAX) return 0.0f;
-    return static_cast<float>(negative ? -value : value);
+    if (ec != std::errc() || !std::isfinite(value) || std::fabs(value) > FLT_MAX) return false;
+    *out = static_cast<float>(negative ? -value : value);
+    return true;
 }
 
 // The integer that atoi reads from characters [from, from + count) of a text.
@@ -155,6 +157,18 @@ int text_int(const char* text, size_t from, size_t count) {
     return negative ? -v : v;
 }
 
+// True for "YYYYMMDD" naming a day of the Gregorian calendar.
+bool calendar_date(const char* text, size_t len) {
+    if (len != 8) return false;
+    for (size_t k = 0; k < 8; ++k)
+        if (text[k] < '0' || text[k] > '9') return false;
+    const int y = text_int(text, 0, 4), m = text_int(text, 4, 2), d = text_int(text, 6, 2);
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
 struct FieldInfo {
     char type;
     size_t width;
@@ -162,7 +176,7 @@ struct FieldInfo {
 
 // Read the fields and records; the header is already checked.
 const char* read_records(Stream& s, uint32_t record_count, uint16_t header_length,
-                         uint16_t record_length, unsigned char* record) {
+                         uint16_t record_length, unsigned char* record, int* unreadable) {
     FieldInfo fields[MAX_COLUMNS];
     int field_count = 0;
     for (; field_count < MAX_COLUMNS; ++field_count) {
@@ -206,10 +220,17 @@ const char* read_records(Stream& s, uint32_t record_count, uint16_t header_lengt
             if (type == 'N') {
                 if (all_of(text, len, '*')) continue;  // empty value of other writers
                 number = true;
-                value = read_number(text, len);
+                if (!read_number(text, len, &value)) {
+                    ++*unreadable;
+                    continue;
+                }
             } else if (type == 'D') {
                 if (all_of(text, len, '0')) continue;  // empty date of other writers
                 number = true;
+                if (!calendar_date(text, len)) {
+                    ++*unreadable;
+                    continue;
+                }
                 value = static_cast<float>(dbf_date_to_day(text));
             } else if (type != 'C' && type != 'L') {
                 continue;
@@ -243,7 +264,10 @@ double dbf_date_to_day(const char* text) {
     return std::floor(365.25 * y) + std::floor(30.6001 * (m + 1)) + d - 694037;
 }
 
-const char* dbf_load_fd(int fd, const DbfProgress* progress) {
+const char* dbf_load_fd(int fd, const DbfProgress* progress, int* unreadable) {
+    int none = 0;
+    if (!unreadable) unreadable = &none;
+    *unreadable = 0;
     Stream s;
     s.fd = fd;
     s.buffer.reset(new (std::nothrow) char[STREAM_BUFFER_SIZE]);
@@ -264,16 +288,17 @@ const char* dbf_load_fd(int fd, const DbfProgress* progress) {
     } else if (static_cast<uint16_t>(header_length - 32) / 32 > MAX_COLUMNS) {
         result = DBF_TOO_MANY_COLUMNS;
     } else {
-        result = read_records(s, record_count, header_length, record_length, record.data());
+        result = read_records(s, record_count, header_length, record_length, record.data(), unreadable);
     }
     if (progress && progress->busy) progress->busy(0);
     return result;
 }
 
-const char* dbf_load(const char* dos_path, const DbfProgress* progress) {
+const char* dbf_load(const char* dos_path, const DbfProgress* progress, int* unreadable) {
+    if (unreadable) *unreadable = 0;
     int fd = dos_open_read(dos_path);
     if (fd < 0) return DBF_CANNOT_OPEN;
-    const char* result = dbf_load_fd(fd, progress);
+    const char* result = dbf_load_fd(fd, progress, unreadable);
     if (close(fd) != 0) return DBF_CANNOT_CLOSE_READ;
     return result;
 }

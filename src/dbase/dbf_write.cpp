@@ -187,7 +187,7 @@ void sync_directory(const std::string& host_target) {
 
 }  // namespace
 
-const char* dbf_save(const char* dos_path, const DbfProgress* progress) {
+const char* dbf_save(const char* dos_path, const DbfProgress* progress, bool replace) {
     FieldLayout fields[MAX_COLUMNS];
     int field_count = last_column + 1;
     int record_length = 1;
@@ -205,11 +205,15 @@ const char* dbf_save(const char* dos_path, const DbfProgress* progress) {
 
     std::string host_target, temp_path;
     int fd = -1;
-    if (dos_to_host(dos_path, host_target) == 0) fd = create_temporary(host_target, temp_path);
-    if (fd < 0) return DBF_CANNOT_OPEN;
+    if (dos_to_host(dos_path, host_target) != 0) return DBF_CANNOT_OPEN;
+    // Only a regular file is replaced: a directory or a device of that name
+    // is left as it is (renaming it to ".BAK" would move a directory away).
     struct stat old_file;
-    if (stat(host_target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
-        fchmod(fd, old_file.st_mode & 07777);
+    const bool exists = stat(host_target.c_str(), &old_file) == 0;
+    if (exists && (!S_ISREG(old_file.st_mode) || !replace)) return DBF_CANNOT_OPEN;
+    fd = create_temporary(host_target, temp_path);
+    if (fd < 0) return DBF_CANNOT_OPEN;
+    if (exists) fchmod(fd, old_file.st_mode & 07777);
 
     if (progress && progress->busy) progress->busy(1);
     Output out{fd, header_bytes(fields, field_count, record_length)};
@@ -222,7 +226,14 @@ const char* dbf_save(const char* dos_path, const DbfProgress* progress) {
     bool ok = !out.failed && fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
 
-    if (ok) {
+    if (ok && !replace) {
+        // A new file only: the name is taken by a link, which fails when
+        // another file took it meanwhile.
+        if (link(temp_path.c_str(), host_target.c_str()) != 0)
+            ok = false;
+        else
+            sync_directory(host_target);
+    } else if (ok) {
         // Old file to ".BAK" (there is none for a new file), new file to the name.
         bool backed_up = false;
         if (backup_fits) {
@@ -237,10 +248,8 @@ const char* dbf_save(const char* dos_path, const DbfProgress* progress) {
         }
     }
     if (progress && progress->busy) progress->busy(0);
-    if (!ok) {
-        unlink(temp_path.c_str());
-        return DBF_CANNOT_CLOSE;
-    }
+    if (!ok || !replace) unlink(temp_path.c_str());
+    if (!ok) return DBF_CANNOT_CLOSE;
     table_modified = 0;
     return DBF_SAVED;
 }

@@ -1,4 +1,5 @@
 // File, Load: pick a ".DBF" file, empty the table and read the file into it.
+#include <cstdio>
 #include <cstring>
 
 #include "dbase/dbase.h"
@@ -19,8 +20,8 @@ const DbfProgress load_progress = {show_no_buffer, wait_window};
 
 }  // namespace
 
-const char* load_table_file() {
-    const char* message = dbf_load(current_file_name, &load_progress);
+const char* load_table_file(int* unreadable) {
+    const char* message = dbf_load(current_file_name, &load_progress, unreadable);
     // A file the table cannot hold leaves an empty table under the default
     // name.
     if (message == DBF_TOO_MANY_ROWS || message == DBF_TOO_MANY_COLUMNS) default_file_name();
@@ -43,17 +44,24 @@ void load_dialog() {
     if (directory.size() > parts.drive.size()) dos_chdir(directory.c_str());
 
     const char* message;
+    int unreadable = 0;
     if (path.size() < FILE_NAME_SIZE) {
         std::memcpy(current_file_name, path.c_str(), path.size() + 1);
         win_title(" Loading: ", 2, 31);
         win_center(1, 112, current_file_name);
         table_reset();
         table_modified = 0;
-        message = load_table_file();
+        message = load_table_file(&unreadable);
     } else {
         message = DBF_CANNOT_OPEN;  // a path the name field cannot hold
     }
     win_center(3, 26, message);
+    if (unreadable > 0) {
+        char note[40];
+        std::snprintf(note, sizeof note, "%d cell%s left empty: not readable", unreadable,
+                      unreadable == 1 ? "" : "s");
+        win_center(2, 27, note);
+    }
     key_wait();
     win_close();
     file_name_display();

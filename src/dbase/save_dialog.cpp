@@ -10,6 +10,10 @@
 namespace {
 
 constexpr int NAME_ENTRY_WIDTH = 36;
+// An entry may be longer than its field (the field scrolls), up to more than
+// a name can hold, so that a name too long is refused rather than cut.
+constexpr int NAME_ENTRY_MAX = 2 * FILE_NAME_SIZE;
+constexpr const char* NAME_TOO_LONG = "Name longer than 79 characters !";
 
 const DbfProgress save_progress = {nullptr, wait_window};
 
@@ -19,8 +23,8 @@ const char* save_as() {
     std::string name;
     for (;;) {
         win_clear(17);
-        char entry[NAME_ENTRY_WIDTH + 1];
-        line_input(entry, 1, 1, NAME_ENTRY_WIDTH);
+        char entry[NAME_ENTRY_MAX + 1];
+        line_input_long(entry, 1, 1, NAME_ENTRY_WIDTH, NAME_ENTRY_MAX);
         name = entry;
         size_t dot = name.rfind('.');
         if (dot != std::string::npos) name.resize(dot);
@@ -31,9 +35,13 @@ const char* save_as() {
             !parts.extension.empty() && !parts.wildcards)
             break;
     }
+    if (name.size() >= FILE_NAME_SIZE) return NAME_TOO_LONG;
+    // The name on its row; a long one shows its end.
+    const size_t room = static_cast<size_t>(win_inner_cols()) - 1;
+    const std::string shown = name.size() <= room ? name : "..." + name.substr(name.size() - (room - 3));
     win_puts("\r ");
     win_clear_to_end();
-    win_puts(name.c_str());
+    win_puts(shown.c_str());
 
     DosPathParts parts = dos_split_path(name);
     std::string directory = dos_directory_of(parts, true);

@@ -21,12 +21,24 @@ int make_sure_saved() {
     return (key & 0xFF) == '\r' ? 1 : 0;
 }
 
-void line_input(char* buffer, int row, int col, int width) {
+void line_input(char* buffer, int row, int col, int width) { line_input_long(buffer, row, col, width, width); }
+
+// The field shows the last `width` characters of a longer entry, the cursor
+// after them.
+static void show_entry_tail(const char* buffer, int n, int row, int col, int width) {
+    win_fill(row, col, row, col + width, ' ', 112);
+    win_goto(row, col);
+    const int from = n > width ? n - width : 0;
+    for (int i = from; i < n; ++i) win_putc(buffer[i]);
+}
+
+void line_input_long(char* buffer, int row, int col, int width, int max_chars) {
     uint8_t saved_attr = win_get_attr();
     win_attr(112);
     win_goto(row, col);
     win_fill(row, col, row, col + width, ' ', 112);
     cursor_show();
+    const bool scrolls = max_chars > width;
     int n = 0;
     for (;;) {
         uint8_t ch = cp865_upper(static_cast<uint8_t>(key_get() & 0xFF));
@@ -41,15 +53,21 @@ void line_input(char* buffer, int row, int col, int width) {
         if (ch == '\b') {
             if (n > 0) {
                 --n;
-                win_puts("\b \b");
+                if (scrolls)
+                    show_entry_tail(buffer, n, row, col, width);
+                else
+                    win_puts("\b \b");
             }
             continue;
         }
         // Other control bytes cannot be shown and would corrupt a cell's text.
         if (ch < ' ' || ch == 0x7F) continue;
-        if (n < width) {
-            win_putc(static_cast<char>(ch));
+        if (n < max_chars) {
             buffer[n++] = static_cast<char>(ch);
+            if (scrolls && n > width)
+                show_entry_tail(buffer, n, row, col, width);
+            else
+                win_putc(static_cast<char>(ch));
         }
     }
     buffer[n] = 0;

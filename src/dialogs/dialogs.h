@@ -36,6 +36,10 @@ int make_sure_saved();
 // One-line entry at a window position, at most width characters, upper
 // case, blanks and quotes as "_", decimal commas as points; Esc gives "".
 void line_input(char* buffer, int row, int col, int width);
+// The same for an entry of up to max_chars characters (max_chars >= width)
+// in a field of width: the field scrolls to show the end of a longer entry.
+// The buffer holds at least max_chars + 1 bytes.
+void line_input_long(char* buffer, int row, int col, int width, int max_chars);
 // ">" at the bottom right of the active window, then wait for a key.
 void more_prompt();
 // The sample list and the column list at a screen position; -1 on Esc.

@@ -1,38 +1,30 @@
 // The far-heap budget: every block the table and the analyses take is
 // charged here, so the free bytes shown and checked are those of the budget.
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/platform.h"
 
 static size_t budget = MEMORY_BUDGET_DEFAULT;
 static size_t in_use = 0;
-static bool budget_read_env = false;
 
-static void budget_from_env() {
-    if (budget_read_env) return;
-    budget_read_env = true;
-    if (const char* v = std::getenv("QUINCUNX_MEMORY")) {
-        char* end = nullptr;
-        unsigned long long n = std::strtoull(v, &end, 10);
-        if (end != v && *end == 0 && n > 0) budget = static_cast<size_t>(n);
+bool mem_parse_budget(const char* text, size_t* bytes) {
+    if (!text || !*text) return false;
+    unsigned long long n = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        n = n * 10 + static_cast<unsigned>(*p - '0');
+        if (n > MEMORY_BUDGET_MAX) return false;
     }
+    if (n < MEMORY_BUDGET_MIN) return false;
+    *bytes = static_cast<size_t>(n);
+    return true;
 }
 
-void mem_set_budget(size_t bytes) {
-    budget_read_env = true;
-    budget = bytes;
-}
+void mem_set_budget(size_t bytes) { budget = bytes; }
 
-size_t mem_budget() {
-    budget_from_env();
-    return budget;
-}
+size_t mem_budget() { return budget; }
 
-size_t mem_free_bytes() {
-    budget_from_env();
-    return in_use >= budget ? 0 : budget - in_use;
-}
+size_t mem_free_bytes() { return in_use >= budget ? 0 : budget - in_use; }
 
 bool mem_reserve(size_t bytes) {
     if (bytes > mem_free_bytes()) return false;

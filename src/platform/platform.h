@@ -199,9 +199,11 @@ struct ScreenBackend {
 extern const ScreenBackend* screen_backend;
 
 // Start the ncurses terminal backend on the controlling terminal. Returns 0,
-// or -1 when no terminal can be used. Installs the signal handlers that
+// or -1 when no terminal can be used; then terminal_backend_error() says
+// why, in a line for standard error. Installs the signal handlers that
 // restore the terminal.
 int terminal_backend_start();
+const char* terminal_backend_error();
 
 // Headless backend for tests: input events come from a script; the screen
 // stays in memory. When the script runs out, `on_exhausted` is called (it is
@@ -243,6 +245,17 @@ bool screen_braille();
 void screen_show_image(const uint8_t* pixels, int width, int height, GraphicsSupport protocol);
 void screen_show_cells(const GraphCell* cells, int rows, int cols);
 void screen_end_graph();
+
+// A request to end the program from outside (SIGTERM, a hang-up, ...) is
+// acted on where the program waits for a key: the hook runs first, with the
+// signal's number, to keep what would be lost; what it returns is written
+// on standard error once the terminal is put back; then the program ends as
+// the signal would have ended it. The hook runs once.
+using TerminationHook = std::string (*)(int sig);
+void platform_set_termination_hook(TerminationHook hook);
+// The signal of a request to end not acted on yet, or 0 (a wait for a child
+// program ends the child and returns when it sees one).
+int platform_termination_requested();
 
 // Ends the program: restores the device, then exits with the code. Tests
 // replace the exit with a hook that unwinds instead.
@@ -361,8 +374,13 @@ int run_program(const std::vector<std::string>& argv, const std::string& cwd,
 // ---------------------------------------------------------------- memory
 
 // The far-heap budget that the table's grid, its cells and the analyses'
-// work arrays draw from. Default 448 KiB; QUINCUNX_MEMORY (bytes) overrides.
+// work arrays draw from. Default 448 KiB; QUINCUNX_MEMORY (bytes) sets it,
+// from enough for the grid and the program's windows up to 1 GiB.
 constexpr size_t MEMORY_BUDGET_DEFAULT = 448 * 1024;
+constexpr size_t MEMORY_BUDGET_MIN = 128 * 1024;
+constexpr size_t MEMORY_BUDGET_MAX = 1024 * 1024 * 1024;
+// A QUINCUNX_MEMORY text: decimal digits only, MIN to MAX. False otherwise.
+bool mem_parse_budget(const char* text, size_t* bytes);
 void mem_set_budget(size_t bytes);
 size_t mem_budget();
 // Bytes of the budget not in use.

@@ -121,8 +121,24 @@ int run_program(const std::vector<std::string>& argv, const std::string& cwd,
                 output->append(buf, static_cast<size_t>(n));
             }
         }
+        // A request to end the program ends the child too (a pager would
+        // otherwise keep the terminal after the program is gone): SIGTERM,
+        // then SIGKILL if it is still there a second later.
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        bool asked = false;
+        for (int waited_ms = 0;;) {
+            const pid_t w = waitpid(pid, &status, asked ? WNOHANG : 0);
+            if (w == pid) break;
+            if (w < 0 && errno != EINTR) break;
+            if (platform_termination_requested() && !asked) {
+                kill(pid, SIGTERM);
+                asked = true;
+            }
+            if (asked && w == 0) {
+                usleep(10000);
+                waited_ms += 10;
+                if (waited_ms == 1000) kill(pid, SIGKILL);
+            }
         }
         if (started) result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     } else if (input) {

@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "terminal_internal.h"
 
-namespace term {
+#include <term.h>
+
+namespace tty {
 
 Terminal T;
 
@@ -30,8 +33,8 @@ void term_suspend() {
 
 void term_resume() {
     if (!T.active || !T.suspended) return;
-    install(SIGINT, on_terminate, 0);
-    install(SIGQUIT, on_terminate, 0);
+    install(SIGINT, on_end_request, 0);
+    install(SIGQUIT, on_end_request, 0);
     T.suspended = false;
     sig_suspended = 0;
     T.cursor_shown = -1;
@@ -89,9 +92,15 @@ int parse_esc_delay() {
     return static_cast<int>(v);
 }
 
-}  // namespace term
+}  // namespace tty
 
-using namespace term;
+using namespace tty;
+
+namespace {
+std::string start_error;
+}
+
+const char* terminal_backend_error() { return start_error.c_str(); }
 
 int terminal_backend_start() {
     if (T.active) {
@@ -107,7 +116,11 @@ int terminal_backend_start() {
         in = stdin;
     } else {
         const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return -1;
+        if (fd < 0) {
+            start_error = "quincunx: needs a terminal: standard input and output are not one, and /dev/tty "
+                          "cannot be opened";
+            return -1;
+        }
         T.tty_file = fdopen(fd, "r+");
         if (T.tty_file == nullptr) {
             close(fd);
@@ -120,6 +133,7 @@ int terminal_backend_start() {
         release_terminal();
         return -1;
     };
+    start_error = "quincunx: needs a terminal: its modes cannot be read or set";
     if (tcgetattr(T.out_fd, &sig_shell_mode) != 0) return fail();
     sig_tty_fd = T.out_fd;
     if (pipe(wake_pipe) != 0) return fail();
@@ -128,10 +142,35 @@ int terminal_backend_start() {
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     choose_locale();
+    // The terminal's type must be one terminfo knows and one that can
+    // address the cursor; say which it is and what to use otherwise.
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') {
+        start_error = "quincunx: TERM is not set: set it to the terminal's type, for example TERM=xterm-256color";
+        return fail();
+    }
+    int known = 0;
+    if (setupterm(type, T.out_fd, &known) != OK || known != 1) {
+        start_error = std::string("quincunx: the terminal type TERM=") + type +
+                      " is not known to terminfo; use a known one, for example TERM=xterm-256color";
+        return fail();
+    }
+    const char* cup = tigetstr("cup");
+    const bool addressing = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+    if (!addressing) {
+        start_error = std::string("quincunx: the terminal type TERM=") + type +
+                      " cannot move the cursor, which the program needs; use a terminal that can, for "
+                      "example TERM=xterm-256color";
+        return fail();
+    }
     // Our handlers go in first, so that ncurses installs none of its own.
     install_handlers();
     T.scr = newterm(nullptr, out, in);
-    if (T.scr == nullptr) return fail();
+    if (T.scr == nullptr) {
+        start_error = std::string("quincunx: the terminal TERM=") + type + " cannot be set up";
+        return fail();
+    }
     set_term(T.scr);
     raw();
     noecho();

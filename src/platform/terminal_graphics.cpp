@@ -19,7 +19,7 @@
 
 #include "terminal_internal.h"
 
-namespace term {
+namespace tty {
 
 namespace {
 
@@ -187,7 +187,7 @@ void term_end_graph() {
     term_present();
 }
 
-}  // namespace term
+}  // namespace tty
 
 std::string image_sequence(const uint8_t* pixels, int width, int height, GraphicsSupport protocol, int cell_width,
                            int cell_height) {

@@ -8,20 +8,26 @@
 
 #include "terminal_internal.h"
 
-namespace term {
+namespace tty {
 
 bool term_read_event(InputEvent& ev, int timeout_ms) {
     if (!T.active) return false;
     const Clock::time_point deadline =
         timeout_ms < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
+        if (sig_terminate) end_program(sig_terminate);
         if (sig_setup || sig_resize) term_present();
         if (T.resized) {
             T.resized = false;
             ev = InputEvent{INPUT_RESIZE, 0, 0, 0, 0};
             return true;
         }
-        if (key_decoder_next(T.decoder, ev, false)) return true;
+        // While the terminal is too small for the screen, the user cannot see
+        // what a key would act on: keys and mouse reports are dropped.
+        if (key_decoder_next(T.decoder, ev, false)) {
+            if (T.notice) continue;
+            return true;
+        }
         const Clock::time_point now = Clock::now();
         int wait_ms;
         if (!T.decoder.pending.empty()) {
@@ -29,7 +35,7 @@ bool term_read_event(InputEvent& ev, int timeout_ms) {
             // within the escape delay.
             const Clock::time_point flush_at = T.last_byte + std::chrono::milliseconds(T.esc_delay_ms);
             if (now >= flush_at) {
-                if (key_decoder_next(T.decoder, ev, true)) return true;
+                if (key_decoder_next(T.decoder, ev, true) && !T.notice) return true;
                 continue;
             }
             wait_ms = static_cast<int>(
@@ -68,4 +74,4 @@ bool term_read_event(InputEvent& ev, int timeout_ms) {
     }
 }
 
-}  // namespace term
+}  // namespace tty

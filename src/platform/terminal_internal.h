@@ -19,7 +19,7 @@
 #endif
 #include <curses.h>
 
-namespace term {
+namespace tty {
 
 using Clock = std::chrono::steady_clock;
 
@@ -70,6 +70,7 @@ extern volatile sig_atomic_t sig_setup;
 extern int sig_tty_fd;
 extern int wake_pipe[2];  // written by the handlers to wake the key wait
 extern struct termios sig_shell_mode;
+extern volatile sig_atomic_t sig_terminate;
 
 // ---------------------------------------------------------------- signals and restore
 
@@ -77,6 +78,7 @@ void write_all(int fd, const char* s, size_t n);
 void set_default(int sig);
 void install(int sig, void (*handler)(int), int flags);
 void on_terminate(int sig);
+void on_end_request(int sig);
 void on_ignore(int sig);
 void install_handlers();
 void remove_handlers();
@@ -84,8 +86,13 @@ void remove_handlers();
 // kitty_images, the terminal's images are deleted too.
 void build_restore_sequence(bool kitty_images = false);
 void drain_wake_pipe();
-// The terminal went away (hang-up): behave as on SIGHUP.
+// The terminal went away (hang-up): end as on SIGHUP.
 [[noreturn]] void terminal_lost();
+// Act on a request to end: the termination hook (the unsaved table kept),
+// the terminal put back, its message on standard error, then the signal's
+// own action.
+[[noreturn]] void end_program(int sig);
+void term_shutdown();
 
 // ---------------------------------------------------------------- output
 
@@ -114,4 +121,4 @@ void redraw_graph();
 
 bool term_read_event(InputEvent& ev, int timeout_ms);
 
-}  // namespace term
+}  // namespace tty

@@ -12,7 +12,7 @@
 
 #include "terminal_internal.h"
 
-namespace term {
+namespace tty {
 
 void mouse_on() { write_all(T.out_fd, MOUSE_ON, sizeof MOUSE_ON - 1); }
 void mouse_off() { write_all(T.out_fd, MOUSE_OFF, sizeof MOUSE_OFF - 1); }
@@ -253,4 +253,4 @@ void term_bell() {
     beep();
 }
 
-}  // namespace term
+}  // namespace tty

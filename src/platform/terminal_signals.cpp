@@ -1,7 +1,12 @@
-// The terminal backend's signal handling: the terminal is put back on
-// termination and fatal signals (then the signal acts as it would have), and
-// around job-control stops; a resize is noted for the next present. The
-// handlers only write prepared bytes and set flags (async-signal-safe).
+// The terminal backend's signal handling. A request to end (SIGTERM, a
+// hang-up, an interrupt sent by another process, ...) is only noted by its
+// handler: the key wait acts on it, outside the handler, where the program
+// can keep its unsaved table (the termination hook) before the terminal is
+// put back and the signal acts as it would have. A second such request, or
+// one before the program can act on it, and every fatal signal put the
+// terminal back at once and let the signal act. Job-control stops give the
+// terminal back and take it again; a resize is noted for the next present.
+// The handlers only write prepared bytes and set flags (async-signal-safe).
 #include <errno.h>
 #include <unistd.h>
 
@@ -11,7 +16,7 @@
 
 #include "terminal_internal.h"
 
-namespace term {
+namespace tty {
 
 volatile sig_atomic_t sig_active = 0;
 volatile sig_atomic_t sig_suspended = 0;
@@ -23,8 +28,14 @@ struct termios sig_shell_mode;
 char restore_seq[512];  // what restore_from_signal writes
 size_t restore_len = 0;
 
-constexpr int TERMINATE_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-                                     SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+volatile sig_atomic_t sig_terminate = 0;  // the request to end, not acted on yet
+TerminationHook termination_hook = nullptr;
+
+// Signals whose default action ends the program: those that ask it to end
+// are acted on in the key wait; faults end it at once.
+constexpr int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT,    SIGQUIT, SIGUSR1,
+                               SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr int JOB_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
 struct sigaction saved_actions[NSIG];
 bool handlers_installed = false;
@@ -73,6 +84,19 @@ void on_terminate(int sig) {
     restore_from_signal();
     set_default(sig);
     raise(sig);
+    errno = saved;
+}
+
+// A request to end: noted, and the key wait woken. Without a hook, or when
+// one is already waiting, there is nothing to wait for: end at once.
+void on_end_request(int sig) {
+    const int saved = errno;
+    if (termination_hook == nullptr || sig_terminate != 0) {
+        on_terminate(sig);
+    } else {
+        sig_terminate = sig;
+        wake();
+    }
     errno = saved;
 }
 
@@ -130,9 +154,13 @@ void on_resize(int) {
 void on_ignore(int) {}
 
 void install_handlers() {
-    for (int sig : TERMINATE_SIGNALS) sigaction(sig, nullptr, &saved_actions[sig]);
+    for (int sig : END_SIGNALS) sigaction(sig, nullptr, &saved_actions[sig]);
+    for (int sig : FATAL_SIGNALS) sigaction(sig, nullptr, &saved_actions[sig]);
     for (int sig : JOB_SIGNALS) sigaction(sig, nullptr, &saved_actions[sig]);
-    for (int sig : TERMINATE_SIGNALS) install(sig, on_terminate, 0);
+    // Without SA_RESTART: a wait for a child program returns to look at the
+    // request.
+    for (int sig : END_SIGNALS) install(sig, on_end_request, 0);
+    for (int sig : FATAL_SIGNALS) install(sig, on_terminate, 0);
     install(SIGTSTP, on_stop, SA_RESTART);
     install(SIGCONT, on_continue, SA_RESTART);
     install(SIGWINCH, on_resize, SA_RESTART);
@@ -141,7 +169,8 @@ void install_handlers() {
 
 void remove_handlers() {
     if (!handlers_installed) return;
-    for (int sig : TERMINATE_SIGNALS) sigaction(sig, &saved_actions[sig], nullptr);
+    for (int sig : END_SIGNALS) sigaction(sig, &saved_actions[sig], nullptr);
+    for (int sig : FATAL_SIGNALS) sigaction(sig, &saved_actions[sig], nullptr);
     for (int sig : JOB_SIGNALS) sigaction(sig, &saved_actions[sig], nullptr);
     handlers_installed = false;
 }
@@ -179,13 +208,39 @@ void drain_wake_pipe() {
     }
 }
 
-// The terminal went away (hang-up): behave as on SIGHUP.
-[[noreturn]] void terminal_lost() {
-    sig_active = 0;
-    T.active = false;
-    set_default(SIGHUP);
-    raise(SIGHUP);
-    _exit(129);
+// The terminal went away (hang-up): end as on SIGHUP.
+[[noreturn]] void terminal_lost() { end_program(SIGHUP); }
+
+[[noreturn]] void end_program(int sig) {
+    // The hook runs with the terminal still set up: it writes no screen, but
+    // a file; what it has to say goes to standard error once the terminal is
+    // back.
+    std::string message;
+    if (termination_hook != nullptr) {
+        TerminationHook hook = termination_hook;
+        termination_hook = nullptr;
+        message = hook(sig);
+    }
+    term_shutdown();
+    if (!message.empty()) {
+        message += "\n";
+        write_all(STDERR_FILENO, message.data(), message.size());
+    }
+    set_default(sig);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);
 }
 
-}  // namespace term
+}  // namespace tty
+
+void platform_set_termination_hook(TerminationHook hook) { tty::termination_hook = hook; }
+
+int platform_termination_requested() { return tty::sig_terminate; }
+
+namespace tty {
+
+}  // namespace tty

@@ -92,6 +92,7 @@ bool program_init() {
     if (!table_alloc()) return false;
     hotkeys_install();
     graph_set_hotkeys_install(hotkeys_install);
+    platform_set_termination_hook(rescue_table);
     log_fact_init();
     table_names_init();
     // The start drive and directory, and the default file name there.

@@ -9,6 +9,8 @@
 // from the folder that owns it.
 #pragma once
 
+#include <string>
+
 // The whole program: start-up, start screen, menu loop. Returns the exit
 // code when the menu kit fails or the grid cannot be had; Exit ends the
 // program through platform_exit(0).
@@ -37,5 +39,10 @@ void show_help();
 void exit_hint();
 void exit_program();
 void critical_error_handler(int error, int device);
+// The termination hook: with unsaved changes the table is written as
+// NAME.SAV (NAME.SV1 .. NAME.SV9 when taken) beside current_file_name,
+// never over a file; returns the line to show on standard error, empty when
+// nothing was unsaved.
+std::string rescue_table(int sig);
 // The placeholder handler of menu items whose analysis is not built yet.
 void not_available();

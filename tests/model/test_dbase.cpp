@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -118,7 +120,7 @@ TEST(DbfLoad, FieldsOfEveryKindBlanksAndDeletedRecords) {
         expect_number(3, 3, 36526.0f);
 
         EXPECT_EQ(text_of(4, 0), "AB");  // the text ends at a zero byte
-        expect_number(4, 1, 0.0f);       // unreadable number
+        EXPECT_EQ(text_of(4, 1), "<empty>");  // "abc" is no number: the cell stays empty
         EXPECT_EQ(text_of(5, 0), "<empty>");
     });
 }
@@ -126,22 +128,75 @@ TEST(DbfLoad, FieldsOfEveryKindBlanksAndDeletedRecords) {
 TEST(DbfLoad, NumberTexts) {
     run_direct([] {
         std::vector<Field> f = {{"X", 'N', 12, 3}};
+        // A number is read from the start of the field; a field without
+        // digits, or with a value beyond single precision, is no number a
+        // cell can hold and leaves the cell empty (NAN: empty).
+        const float NONE = std::numeric_limits<float>::quiet_NaN();
         struct Case {
             const char* text;
             float value;
         } cases[] = {
             {"  +5", 5.0f},       {"-0.25", -0.25f},   {"1.2.3", 1.2f},      {"2.5E2", 250.0f},
-            {"7e", 7.0f},         {".5", 0.5f},        {"-", 0.0f},          {"12abc", 12.0f},
-            {"1e39", 0.0f},       {"inf", 0.0f},       {"nan", 0.0f},        {"0x10", 0.0f},
-            {"3.4e38", 3.4e38f},
+            {"7e", 7.0f},         {".5", 0.5f},        {"-", NONE},          {"12abc", 12.0f},
+            {"1e39", NONE},       {"inf", NONE},       {"nan", NONE},        {"0x10", 0.0f},
+            {"3.4e38", 3.4e38f},  {"1e308", NONE},     {"-1e39", NONE},      {"abc", NONE},
         };
         std::vector<std::string> rec;
         for (const Case& c : cases) rec.push_back(dbf_fixture::record(f, {c.text}));
-        ASSERT_STREQ(load_bytes(dbf_fixture::build(f, rec)), "File is loaded");
+        // A field of 255 digits, beyond single precision.
+        std::vector<Field> wide = {{"X", 'N', 255, 0}};
+        dbf_fixture::write_file(host("T.DBF"), dbf_fixture::build(f, rec));
+        table_reset();
+        int unreadable = -1;
+        ASSERT_STREQ(dbf_load("C:\\T.DBF", nullptr, &unreadable), "File is loaded");
+        int empty = 0;
         for (size_t k = 0; k < std::size(cases); ++k) {
             SCOPED_TRACE(cases[k].text);
-            expect_number(static_cast<int>(k), 0, cases[k].value);
+            if (std::isnan(cases[k].value)) {
+                EXPECT_EQ(text_of(static_cast<int>(k), 0), "<empty>");
+                ++empty;
+            } else {
+                expect_number(static_cast<int>(k), 0, cases[k].value);
+            }
         }
+        EXPECT_EQ(unreadable, empty);
+
+        dbf_fixture::write_file(host("T.DBF"),
+                                dbf_fixture::build(wide, {dbf_fixture::record(wide, {std::string(255, '9')})}));
+        table_reset();
+        ASSERT_STREQ(dbf_load("C:\\T.DBF", nullptr, &unreadable), "File is loaded");
+        EXPECT_EQ(text_of(0, 0), "<empty>");
+        EXPECT_EQ(unreadable, 1);
+    });
+}
+
+TEST(DbfLoad, DatesThatAreNoCalendarDaysLeaveTheCellEmpty) {
+    run_direct([] {
+        std::vector<Field> f = {{"D", 'D', 8}};
+        struct Case {
+            const char* text;
+            double day;  // -1: empty
+        } cases[] = {
+            {"19960131", 35095}, {"20000229", 36585}, {"ABCDEFGH", -1}, {"99999999", -1}, {"20001301", -1},
+            {"19000229", -1},    {"20230231", -1},    {"2000011", -1},  {"20000100", -1},
+        };
+        std::vector<std::string> rec;
+        for (const Case& c : cases) rec.push_back(dbf_fixture::record(f, {c.text}));
+        dbf_fixture::write_file(host("T.DBF"), dbf_fixture::build(f, rec));
+        table_reset();
+        int unreadable = -1;
+        ASSERT_STREQ(dbf_load("C:\\T.DBF", nullptr, &unreadable), "File is loaded");
+        int empty = 0;
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(cases[k].text);
+            if (cases[k].day < 0) {
+                EXPECT_EQ(text_of(static_cast<int>(k), 0), "<empty>");
+                ++empty;
+            } else {
+                expect_number(static_cast<int>(k), 0, static_cast<float>(cases[k].day));
+            }
+        }
+        EXPECT_EQ(unreadable, empty);
     });
 }
 
