@@ -115,7 +115,7 @@ TEST(EndToEnd, PairedTableReportInTheTerminal) {
     ASSERT_TRUE(t.wait_for("PAIRED CASE"));
     for (const char* k : {"40", "Enter", "10", "Enter", "5", "Enter", "45", "Enter"}) t.keys(k);
     ASSERT_TRUE(t.wait_for("Correct [Yes,No]?"));
-    EXPECT_NE(t.row(15).find("Accuracy by chance ............. =  50.0%   Kappa=  70.0%   p < 0.0000"),
+    EXPECT_NE(t.row(15).find("Accuracy by chance ............. =  50.0%   Kappa=  70.0%   p < 0.0001"),
               std::string::npos);
     t.keys("Enter");
     ASSERT_TRUE(t.wait_for("Odds_ratio="));

@@ -305,7 +305,8 @@ TEST(UnpairedScreen, FullReport)
     EXPECT_EQ(inner(s, 4), line({{13, "25          35         N=  60         p0=  41.7%"}}));
     // Likelihood ratio by hand: 0.8^10 (8/7)^20 1.2^15 (6/7)^15 = 2.367.
     EXPECT_EQ(inner(s, 7), line(" Likelihood ratio: .........................  p(H)/p(Ho) = 2.37"));
-    EXPECT_EQ(inner(s, 9), line(" Fisher's exact test  (two-sided): ................... p < 0.29492"));
+    // fisher.test: 0.2949125 (the summed tail alone printed 0.29492).
+    EXPECT_EQ(inner(s, 9), line(" Fisher's exact test  (two-sided): ................... p < 0.29491"));
     EXPECT_EQ(inner(s, 11), line(" Chi-squared: ............. =   1.10      (df=1)       p < 0.29489"));
     // 99 % limits by hand: -16.67 +- 257.6 (0.12555) = -49.0 to 15.7;
     // exp(ln(2/3) +- 2.576 sqrt(0.1)) = 0.295 to 1.51;
@@ -392,8 +393,8 @@ TEST(PairedScreen, DescriptionKappaAndExactBranch)
     EXPECT_EQ(inner(d, 7), line({{2, "A pos.  ........ =     50/100    =  50.0%"}}));
     EXPECT_EQ(inner(d, 8), line({{2, "B pos.  ........ =     45/100    =  45.0%"}}));
     EXPECT_EQ(inner(d, 9), line({{2, "Accuracy observed=     85/100    =  85.0%"}}));
-    // z = 0.7 / 0.1 = 7.
-    EXPECT_EQ(inner(d, 10), line({{2, "Accuracy by chance ............. =  50.0%   Kappa=  70.0%   p < 0.0000"}}));
+    // z = 0.7 / 0.1 = 7: a tail that prints as 0.0000 is shown as the bound 0.0001.
+    EXPECT_EQ(inner(d, 10), line({{2, "Accuracy by chance ............. =  50.0%   Kappa=  70.0%   p < 0.0001"}}));
     EXPECT_EQ(inner(d, 12), line(" Correct [Yes,No]?"));
 
     const ScreenModel& s = run.shot(1);
@@ -552,3 +553,16 @@ TEST(ProportionsMenu, ItemsOpenTheirForms)
 }
 
 }  // namespace
+
+TEST(PairedScreen, NoPPrintsAsZero) {
+    // b = 950, c = 50: the sign test's single-precision sum underflows (the
+    // true p is about 1.9e-216); it prints as the smallest single-precision
+    // bound, never "p < 0". The large-sample branch's chi-square is far out in
+    // its tail: "p < 0.00001", not 0.00000.
+    auto r = qtest::run("0<Enter>950<Enter>50<Enter>0<Enter>y<Shot><Enter>", [] { paired_2x2_table(); });
+    ASSERT_EQ(r.shots.size(), 1u);
+    const std::string text = qtest::screen_text(r.shots[0]);
+    EXPECT_NE(text.find("'Exact' binomial test  (two-sided): ...................  p < 1.1755e-38"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("p < 0 "), std::string::npos);
+}

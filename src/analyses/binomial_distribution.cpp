@@ -35,7 +35,7 @@ void binomial_distribution()
     const float two_tailed = binomial_two_tailed(xi, ni, p);
     wait_window(0);
     win_goto(6, 2);
-    win_printf("'Exact' two-tailed  binonial test:  p < %-7.5g", two_tailed);
+    win_printf("'Exact' two-tailed  binonial test:  p < %-7.5g", p_to_print(two_tailed, "%-7.5g"));
 
     if (ni >= 8) {
         BinomialTailRow lower[BINOMIAL_TAIL_LEVELS], upper[BINOMIAL_TAIL_LEVELS];

@@ -57,7 +57,7 @@ void paired_2x2_table()
         if (k.defined) {
             win_goto(10, 2);
             win_printf("Accuracy by chance ............. = %5.1f%%   Kappa= %5.1f%%   p < %06.4f", k.pe * 100.0,
-                       k.kappa * 100.0, t_tail(k.z, 2000));
+                       k.kappa * 100.0, p_to_print(t_tail(k.z, 2000), "%06.4f"));
         }
         if (counts_correct(12))
             break;
@@ -69,7 +69,8 @@ void paired_2x2_table()
         return;
     const long m = std::min(b, c);
     if (nd <= LOG_FACT_MAX)
-        win_printf(" 'Exact' binomial test  (two-sided): ...................  p < %.5g\n\n", sign_test(b, c));
+        win_printf(" 'Exact' binomial test  (two-sided): ...................  p < %.5g\n\n",
+                   p_to_print(sign_test(b, c), "%.5g"));
     if (nd <= 100 || (nd <= LOG_FACT_MAX && 10 * m <= nd))
         exact_branch(b, c, n);
     else
@@ -108,7 +109,8 @@ void large_sample_branch(long b, long c, long n)
 {
     const long nd = b + c;
     const float x2 = mcnemar_chi2(b, c);
-    win_printf(" McNemar's chi-squared = %7.2f    (df=1)  ............  p < %7.5f\n\n", x2, chi2_tail(x2, 1));
+    win_printf(" McNemar's chi-squared = %7.2f    (df=1)  ............  p < %7.5f\n\n", x2,
+               p_to_print(chi2_tail(x2, 1), "%7.5f"));
 
     const double bc = static_cast<double>(b - c);
     const float diff = static_cast<float>(bc * 100.0 / n);

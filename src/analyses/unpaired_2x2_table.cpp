@@ -64,9 +64,11 @@ void unpaired_2x2_table()
         win_printf("\n Likelihood ratio: .........................  p(H)/p(Ho) = %.3g",
                    likelihood_ratio_2x2(a, b, c, d));
     if (n <= LOG_FACT_MAX)
-        win_printf("\n\n Fisher's exact test  (two-sided): ................... p < %.5g", fisher_exact_2x2(a, b, c, d));
+        win_printf("\n\n Fisher's exact test  (two-sided): ................... p < %.5g",
+                   p_to_print(fisher_exact_2x2(a, b, c, d), "%.5g"));
     if (n > 40)
-        win_printf("\n\n Chi-squared: ............. = %6.2f      (df=1)       p < %07.5f", x2, chi2_tail(x2, 1));
+        win_printf("\n\n Chi-squared: ............. = %6.2f      (df=1)       p < %07.5f", x2,
+                   p_to_print(chi2_tail(x2, 1), "%07.5f"));
 
     // The counts behind each proportion must pass 10; formed from the
     // single-precision proportions.

@@ -11,6 +11,8 @@
 // from the single-precision log-factorial table, stored in single precision
 // and compared with the observed one without tolerance; the observed table
 // is always counted because it is formed by the same sequence of operations.
+// The tail is divided by the sum of the probabilities of all tables of the
+// margin, which the single-precision table leaves off 1 by up to 0.25 %.
 // N <= 1000.
 #include <algorithm>
 #include <cmath>
@@ -33,12 +35,17 @@ float fisher_exact_2x2(long a, long b, long c, long d)
                                        log_fact[m2] - log_fact[n]);
     const float l_obs = static_cast<float>(static_cast<double>(K) - log_fact[a] - log_fact[b] - log_fact[c] -
                                            log_fact[d]);
-    float sum = 0.0f;
+    float sum = 0.0f, all = 0.0f;
     for (int k = lo; k <= hi; k++) {
         const float l_k = static_cast<float>(static_cast<double>(K) - log_fact[k] - log_fact[n1 - k] -
                                              log_fact[m1 - k] - log_fact[n - n1 - m1 + k]);
+        const float t = static_cast<float>(std::exp(static_cast<double>(l_k)));
         if (l_k <= l_obs)
-            sum += static_cast<float>(std::exp(static_cast<double>(l_k)));
+            sum += t;
+        all += t;
     }
-    return sum;
+    // The table's rounding makes the probabilities of all tables of the
+    // margin add up to a little more or less than 1 (1.0025 for N = 1000):
+    // the tail is taken as a share of their sum.
+    return sum / all;
 }

@@ -147,7 +147,7 @@ TEST_F(Reference, ClopperPearsonLimits)
 TEST_F(Reference, FisherTwoSided)
 {
     const auto cases = of("fisher");
-    ASSERT_EQ(cases.size(), 12u);
+    ASSERT_EQ(cases.size(), 13u);
     for (const Ref* r : cases) {
         const long a = static_cast<long>(r->v[0]), b = static_cast<long>(r->v[1]);
         const long c = static_cast<long>(r->v[2]), d = static_cast<long>(r->v[3]);
@@ -156,6 +156,10 @@ TEST_F(Reference, FisherTwoSided)
         const double tol = want * (9 * table_error(n) + 4 * log_fact[n] * U + (n + 1) * U);
         EXPECT_NEAR(fisher_exact_2x2(a, b, c, d), want, tol) << a << " " << b << " " << c << " " << d;
     }
+    // The table's rounding makes the 501 probabilities of this N = 1000
+    // margin add up to 1.0025; taken as a share of their sum, the p lies
+    // within 1e-4 of fisher.test (the summed tail alone was 1.4e-3 high).
+    EXPECT_NEAR(fisher_exact_2x2(250, 250, 240, 260), of("fisher").back()->v[4], 1e-4);
 }
 
 TEST_F(Reference, ContinuityCorrectedChiSquare)
