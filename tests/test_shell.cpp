@@ -507,3 +507,19 @@ TEST(Shell, ColumnKindShowsTheMixedEntryWarning) {
     EXPECT_FALSE(r.exhausted);
 }
 
+
+TEST(Shell, AltPPrintsAWindowNearTheTopAsItStoodAndLeavesItWhole) {
+    // The Exit hint stands on rows 5 and 6, the first of which the file-name
+    // line blanks: it prints whole and is painted again.
+    auto r = qtest::run_program("x<End><Alt-P><Shot>k");
+    EXPECT_EQ(r.printer, std::string(" EXIT to DOS \r\n") + "   <Enter>   \r\n\n\n");
+    ASSERT_EQ(r.shots.size(), 1u);
+    EXPECT_EQ(text_at(r.shots[0], 5, 64, 13), " EXIT to DOS ");
+    EXPECT_EQ(qtest::attr_at(r.shots[0], 5, 65), 79);
+    EXPECT_EQ(row_text(r.shots[0], 0).substr(0, 18), "(C) C:\\NONAME.DBF ");
+    // An open pull-down (rows 3 to 8) keeps its top rows as well.
+    r = qtest::run_program("x<Enter><Alt-P><Shot>");
+    ASSERT_EQ(r.shots.size(), 1u);
+    EXPECT_EQ(text_at(r.shots[0], 4, 9, 18), " Edit Data        ");
+    EXPECT_EQ(text_at(r.shots[0], 3, 8, 20), "\u250c" + std::string() + "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2510");
+}

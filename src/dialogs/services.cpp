@@ -57,7 +57,14 @@ void printer_printf(const char* format, ...) {
 
 void dump_window() {
     if (!printer_ready()) return;
+    // The file-name line blanks rows 0, 1, 3, 4 and 5; where a window stands
+    // on them it is painted again, so that the active window prints as it
+    // stood and every window stays whole on the screen.
+    const ScreenModel before = screen;
     file_name_display();
+    for (int r : {0, 1, 3, 4, 5})
+        for (int c = 0; c < SCREEN_COLS; ++c)
+            if (win_covers(r, c)) screen.cell[r][c] = before.cell[r][c];
     win_print();
     printer_printf("\n\n");
     printer_flush();

@@ -44,6 +44,8 @@ int win_open(int top, int left, int bottom, int right, int style, uint8_t border
 void win_close();
 // Number of open windows (the menus' included).
 int win_count();
+// True when an open window (border included) covers the screen cell.
+bool win_covers(int row, int col);
 void win_title(const char* text, int position, uint8_t attr);
 void win_puts(const char* text);
 void win_putc(char ch);

@@ -158,6 +158,12 @@ void win_close() {
 
 int win_count() { return static_cast<int>(windows.size()); }
 
+bool win_covers(int row, int col) {
+    for (const auto& w : windows)
+        if (row >= w->top && row <= w->bottom && col >= w->left && col <= w->right) return true;
+    return false;
+}
+
 int win_inner_rows() { return kit_active() ? kit_inner_rows(*kit_active()) : 0; }
 int win_inner_cols() { return kit_active() ? kit_inner_cols(*kit_active()) : 0; }
 int win_inner_top() { return kit_active() ? kit_inner_top(*kit_active()) : 0; }
