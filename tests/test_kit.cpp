@@ -312,3 +312,22 @@ TEST(Kit, KeyWaitIgnoresMotionButNotButtons) {
 }
 
 }  // namespace
+
+TEST(Kit, PickFileSaysSoWhenAnEntrysPathIsTooLong) {
+    // C:\ plus a 70-character directory and a 12-character file name passes
+    // the 79 characters of the program's fields.
+    const std::string dir = qtest::scratch_dir() + "/" + std::string(70, 'D');
+    std::filesystem::create_directory(dir);
+    touch(dir + "/TWELVE12.DBF");
+    touch(qtest::scratch_dir() + "/" + std::string(70, 'D') + "/A.DBF");
+    auto r = qtest::run("<Enter><Down><Down><Enter><Shot>x<Shot><Esc>", [] {
+        EXPECT_EQ(pick_file(10, 10, 20, 65, 0, 112, 113, 94, 1, "*.DBF", nullptr), nullptr);
+    });
+    EXPECT_FALSE(r.exhausted);
+    ASSERT_EQ(r.shots.size(), 2u);
+    EXPECT_EQ(text_at(r.shots[0], 12, 18, 38), " Path too long: at most 79 characters ");
+    EXPECT_EQ(r.bells, 1);
+    // The list comes back on the same entry, not on "..\".
+    EXPECT_EQ(qtest::attr_at(r.shots[1], 13, 11), 94);
+    EXPECT_EQ(text_at(r.shots[1], 13, 11, 12), "TWELVE12.DBF");
+}

@@ -458,14 +458,32 @@ TEST(Shell, PrinterPrintfCutsAt79Characters) {
     EXPECT_EQ(r.printer, std::string(79, 'a') + "42");
 }
 
-TEST(Shell, HelpWithoutAnyHelpFileShowsNothingAndRestores) {
-    auto r = qtest::run("<Shot><F1><Shot>k", [] {
+TEST(Shell, HelpWithoutAnyHelpFileSaysSoAndRestores) {
+    auto r = qtest::run("<Shot><F1><Shot>x<Shot>kj", [] {
         hotkey_set(KEY_CODE_F1, show_help, 0);
         win_open(3, 3, 10, 30, 0, 23, 16);
         key_get();
         key_get();
     });
-    EXPECT_EQ(std::memcmp(&r.shots.at(0).cell, &r.shots.at(1).cell, sizeof(ScreenModel::cell)), 0);
+    EXPECT_FALSE(r.exhausted);
+    ASSERT_EQ(r.shots.size(), 3u);
+    EXPECT_EQ(text_at(r.shots[1], 12, 14, 50), " No help text found: no README.COM, no SHELP.TXT  ");
+    EXPECT_EQ(qtest::attr_at(r.shots[1], 12, 15), 79);
+    // A key closes it, and the screen is as it was.
+    EXPECT_EQ(std::memcmp(&r.shots.at(0).cell, &r.shots.at(2).cell, sizeof(ScreenModel::cell)), 0);
+}
+
+TEST(Shell, APrinterCommandThatFailsShowsThePrinterNotReadyWindow) {
+    auto r = qtest::run("<Alt-P><Shot>x<Shot>k", [] {
+        printer_set_command("false");
+        win_open(3, 3, 10, 30, 0, 23, 16);
+        key_get();
+    });
+    EXPECT_FALSE(r.exhausted);
+    ASSERT_EQ(r.shots.size(), 2u);
+    EXPECT_EQ(text_at(r.shots[0], 12, 24, 31), " Make sure, printer is ready ! ");
+    EXPECT_EQ(r.bells, 1);
+    EXPECT_EQ(text_at(r.shots[1], 12, 24, 31).find("Make sure"), std::string::npos);
 }
 
 TEST(Shell, CriticalErrorOnAnUnmappedDrive) {

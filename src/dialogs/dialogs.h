@@ -69,3 +69,7 @@ bool printer_ready();
 void printer_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Alt-P: print the active window.
 void dump_window();
+// Deliver what was sent to the printer as one job; when it cannot be
+// delivered (the printer command failed), "Make sure, printer is ready !"
+// says so and waits for a key. True when delivered.
+bool printer_deliver();

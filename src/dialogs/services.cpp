@@ -36,14 +36,26 @@ void default_file_name() {
     std::strcpy(current_file_name, name);
 }
 
-bool printer_ready() {
-    if (printer_status() == 0x90) return true;
-    if (!win_open(11, 24, 13, 54, 5, 68, 79)) return false;
+// "Make sure, printer is ready !" with the bell; the key that closes it, or
+// 0 when the window cannot be opened (then no key is waited for).
+static uint16_t printer_not_ready() {
+    if (!win_open(11, 24, 13, 54, 5, 68, 79)) return 0;
     win_puts("\n Make sure, printer is ready !");
     beep();
-    uint16_t key = key_get();
+    const uint16_t key = key_get();
     win_close();
-    return (key & 0xFF) == '\r';
+    return key;
+}
+
+bool printer_ready() {
+    if (printer_status() == 0x90) return true;
+    return (printer_not_ready() & 0xFF) == '\r';
+}
+
+bool printer_deliver() {
+    if (printer_flush() == 0) return true;
+    printer_not_ready();
+    return false;
 }
 
 void printer_printf(const char* format, ...) {
@@ -67,5 +79,5 @@ void dump_window() {
             if (win_covers(r, c)) screen.cell[r][c] = before.cell[r][c];
     win_print();
     printer_printf("\n\n");
-    printer_flush();
+    printer_deliver();
 }

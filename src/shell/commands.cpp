@@ -75,7 +75,10 @@ void show_help() {
             std::vector<std::string> argv = split_command_line(pager && *pager ? pager : "more");
             if (argv.empty()) argv.push_back("more");
             argv.push_back(help);
-            run_program(argv, start_host);
+            if (run_program(argv, start_host) < 0)
+                message_box(11, 14, 13, 65, "\n The help text cannot be shown: its pager does not start ");
+        } else {
+            message_box(11, 14, 13, 65, "\n No help text found: no README.COM, no SHELP.TXT ");
         }
     }
     dos_set_drive(current_drive);

@@ -34,7 +34,7 @@ void print_listing(int sample, const int* columns, int count) {
         }
     }
     printer_printf("\r\n>>>\f");
-    printer_flush();
+    printer_deliver();
 }
 
 // Up to six columns that hold cells, each at most once; Esc ends the choice.

@@ -104,6 +104,7 @@ const char* pick_file(int top, int left, int bottom, int right, int style, uint8
     static char chosen[DOS_PATH_MAX];
     char dir[DOS_PATH_MAX];
     if (dos_getcwd(dos_get_drive(), dir, sizeof dir) != 0) return nullptr;
+    int initial = 0;
     for (;;) {
         std::vector<DosDirEntry> found;
         if (dos_list_dir(dir, pattern, found) != 0) return nullptr;
@@ -117,12 +118,21 @@ const char* pick_file(int top, int left, int bottom, int right, int style, uint8
         if (base.back() != '\\') base += '\\';
         std::string title = base + pattern;
         int i = kit_run_list(top, left, bottom, right, style, border_attr, window_attr, bar_attr,
-                             entries, 0, show_path ? title.c_str() : nullptr);
+                             entries, initial, show_path ? title.c_str() : nullptr);
+        initial = 0;
         if (i < 0) return nullptr;
         std::string path = base + found[static_cast<size_t>(i)].name;
         char full[DOS_PATH_MAX];
         if (dos_full_path(path.c_str(), full, sizeof full) != 0) {
-            beep();  // the path would not fit the program's fields
+            // The path would not fit the program's fields: say so, and list
+            // the directory again on the same entry.
+            if (win_open(11, 18, 13, 61, 5, 68, 79)) {
+                win_puts("\n Path too long: at most 79 characters");
+                beep();
+                key_get();
+                win_close();
+            }
+            initial = i;
             continue;
         }
         if (found[static_cast<size_t>(i)].is_dir) {
