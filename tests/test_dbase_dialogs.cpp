@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -302,4 +303,63 @@ TEST(LoadDialog, SaysHowManyCellsWereLeftEmpty) {
     });
     ASSERT_EQ(r.shots.size(), 1u);
     EXPECT_EQ(qtest::row_text(r.shots[0], WINDOW_ROW0 + 2).find("left empty"), std::string::npos);
+}
+
+TEST(SaveDialog, SaveAsTakesALongNameWholeAndRefusesOneTooLong) {
+    // 53 characters: more than the 36 of the field, which scrolls.
+    const std::string name = "C:\\TMP\\UXSA2\\A_RATHER_LONG_DIRECTORY_NAME\\ANOTHER_LEVEL\\NEW";
+    static std::string keys;
+    keys = "n" + name + "<Shot><Enter><Shot><Enter>";
+    qtest::RunResult r = qtest::run(keys, [] {
+        std::filesystem::create_directories(host("TMP/UXSA2/A_RATHER_LONG_DIRECTORY_NAME/ANOTHER_LEVEL"));
+        cell_set_number(cell_new(1, 1), 2.0f);
+        table_modified = 1;
+        save_dialog();
+        EXPECT_STREQ(current_file_name, "C:\\TMP\\UXSA2\\A_RATHER_LONG_DIRECTORY_NAME\\ANOTHER_LEVEL\\NEW.DBF");
+        EXPECT_TRUE(file_exists("TMP/UXSA2/A_RATHER_LONG_DIRECTORY_NAME/ANOTHER_LEVEL/NEW.DBF"));
+        EXPECT_FALSE(file_exists("TMP/UXSA2/A_RATHER_LONG_DIRECTORY.DBF"));
+    });
+    EXPECT_FALSE(r.exhausted);
+    ASSERT_EQ(r.shots.size(), 2u);
+    // The field shows the end of the entry, in its 37 cells.
+    EXPECT_EQ(qtest::text_at(r.shots[0], WINDOW_ROW0 + 1, 22, 37),
+              name.substr(name.size() - 36) + " ");
+    // The name on its row shows its end, within the window.
+    EXPECT_NE(qtest::row_text(r.shots[1], WINDOW_ROW0 + 1).find(" ...RECTORY_NAME\\ANOTHER_LEVEL\\NEW.DBF\u2502"), std::string::npos)
+        << qtest::row_text(r.shots[1], WINDOW_ROW0 + 1);
+    EXPECT_EQ(qtest::row_text(r.shots[1], WINDOW_ROW0 + 2).find("NEW"), std::string::npos);
+    expect_message(r.shots[1], "FILE IS SAVED");
+
+    // 80 characters with ".DBF": refused, nothing saved, the name kept.
+    keys = "nC:\\" + std::string(73, 'X') + "<Enter><Shot><Enter>";
+    r = qtest::run(keys, [] {
+        cell_set_number(cell_new(1, 1), 2.0f);
+        std::strcpy(current_file_name, "C:\\KEEP.DBF");
+        table_modified = 1;
+        save_dialog();
+        EXPECT_STREQ(current_file_name, "C:\\KEEP.DBF");
+        EXPECT_EQ(table_modified, 1);
+    });
+    EXPECT_FALSE(r.exhausted);
+    ASSERT_EQ(r.shots.size(), 1u);
+    expect_message(r.shots[0], "Name longer than 79 characters !");
+    EXPECT_FALSE(file_exists(std::string(73, 'X') + ".DBF"));
+}
+
+TEST(SaveDialog, ANameThatIsADirectoryIsRefusedAndLeftAsItIs) {
+    qtest::RunResult r = qtest::run("nC:\\DIR<Enter><Shot><Enter>", [] {
+        make_dir("DIR.DBF");
+        cell_set_number(cell_new(1, 1), 2.0f);
+        table_modified = 1;
+        save_dialog();
+        EXPECT_EQ(table_modified, 1);
+    });
+    EXPECT_FALSE(r.exhausted);
+    ASSERT_EQ(r.shots.size(), 1u);
+    expect_message(r.shots[0], "Cannot open file !");
+    struct stat st;
+    ASSERT_EQ(stat(host("DIR.DBF").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_FALSE(file_exists("DIR.BAK"));
+    EXPECT_NE(stat(host("DIR.BAK").c_str(), &st), 0);
 }

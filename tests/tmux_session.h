@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,15 +51,19 @@ struct Tmux {
     std::string socket;
     std::string dir;
 
-    explicit Tmux(const std::vector<std::string>& env = {}) {
+    // before and after: shell commands run in the pane before the program
+    // starts (ulimit, exports) and after it has ended.
+    explicit Tmux(const std::vector<std::string>& env = {}, const std::string& before = "",
+                  const std::string& after = "") {
         dir = qtest::scratch_dir();
+        std::filesystem::remove(dir + "/rc");  // left by an earlier run in this test
         static int instance = 0;
         socket = "quincunx-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++instance);
         std::ofstream(dir + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
         std::string cmd = "tmux -L " + socket + " -f " + quote(dir + "/tmux.conf") +
                           " new-session -d -x 80 -y 25 -c " + quote(dir);
         for (const std::string& e : env) cmd += " -e " + quote(e);
-        std::string inner = "\"$0\"; echo $? > \"$1\"";
+        std::string inner = before + "\"$0\"; s=$?; " + after + (after.empty() ? "" : "; ") + "echo $s > \"$1\"";
         cmd += " /bin/sh -c " + quote(inner) + " " + quote(QUINCUNX_BINARY) + " " + quote(dir + "/rc");
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
@@ -76,6 +81,14 @@ struct Tmux {
         if (pace_ms) std::this_thread::sleep_for(std::chrono::milliseconds(pace_ms));
     }
     std::string screen() const { return tmux("capture-pane -p"); }
+    // The screen as one line, for texts that a narrow pane wraps; with the
+    // lines scrolled off after the program ended (the program's own screen
+    // is the alternate one, which keeps none).
+    std::string flat_screen() const {
+        std::string s = tmux("capture-pane -p -S -100");
+        s.erase(std::remove(s.begin(), s.end(), '\n'), s.end());
+        return s;
+    }
     std::string row(int r) const {
         std::istringstream in(screen());
         std::string line;
@@ -86,11 +99,12 @@ struct Tmux {
     std::string format(const std::string& f) const { return tmux("display-message -p " + quote(f)); }
 
     // Wait until the screen shows the text (the program draws on its own
-    // time), or give up after a few seconds.
+    // time), or give up after a few seconds. A text may run over a line's
+    // end.
     bool wait_for(const std::string& text, int seconds = 10) const {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < until) {
-            if (screen().find(text) != std::string::npos) return true;
+            if (flat_screen().find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;

@@ -215,6 +215,12 @@ void drain_wake_pipe() {
     // The hook runs with the terminal still set up: it writes no screen, but
     // a file; what it has to say goes to standard error once the terminal is
     // back.
+    // Further requests wait until the table is kept: a second hang-up would
+    // otherwise end the program in the middle of writing it.
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (int s : END_SIGNALS) sigaddset(&ends, s);
+    sigprocmask(SIG_BLOCK, &ends, nullptr);
     std::string message;
     if (termination_hook != nullptr) {
         TerminationHook hook = termination_hook;

@@ -1,0 +1,237 @@
+// End-to-end runs of the faults found by using the program: ends from
+// outside, the file-size limit, the help pager, a terminal too small, the
+// settings and the command line.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dbase/dbase.h"
+#include "model/dbf_fixture.h"
+#include "harness.h"
+#include "table/table.h"
+#include "tmux_session.h"
+
+namespace {
+
+using qtest::Tmux;
+
+// Load PEOPLE.DBF (the fixture) from drive D:, the scratch directory.
+void load_people(const Tmux& t) {
+    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
+    t.keys("x");
+    t.keys("f");
+    t.keys("l");
+    ASSERT_TRUE(t.wait_for("PEOPLE.DBF"));
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("File is loaded"));
+    t.keys("Enter");
+}
+
+// Data, Edit Data: the first cell becomes 35.
+void edit_first_cell(const Tmux& t) {
+    t.keys("d");
+    t.keys("d");
+    ASSERT_TRUE(t.wait_for("'weight"));
+    t.keys("3");
+    t.keys("5");
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("│    1│35 "));
+    t.keys("Escape");
+}
+
+std::string copy_people(const std::string& dir) {
+    std::filesystem::copy_file(std::string(QUINCUNX_FIXTURES) + "/people.dbf", dir + "/PEOPLE.DBF");
+    return dir + "/PEOPLE.DBF";
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The first cell of a table file, read back with the program's own reader.
+std::string first_cell_of(const std::string& dos_path) {
+    std::string cell = "<not read>";
+    qtest::run_model([&] {
+        if (std::string(dbf_load(dos_path.c_str())) != "File is loaded") return;
+        const Cell* c = table_cell(0, 0);
+        cell = !c ? "<empty>" : cell_is_number(c) ? std::to_string(static_cast<int>(cell_number(c))) : cell_text(c);
+    });
+    return cell;
+}
+
+}  // namespace
+
+TEST(EndToEndFaults, AHangUpKeepsTheUnsavedTableAsARescueCopy) {
+    const std::string dir = qtest::scratch_dir();
+    copy_people(dir);
+    for (const char* kept : {"PEOPLE.SAV", "PEOPLE.SV1"}) {
+        SCOPED_TRACE(kept);
+        Tmux t({"QUINCUNX_DRIVES=D=" + dir});
+        t.pace_ms = 60;
+        load_people(t);
+        edit_first_cell(t);
+        ASSERT_EQ(kill(t.program_pid(), SIGHUP), 0);
+        EXPECT_EQ(t.wait_exit(), 128 + SIGHUP);
+        ASSERT_TRUE(std::filesystem::exists(dir + "/" + kept));
+        EXPECT_TRUE(t.wait_for("with unsaved changes; the table is kept in")) << t.screen();
+        EXPECT_TRUE(t.wait_for(std::string("D:\\") + kept + " (")) << t.screen();
+        EXPECT_EQ(first_cell_of(std::string("C:\\") + kept), "35");
+        EXPECT_EQ(first_cell_of("C:\\PEOPLE.DBF"), "34");  // the file itself is as it was
+    }
+    // With nothing unsaved nothing is written.
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir});
+    t.pace_ms = 60;
+    load_people(t);
+    ASSERT_EQ(kill(t.program_pid(), SIGTERM), 0);
+    EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PEOPLE.DBF", "PEOPLE.SAV", "PEOPLE.SV1", "rc", "tmux.conf"}));
+}
+
+TEST(EndToEndFaults, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn) {
+    const std::string dir = qtest::scratch_dir();
+    // 750 rows of two numbers: about 16 KB, more than the 8 blocks allowed.
+    std::vector<dbf_fixture::Field> f = {{"A", 'N', 10, 3}, {"B", 'N', 10, 3}};
+    std::vector<std::string> rec;
+    for (int r = 0; r < MAX_ROWS; r++) rec.push_back(dbf_fixture::record(f, {std::to_string(r), std::to_string(2 * r)}));
+    const std::string bytes = dbf_fixture::build(f, rec);
+    {
+        Tmux t({"QUINCUNX_DRIVES=D=" + dir}, "ulimit -f 8; ");
+        dbf_fixture::write_file(dir + "/PEOPLE.DBF", bytes);
+        t.pace_ms = 60;
+        load_people(t);
+        t.keys("d");
+        t.keys("d");
+        ASSERT_TRUE(t.wait_for("│    1│"));
+        t.keys("7");
+        t.keys("Enter");
+        t.keys("Escape");
+        t.keys("f");
+        t.keys("s");
+        ASSERT_TRUE(t.wait_for("Save as: (dBASE3-file)"));
+        t.keys("y");
+        EXPECT_TRUE(t.wait_for("Cannot close file !")) << t.screen();
+        t.keys("Enter");
+        EXPECT_TRUE(t.running());
+        // The edit is still unsaved: Exit asks to make sure.
+        t.keys("End");
+        ASSERT_TRUE(t.wait_for("EXIT to DOS"));
+        t.keys("Enter");
+        t.keys("Enter");
+        EXPECT_TRUE(t.wait_for("Make sure, file is saved !"));
+        t.keys("Escape");
+        EXPECT_TRUE(t.running());
+        // An end now cannot keep the table under the limit either, and says so.
+        ASSERT_EQ(kill(t.program_pid(), SIGTERM), 0);
+        EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
+        EXPECT_TRUE(t.wait_for("with unsaved changes; they could not be kept (Cannot close file !)")) << t.screen();
+    }
+    EXPECT_EQ(dbf_fixture::read_file(dir + "/PEOPLE.DBF"), bytes);  // the old file as it was
+    // No temporary file left, and no rescue copy cut short.
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PEOPLE.DBF", "rc", "tmux.conf"}));
+}
+
+TEST(EndToEndFaults, AnEndDuringTheHelpPagerEndsThePagerAndRestoresTheTerminal) {
+    const std::string dir = qtest::scratch_dir();
+    // The help text installed beside the program, paged by more.
+    Tmux t({"PAGER=more"}, "", "stty -a > stty.txt");
+    t.pace_ms = 60;
+    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
+    t.keys("x");
+    t.keys("F1");
+    ASSERT_TRUE(t.wait_for("USER'S GUIDE")) << t.screen();
+    ASSERT_NE(qtest::run_capture("pgrep -f '^more .*shelp.txt'"), "");
+    const pid_t program = t.program_pid();
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
+    // No pager is left behind in the pane, and the terminal echoes again.
+    EXPECT_EQ(qtest::run_capture("pgrep -f '^more .*shelp.txt'"), "");
+    std::ifstream modes(dir + "/stty.txt");
+    std::string all((std::istreambuf_iterator<char>(modes)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find(" echo "), std::string::npos) << all;
+    EXPECT_NE(all.find(" icanon"), std::string::npos) << all;
+}
+
+TEST(EndToEndFaults, KeysWaitWhileTheTerminalIsTooSmall) {
+    Tmux t;
+    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
+    t.tmux("resize-window -x 60 -y 20");
+    ASSERT_TRUE(t.wait_for("needs a terminal of at least 80 x 25"));
+    // A key now would leave the start screen the user cannot see.
+    t.keys("x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.tmux("resize-window -x 80 -y 25");
+    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(t.screen().find("Quantitative variables"), std::string::npos) << t.screen();
+    t.keys("x");
+    EXPECT_TRUE(t.wait_for("Quantitative variables"));
+}
+
+TEST(EndToEndFaults, TerminalsTheProgramCannotUseAreNamed) {
+    struct Case {
+        const char* before;
+        const char* says;
+    } cases[] = {
+        {"unset TERM; ", "TERM is not set"},
+        {"export TERM=nosuchterminal; ", "TERM=nosuchterminal is not known to terminfo"},
+        {"export TERM=dumb; ", "TERM=dumb cannot move the cursor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Tmux t({}, c.before);
+        EXPECT_EQ(t.wait_exit(), 1);
+        EXPECT_TRUE(t.wait_for(c.says)) << t.screen();
+        EXPECT_TRUE(t.wait_for("TERM=xterm-256color")) << t.screen();
+    }
+}
+
+namespace {
+
+// Run the program without a terminal: its status and what it wrote.
+int run_binary(const std::string& env_and_args, std::string& out) {
+    const std::string cmd = env_and_args + " 2>&1 </dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    out.clear();
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(EndToEndFaults, SettingsAndArgumentsAreCheckedBeforeTheScreenStarts) {
+    const std::string bin = qtest::quote(QUINCUNX_BINARY);
+    struct Case {
+        std::string command;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"QUINCUNX_MEMORY=-1 " + bin, 2, "QUINCUNX_MEMORY=-1 is not a memory budget: give a whole number of bytes from 131072 to 1073741824"},
+        {"QUINCUNX_MEMORY=abc " + bin, 2, "QUINCUNX_MEMORY=abc is not a memory budget"},
+        {"QUINCUNX_MEMORY=0 " + bin, 2, "QUINCUNX_MEMORY=0 is not a memory budget"},
+        {"QUINCUNX_MEMORY=20000 " + bin, 2, "QUINCUNX_MEMORY=20000 is not a memory budget"},
+        {bin + " --help", 0, "usage: quincunx [--help | --version]"},
+        {bin + " --version", 0, "quincunx 1.0"},
+        {bin + " --colour", 2, "quincunx: unknown argument '--colour'"},
+        {bin + " x y", 2, "usage: quincunx [--help | --version]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::string out;
+        EXPECT_EQ(run_binary(c.command, out), c.status);
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+    std::string help;
+    run_binary(bin + " --help", help);
+    for (const char* v : {"QUINCUNX_MEMORY", "QUINCUNX_PRINTER", "QUINCUNX_DRIVES", "QUINCUNX_GRAPHICS", "Exit"})
+        EXPECT_NE(help.find(v), std::string::npos) << v;
+}
