@@ -6,6 +6,7 @@ static size_t script_pos = 0;
 static void (*exhausted_hook)() = nullptr;
 static void (*shot_hook)(const ScreenModel&) = nullptr;
 static int bells = 0;
+static bool (*event_source)(InputEvent&) = nullptr;
 
 static void headless_present() {}
 
@@ -13,6 +14,10 @@ static bool headless_read_event(InputEvent& ev, int timeout_ms) {
     // Nothing is ever typed ahead: a script's events are there only for the
     // program's waits, so a poll finds nothing.
     if (timeout_ms >= 0) return false;
+    if (event_source) {
+        if (event_source(ev)) return true;
+        event_source = nullptr;
+    }
     while (script_pos < script.size() && script[script_pos].kind == INPUT_SHOT) {
         ++script_pos;
         if (shot_hook) shot_hook(screen);
@@ -87,10 +92,13 @@ void headless_backend_start(const std::vector<InputEvent>& events, void (*on_exh
     exhausted_hook = on_exhausted;
     shot_hook = on_shot;
     bells = 0;
+    event_source = nullptr;
     graph = HeadlessGraph{};
     headless_set_terminal(SCREEN_ROWS, SCREEN_COLS, GRAPHICS_CELLS, true);
     screen_backend = &headless_backend;
 }
 
 size_t headless_remaining() { return script.size() - script_pos; }
+
+void headless_set_event_source(bool (*source)(InputEvent& ev)) { event_source = source; }
 int headless_bell_count() { return bells; }

@@ -214,6 +214,11 @@ void headless_backend_start(const std::vector<InputEvent>& script, void (*on_exh
                             void (*on_shot)(const ScreenModel&) = nullptr);
 // Events not yet consumed by the headless backend.
 size_t headless_remaining();
+// Take the events from a function instead of the script, for as long as it
+// gives one (true); then the script goes on. The function is called each
+// time the program waits for an event, so it can look at the program's
+// state between events.
+void headless_set_event_source(bool (*source)(InputEvent& ev));
 // Number of bells sounded since the headless backend was started.
 int headless_bell_count();
 // What the headless backend was last asked to show of a graph.
