@@ -15,12 +15,15 @@ struct TableInit {
 void BM_BinomialReport(benchmark::State& state)
 {
     const int x = static_cast<int>(state.range(0));
+    // As the report makes them: the distribution's terms once, then the lines.
     for (auto _ : state) {
         BinomialTailRow lower[BINOMIAL_TAIL_LEVELS], upper[BINOMIAL_TAIL_LEVELS];
-        benchmark::DoNotOptimize(binomial_two_tailed(x, 1000, 0.5));
-        binomial_tail_scan(1000, 0.5, false, lower);
-        binomial_tail_scan(1000, 0.5, true, upper);
-        benchmark::DoNotOptimize(binomial_point_tails(x, 1000, 0.5));
+        double terms[LOG_FACT_MAX + 1];
+        binomial_terms(1000, 0.5, terms);
+        benchmark::DoNotOptimize(binomial_two_tailed(x, 1000, terms));
+        binomial_tail_scan(1000, terms, false, lower);
+        binomial_tail_scan(1000, terms, true, upper);
+        benchmark::DoNotOptimize(binomial_point_tails(x, 1000, terms));
         benchmark::ClobberMemory();
     }
 }

@@ -31,16 +31,19 @@ void binomial_distribution()
     const int xi = static_cast<int>(x);
     const int ni = static_cast<int>(n);
 
+    // The distribution's terms, made once for every line of the report.
+    double terms[LOG_FACT_MAX + 1];
     wait_window(1);
-    const float two_tailed = binomial_two_tailed(xi, ni, p);
+    binomial_terms(ni, p, terms);
+    const float two_tailed = binomial_two_tailed(xi, ni, terms);
     wait_window(0);
     win_goto(6, 2);
     win_printf("'Exact' two-tailed  binonial test:  p < %-7.5g", p_to_print(two_tailed, "%-7.5g"));
 
     if (ni >= 8) {
         BinomialTailRow lower[BINOMIAL_TAIL_LEVELS], upper[BINOMIAL_TAIL_LEVELS];
-        binomial_tail_scan(ni, p, false, lower);
-        binomial_tail_scan(ni, p, true, upper);
+        binomial_tail_scan(ni, terms, false, lower);
+        binomial_tail_scan(ni, terms, true, upper);
         for (int j = 0; j < BINOMIAL_TAIL_LEVELS; j++) {
             if (lower[j].shown) {
                 win_goto(9 + j, 2);
@@ -53,7 +56,7 @@ void binomial_distribution()
         }
     }
 
-    const BinomialPointTails t = binomial_point_tails(xi, ni, p);
+    const BinomialPointTails t = binomial_point_tails(xi, ni, terms);
     win_goto(1, 50);
     win_printf("p{ x >%4ld }= %-6.4g", x, t.above);
     win_goto(2, 50);

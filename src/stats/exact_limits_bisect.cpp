@@ -15,26 +15,107 @@
 // max_steps halvings. The limit is the last midpoint either way.
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "stats/stats.h"
 
 namespace {
 
-float tail_at_least(long x, long n, float m)
-{
-    float s = 0.0f;
-    for (long k = x; k <= n; k++)
-        s += static_cast<float>(binomial_term(static_cast<int>(k), static_cast<int>(n), m));
-    return s;
-}
+// The binomial(n, m) tails that the searches sum, each in single precision
+// in the order of k, term by term as binomial_term gives them: the
+// coefficient exp(ln n! - ln k! - ln (n - k)!) from the table times the power
+// part m^k (1 - m)^(n-k).
+//
+// The coefficients do not depend on m: each is made once, when a search
+// first needs it. The power part is taken by the powers at k = x only and
+// carried from term to term by the ratio m / (1 - m) in extended precision.
+// And only the terms that count are made: over the range it searches, m
+// puts the distribution's mode on the far side of x (the lower limit's m is
+// at most x/n, the upper limit's at least x/n), so the tail's terms fall
+// away from x monotonically; once one rounds to 0 in single precision, all
+// further ones do, and adding them would not change the sum. P(X <= x) is
+// summed from its far end, as every term would be; P(X >= x) from x, where
+// the terms that follow one below half a unit of the sum's last place add
+// nothing either.
+struct Tails {
+    long n;
+    mutable std::vector<double> coef;  // NaN: not made yet
+    mutable std::vector<float> term;
+    explicit Tails(long n_)
+        : n(n_), coef(static_cast<size_t>(n_) + 1, std::numeric_limits<double>::quiet_NaN()),
+          term(static_cast<size_t>(n_) + 1) {}
 
-float tail_at_most(long x, long n, float m)
-{
-    float s = 0.0f;
-    for (long k = 0; k <= x; k++)
-        s += static_cast<float>(binomial_term(static_cast<int>(k), static_cast<int>(n), m));
-    return s;
-}
+    // b^e, in double where that keeps its digits, else in extended precision.
+    static long double power(double b, long e) {
+        const double d = std::pow(b, static_cast<double>(e));
+        if (d >= std::numeric_limits<double>::min() || d == 1.0) return d;
+        return std::pow(static_cast<long double>(b), static_cast<long double>(e));
+    }
+
+    double coefficient(long k) const {
+        double& c = coef[static_cast<size_t>(k)];
+        if (std::isnan(c)) c = std::exp(static_cast<double>(log_fact[n]) - log_fact[k] - log_fact[n - k]);
+        return c;
+    }
+
+    // The term of k in single precision from the carried power part, as
+    // binomial_term gives it. Where binomial_term's powers fall below the
+    // normal range of double precision (k outside k_lo..k_hi), or its term
+    // does, the value depends on how they lose their digits, and
+    // binomial_term makes it.
+    float term_of(long k, long double part, double p, long k_lo, long k_hi) const {
+        const double t = static_cast<double>(static_cast<long double>(coefficient(k)) * part);
+        if (k < k_lo || k > k_hi || t < std::numeric_limits<double>::min())
+            return static_cast<float>(binomial_term(static_cast<int>(k), static_cast<int>(n), p));
+        return static_cast<float>(t);
+    }
+
+    // P(X >= x) (upper = false, m at most x/n) or P(X <= x) (upper = true,
+    // m at least x/n).
+    float tail(long x, float m, bool upper) const {
+        const double p = m;
+        // Towards 0 the part is divided by the ratio: multiplied by its inverse.
+        const long double ratio = upper ? (1.0L - p) / p : static_cast<long double>(p) / (1.0L - p);
+        long double part = power(p, x) * power(1.0 - p, n - x);
+        // The k for which m^k and (1 - m)^(n-k) are at least 2^-1021, and so
+        // normal in double precision.
+        constexpr double least = -1021.0;
+        const double lp = std::log2(p), lq = std::log2(1.0 - p);
+        const long k_hi = lp < 0.0 && least / lp < n ? static_cast<long>(std::floor(least / lp)) : n;
+        const long k_lo = lq < 0.0 && least / lq < n ? n - static_cast<long>(std::floor(least / lq)) : 0;
+        // From x away into the tail: towards n for P(X >= x), towards 0 for
+        // P(X <= x), until a term rounds to 0.
+        if (!upper) {
+            // Summed from x outward, in the order of k: once a term is below
+            // half a unit in the last place of the sum, it and every smaller
+            // one after it leave the sum as it is.
+            float sum = 0.0f;
+            for (long k = x;; k++) {
+                const float t = term_of(k, part, p, k_lo, k_hi);
+                if (static_cast<double>(t) < static_cast<double>(sum) * 0x1p-25 || t == 0.0f) break;
+                sum += t;
+                if (k == n) break;
+                part *= ratio;
+            }
+            return sum;
+        }
+        // P(X <= x) is summed from 0 up: the terms are made from x down to
+        // the first that rounds to 0, then added from there.
+        long k = x, last = x + 1;  // the last term made; none yet
+        for (;;) {
+            const float t = term_of(k, part, p, k_lo, k_hi);
+            if (t == 0.0f) break;
+            term[static_cast<size_t>(k)] = t;
+            last = k;
+            if (k == 0) break;
+            k--;
+            part *= ratio;
+        }
+        float sum = 0.0f;
+        for (long i = last; i <= x; i++) sum += term[static_cast<size_t>(i)];
+        return sum;
+    }
+};
 
 }  // namespace
 
@@ -45,6 +126,7 @@ int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi, 
         *lo = *hi = std::numeric_limits<float>::quiet_NaN();
         return 0;
     }
+    const Tails tails(n);
     if (x == 0) {
         *lo = 0.0f;
     } else {
@@ -54,7 +136,7 @@ int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi, 
             const float m = (l + h) / 2.0f;
             *lo = m;
             steps++;
-            const float tail = tail_at_least(x, n, m);
+            const float tail = tails.tail(x, m, false);
             if (std::fabs(tail - a) <= tol || m <= l || m >= h)
                 break;
             if (a >= tail)
@@ -72,7 +154,7 @@ int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi, 
             const float m = (l + h) / 2.0f;
             *hi = m;
             steps++;
-            const float tail = tail_at_most(x, n, m);
+            const float tail = tails.tail(x, m, true);
             if (std::fabs(tail - a) <= tol || m <= l || m >= h)
                 break;
             if (a >= tail)

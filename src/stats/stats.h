@@ -44,10 +44,15 @@ double p_to_print(double p, const char* conversion);
 // P(X = i) for X ~ binomial(n, p), 0 <= i <= n <= 1000, from the table; 0
 // for an i outside 0..n, NaN for an n the table does not cover.
 double binomial_term(int i, int n, double p);
+// P(X = i) for i = 0..n into terms[0..n], each as binomial_term gives it,
+// the power part carried from term to term. 0 <= n <= 1000, 0 < p < 1.
+void binomial_terms(int n, double p, double* terms);
 // Exact two-tailed binomial test: the total probability of the outcomes not
 // more probable than x (ties within 1e-8), summed in single precision. NaN
 // unless 0 <= x <= n <= 1000.
 float binomial_two_tailed(int x, int n, double p);
+// The same over the terms of binomial_terms.
+float binomial_two_tailed(int x, int n, const double* terms);
 
 // One row of a tail table: the cumulative probability cum up to and
 // including k at the step where the running sum first reaches a level.
@@ -62,6 +67,7 @@ extern const float binomial_tail_levels[BINOMIAL_TAIL_LEVELS];  // 0.005, 0.025,
 // n - 1, ...) of binomial(n, p) and fill one row per level; every row stays
 // empty for an n above 1000.
 void binomial_tail_scan(int n, double p, bool upper, BinomialTailRow rows[BINOMIAL_TAIL_LEVELS]);
+void binomial_tail_scan(int n, const double* terms, bool upper, BinomialTailRow rows[BINOMIAL_TAIL_LEVELS]);
 
 // P(X > x), P(X = x) and P(X < x); the sum is taken over the shorter side.
 // NaN in all three unless 0 <= x <= n <= 1000.
@@ -71,6 +77,7 @@ struct BinomialPointTails {
     float below;
 };
 BinomialPointTails binomial_point_tails(int x, int n, double p);
+BinomialPointTails binomial_point_tails(int x, int n, const double* terms);
 
 // Exact (Clopper-Pearson) limits of a proportion x/n by bisection: lo with
 // P(X >= x | lo) = a, hi with P(X <= x | hi) = a, each to within tol in
