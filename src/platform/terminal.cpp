@@ -22,6 +22,7 @@ Terminal T;
 
 void term_suspend() {
     if (!T.active || T.suspended) return;
+    give_back_terminal();
     mouse_off();
     def_prog_mode();
     endwin();
@@ -68,6 +69,7 @@ void term_shutdown() {
     if (!T.active) return;
     sig_active = 0;
     if (!T.suspended) {
+        give_back_terminal();
         mouse_off();
         endwin();
     }
@@ -188,6 +190,7 @@ int terminal_backend_start() {
     std::memset(T.pair_of, 0, sizeof T.pair_of);
     T.next_pair = 1;
     build_glyphs();
+    own_output_init();
     build_restore_sequence();
     def_prog_mode();
     T.esc_delay_ms = parse_esc_delay();

@@ -69,6 +69,7 @@ void cell_pixels(int& width, int& height) {
 }
 
 void send_image() {
+    reset_attributes();
     int cw, ch;
     cell_pixels(cw, ch);
     const std::string image =
@@ -79,6 +80,7 @@ void send_image() {
 }
 
 void draw_cells() {
+    reset_attributes();
     int height, width;
     getmaxyx(stdscr, height, width);
     werase(stdscr);

@@ -58,6 +58,21 @@ struct Terminal {
     int graph_width = 0, graph_height = 0;
     GraphicsSupport graph_protocol = GRAPHICS_CELLS;
     int support = -1;  // what the terminal answered for; -1: not asked yet
+
+    // Our own output of the screen's cells (see terminal_output.cpp): the
+    // terminal's capabilities, and what it has in force now.
+    bool own_output = false;
+    struct Caps {
+        std::string cup, sgr0, setaf, setab, blink, bold, rev, smul, civis, cnorm, cuf, ech;
+    } caps;
+    bool rep_ecma48 = false;
+    struct Pen {
+        short fg = -1, bg = -1;
+        bool blink = false, bold = false, reverse = false, underline = false;
+    };
+    bool pen_known = false;  // false: after a reset or output of ncurses
+    Pen pen;
+    int at_row = -1, at_col = -1;  // where the terminal's cursor is; -1: unknown
 };
 
 extern Terminal T;
@@ -105,6 +120,15 @@ void term_present();
 void term_bell();
 // PC attribute byte to curses attributes and colour pair.
 void attr_for(uint8_t a, attr_t& attrs, short& pair);
+// Read the capabilities our own output needs; it is used when the locale
+// shows every glyph and the terminal has them.
+void own_output_init();
+// Put the terminal's attributes back to normal (before ncurses draws, a
+// child program runs, or the program ends).
+void reset_attributes();
+// The same, and the cursor shown: before the terminal is handed to a child
+// program or back to the shell.
+void give_back_terminal();
 
 // ---------------------------------------------------------------- graphs
 

@@ -1,8 +1,16 @@
-// The terminal backend's output: the 80 x 25 screen model drawn through
-// wide-character ncurses (code page 865 glyphs, PC attributes as colour
-// pairs allocated on demand, the monochrome mapping), only the cells that
-// changed since the last present; the notice while the terminal is too
+// The terminal backend's output: the 80 x 25 screen model, only the cells
+// that changed since the last present (code page 865 glyphs, PC attributes
+// as colours, the monochrome mapping); the notice while the terminal is too
 // small; the bell.
+//
+// In a UTF-8 locale the cells are written by our own code from the
+// terminal's capabilities: a colour or attribute is sent only when it
+// changes, the cursor is moved only where the next changed cell is not the
+// next one, and the attributes stay as they are between presents (they are
+// put back before ncurses draws, a child program runs or the program
+// ends). ncurses sets the terminal's modes up and draws the notice and
+// graphs in cells; without a UTF-8 locale it draws everything, with its
+// line-drawing set.
 #include <langinfo.h>
 #include <sys/ioctl.h>
 
@@ -141,11 +149,238 @@ void set_cursor(bool shown) {
     }
 }
 
+// ---------------------------------------------------------------- our own output
+
+namespace {
+
+std::string cap(const char* name) {
+    const char* c = tigetstr(name);
+    return c != nullptr && c != reinterpret_cast<char*>(-1) ? c : "";
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The terminal's pen for a PC attribute: the colours and attributes that
+// attr_for gives ncurses.
+Terminal::Pen pen_for(uint8_t a) {
+    Terminal::Pen p;
+    const int fg = a & 0x0F;
+    const int bg = (a >> 4) & 0x07;
+    p.blink = (a & 0x80) != 0;
+    if (!T.colour) {
+        p.reverse = brightness(bg, false) > brightness(fg & 7, fg & 8);
+        p.bold = (fg & 8) != 0;
+        p.underline = fg == 1 && bg == 0;
+        return p;
+    }
+    p.fg = curses_colour(fg & 7);
+    p.bg = curses_colour(bg);
+    if (fg & 8) {
+        if (T.colours16)
+            p.fg = static_cast<short>(p.fg + 8);
+        else
+            p.bold = true;
+    }
+    return p;
+}
+
+bool same(const Terminal::Pen& a, const Terminal::Pen& b) {
+    return a.fg == b.fg && a.bg == b.bg && a.blink == b.blink && a.bold == b.bold && a.reverse == b.reverse &&
+           a.underline == b.underline;
+}
+
+// What changes the terminal's pen to `want`: an attribute that must go off
+// takes a reset (there are no single "off" capabilities for them all),
+// which also resets the colours; otherwise only what differs is sent.
+void set_pen(std::string& out, const Terminal::Pen& want) {
+    Terminal::Pen& have = T.pen;
+    if (!T.pen_known || (have.blink && !want.blink) || (have.bold && !want.bold) || (have.reverse && !want.reverse) ||
+        (have.underline && !want.underline)) {
+        out += T.caps.sgr0;
+        have = Terminal::Pen{};
+        T.pen_known = true;
+    }
+    if (want.blink && !have.blink) out += T.caps.blink;
+    if (want.bold && !have.bold) out += T.caps.bold;
+    if (want.reverse && !have.reverse) out += T.caps.rev;
+    if (want.underline && !have.underline) out += T.caps.smul;
+    if (want.fg >= 0 && want.fg != have.fg) out += tparm(T.caps.setaf.c_str(), static_cast<long>(want.fg), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+    if (want.bg >= 0 && want.bg != have.bg) out += tparm(T.caps.setab.c_str(), static_cast<long>(want.bg), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+    have = want;
+}
+
+// A run of one character written shorter than run copies of it: blanks
+// erased with the terminal's ECH in the current background (when it erases
+// in that colour), others written once and repeated with REP. Empty when
+// neither is shorter, or the run reaches the terminal's margin.
+std::string repeat_of(const std::string& one, int run, bool blank, bool to_edge) {
+    if (run < 3 || to_edge) return "";
+    const size_t plain = one.size() * static_cast<size_t>(run);
+    if (blank && !T.caps.ech.empty()) {
+        const std::string erase = tparm(T.caps.ech.c_str(), static_cast<long>(run), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+        // The cursor is then moved past the run, which costs a few bytes.
+        if (erase.size() + 4 < plain) return erase;
+    }
+    if (T.rep_ecma48) {
+        const std::string repeated = one + "\033[" + std::to_string(run - 1) + "b";
+        if (repeated.size() < plain) return repeated;
+    }
+    return "";
+}
+
+void move_to(std::string& out, int row, int col) {
+    if (T.at_row == row && T.at_col == col) return;
+    if (T.at_row == row && T.at_col >= 0 && col > T.at_col && !T.caps.cuf.empty()) {
+        const std::string forward = tparm(T.caps.cuf.c_str(), static_cast<long>(col - T.at_col), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+        const std::string jump = tparm(T.caps.cup.c_str(), static_cast<long>(row), static_cast<long>(col), 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+        out += forward.size() < jump.size() ? forward : jump;
+    } else {
+        out += tparm(T.caps.cup.c_str(), static_cast<long>(row), static_cast<long>(col), 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+    }
+    T.at_row = row;
+    T.at_col = col;
+}
+
+void draw_screen_own() {
+    if (T.notice) {
+        T.notice = false;
+        T.full = true;
+    }
+    if (T.full) {
+        // ncurses clears the screen (and, after a stop or a child program,
+        // sets the terminal's modes up again); then every cell is ours.
+        reset_attributes();
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        wnoutrefresh(stdscr);
+        doupdate();
+        T.at_row = T.at_col = -1;
+        T.pen_known = false;
+    }
+    int height, width;
+    getmaxyx(stdscr, height, width);
+    (void)height;
+    std::string out;
+    for (int r = 0; r < SCREEN_ROWS; r++) {
+        for (int c = 0; c < SCREEN_COLS;) {
+            const ScreenCell& cell = screen.cell[r][c];
+            if (!T.full && same_cell(cell, T.last.cell[r][c])) {
+                c++;
+                continue;
+            }
+            // A short run of unchanged cells in the same pen is written
+            // again rather than jumped over, when that is shorter.
+            if (T.at_row == r && T.at_col >= 0 && c > T.at_col && c - T.at_col <= 2 && T.pen_known) {
+                bool same_pen = true;
+                for (int k = T.at_col; k < c && same_pen; k++)
+                    same_pen = same(pen_for(screen.cell[r][k].attr), T.pen) && T.glyph[screen.cell[r][k].ch] < 0x80;
+                if (same_pen) {
+                    for (int k = T.at_col; k < c; k++) append_utf8(out, static_cast<char32_t>(T.glyph[screen.cell[r][k].ch]));
+                    T.at_col = c;
+                }
+            }
+            // The run of changed cells from here that hold the same
+            // character in the same attribute.
+            int run = 1;
+            while (c + run < SCREEN_COLS && same_cell(screen.cell[r][c + run], cell) &&
+                   (T.full || !same_cell(screen.cell[r][c + run], T.last.cell[r][c + run])))
+                run++;
+            const bool to_edge = c + run >= width;  // the cursor would wait at the margin
+            move_to(out, r, c);
+            const Terminal::Pen want = pen_for(cell.attr);
+            set_pen(out, want);
+            const char32_t glyph = static_cast<char32_t>(T.glyph[cell.ch]);
+            std::string one;
+            append_utf8(one, glyph);
+            const std::string each = repeat_of(one, run, glyph == U' ' && want.bg >= 0, to_edge);
+            if (each.empty()) {
+                for (int k = 0; k < run; k++) out += one;
+                T.at_col = to_edge ? -1 : c + run;
+            } else {
+                out += each;
+                // Erasing leaves the cursor at the run's start, repeating
+                // at its end.
+                T.at_col = glyph == U' ' && each[0] == '\033' ? c : (to_edge ? -1 : c + run);
+            }
+            c += run;
+        }
+    }
+    T.last = screen;
+    T.full = false;
+    const bool shown = screen.cursor_visible && screen.cursor_row >= 0 && screen.cursor_row < SCREEN_ROWS &&
+                       screen.cursor_col >= 0 && screen.cursor_col < SCREEN_COLS;
+    if (shown) move_to(out, screen.cursor_row, screen.cursor_col);
+    const int want = shown ? 1 : 0;
+    if (T.cursor_shown != want) {
+        out += shown ? T.caps.cnorm : T.caps.civis;
+        T.cursor_shown = want;
+    }
+    write_all(T.out_fd, out.data(), out.size());
+}
+
+}  // namespace
+
+void own_output_init() {
+    T.caps.cup = cap("cup");
+    T.caps.sgr0 = cap("sgr0");
+    T.caps.setaf = cap("setaf");
+    T.caps.setab = cap("setab");
+    T.caps.blink = cap("blink");
+    T.caps.bold = cap("bold");
+    T.caps.rev = cap("rev");
+    T.caps.smul = cap("smul");
+    T.caps.civis = cap("civis");
+    T.caps.cnorm = cap("cnorm");
+    T.caps.cuf = cap("cuf");
+    // Erasing characters leaves the current background only where the
+    // terminal erases in it (bce).
+    T.caps.ech = tigetflag("bce") > 0 ? cap("ech") : "";
+    // REP as ECMA-48 has it, "\E[<n>b" after the character, which terminals
+    // that have it repeat whatever the character's encoding.
+    T.rep_ecma48 = cap("rep") == "%p1%c\033[%p2%{1}%-%db";
+    bool every_glyph = true;
+    for (int b = 0; b < 256; b++) every_glyph = every_glyph && T.wide_glyph[b];
+    // The last cell of the last line may be written only where the cursor
+    // then waits at the margin (xenl) or the terminal is larger than 80 x 25.
+    T.own_output = every_glyph && !T.caps.cup.empty() && !T.caps.sgr0.empty() &&
+                   (!T.colour || (!T.caps.setaf.empty() && !T.caps.setab.empty())) && tigetflag("xenl") > 0;
+    T.pen_known = false;
+    T.at_row = T.at_col = -1;
+}
+
+void reset_attributes() {
+    if (!T.own_output) return;
+    if (T.pen_known && !same(T.pen, Terminal::Pen{}))
+        write_all(T.out_fd, T.caps.sgr0.data(), T.caps.sgr0.size());
+    T.pen_known = false;
+    T.at_row = T.at_col = -1;
+}
+
+void give_back_terminal() {
+    reset_attributes();
+    // ncurses does not know that our output hid the cursor.
+    if (T.own_output && T.cursor_shown == 0) write_all(T.out_fd, T.caps.cnorm.data(), T.caps.cnorm.size());
+    T.cursor_shown = -1;
+}
+
 void show_notice(int width, int height) {
     char text[160];
     std::snprintf(text, sizeof text,
                   "Quincunx needs a terminal of at least %d x %d characters; this one is %d x %d.",
                   SCREEN_COLS, SCREEN_ROWS, width, height);
+    reset_attributes();
+    T.at_row = T.at_col = -1;
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
     // Word-wrapped at the terminal's width.
@@ -239,6 +474,8 @@ void term_present() {
     if (height < SCREEN_ROWS || width < SCREEN_COLS) {
         if (!T.notice || T.full) show_notice(width, height);
         T.full = false;
+    } else if (T.own_output) {
+        draw_screen_own();
     } else {
         draw_screen();
     }
