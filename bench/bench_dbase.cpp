@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,8 @@ std::string scratch;
 
 void fill_table() {
     table_reset();
+    // Plain names, which every reader takes as they are.
+    for (int c = 0; c < MAX_COLUMNS; ++c) std::snprintf(column_names[c], NAME_SIZE, "C%d", c + 1);
     for (int r = 0; r < MAX_ROWS; ++r)
         for (int c = 0; c < MAX_COLUMNS; ++c) {
             Cell* cell = cell_new(r, c);
@@ -79,6 +82,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // For a comparison with another reader (bench/compare_read_dbf.sh), the
+    // full table's file is kept where QUINCUNX_BENCH_DBF says.
+    if (const char* keep = std::getenv("QUINCUNX_BENCH_DBF")) {
+        const std::string from = scratch + "/BENCH.DBF";
+        if (std::rename(from.c_str(), keep) != 0) std::fprintf(stderr, "bench_dbase: cannot keep %s\n", keep);
+    }
     std::string cleanup[] = {scratch + "/BENCH.DBF", scratch + "/BENCH.BAK"};
     for (const std::string& f : cleanup) unlink(f.c_str());
     rmdir(scratch.c_str());

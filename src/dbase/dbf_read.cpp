@@ -81,13 +81,28 @@ uint32_t get32(const unsigned char* p) {
 // (a-z and the Nordic letters), other bytes outside 0x20-0x7E as blanks,
 // runs of blanks reduced to one, one leading blank removed. Returns the
 // length written to out (room for n bytes).
+//
+// What each byte becomes, made once: itself upper-cased, a blank, or 0 for
+// the zero byte that ends the text.
+struct FieldBytes {
+    unsigned char to[256];
+    FieldBytes() {
+        for (int b = 0; b < 256; ++b) {
+            unsigned char c = cp865_upper(static_cast<unsigned char>(b));
+            if (c < 0x20 || (c > 0x7E && c != 0x8F && c != 0x92 && c != 0x9D)) c = ' ';
+            to[b] = c;
+        }
+        to[0] = 0;
+    }
+};
+const FieldBytes field_bytes;
+
 size_t field_text(const unsigned char* field, size_t n, char* out) {
     size_t len = 0;
-    bool last_blank = false;
-    for (size_t k = 0; k < n && field[k] != 0; ++k) {
-        unsigned char c = field[k];
-        c = cp865_upper(c);
-        if (c < 0x20 || (c > 0x7E && c != 0x8F && c != 0x92 && c != 0x9D)) c = ' ';
+    bool last_blank = true;  // so that a leading blank is not kept
+    for (size_t k = 0; k < n; ++k) {
+        const unsigned char c = field_bytes.to[field[k]];
+        if (c == 0) break;
         if (c == ' ') {
             if (last_blank) continue;
             last_blank = true;
@@ -95,10 +110,6 @@ size_t field_text(const unsigned char* field, size_t n, char* out) {
             last_blank = false;
         }
         out[len++] = static_cast<char>(c);
-    }
-    if (len > 0 && out[0] == ' ') {
-        std::memmove(out, out + 1, len - 1);
-        --len;
     }
     return len;
 }
@@ -118,27 +129,74 @@ bool read_number(const char* text, size_t len, float* out) {
     while (k < len && text[k] == ' ') ++k;
     bool negative = false;
     if (k < len && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
-    std::string number;
+    // The number's characters stand together: digits, a point, digits, and
+    // an exponent when digits follow its letter.
+    const size_t start = k;
     size_t digits = 0;
-    while (k < len && text[k] >= '0' && text[k] <= '9') number += text[k++], ++digits;
+    while (k < len && text[k] >= '0' && text[k] <= '9') ++k, ++digits;
     if (k < len && text[k] == '.') {
-        number += text[k++];
-        while (k < len && text[k] >= '0' && text[k] <= '9') number += text[k++], ++digits;
+        ++k;
+        while (k < len && text[k] >= '0' && text[k] <= '9') ++k, ++digits;
     }
     if (digits == 0) return false;
     if (k + 1 < len && (text[k] == 'E' || text[k] == 'e')) {
         size_t e = k + 1;
-        std::string exponent = "e";
-        if (e < len && (text[e] == '+' || text[e] == '-')) exponent += text[e++];
+        if (e < len && (text[e] == '+' || text[e] == '-')) ++e;
         if (e < len && text[e] >= '0' && text[e] <= '9') {
-            while (e < len && text[e] >= '0' && text[e] <= '9') exponent += text[e++];
-            number += exponent;
+            while (e < len && text[e] >= '0' && text[e] <= '9') ++e;
+            k = e;
         }
     }
     double value = 0;
-    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    auto [end, ec] = std::from_chars(text + start, text + k, value);
     (void)end;
     if (ec != std::errc() || !std::isfinite(value) || std::fabs(value) > FLT_MAX) return false;
+    *out = static_cast<float>(negative ? -value : value);
+    return true;
+}
+
+// A numeric field as most writers leave it: blanks, a sign, digits with a
+// point, blanks (or a zero byte) to the end. Its value as read_number reads
+// the field's text, without making the text first. False for any other
+// field (that one goes the general way) and for a value beyond single
+// precision.
+bool plain_number(const unsigned char* field, size_t n, float* out) {
+    size_t k = 0;
+    while (k < n && field[k] == ' ') ++k;
+    bool negative = false;
+    if (k < n && (field[k] == '+' || field[k] == '-')) negative = field[k++] == '-';
+    const size_t start = k;
+    size_t digits = 0, points = 0, decimals = 0;
+    uint64_t mantissa = 0;
+    for (; k < n; ++k) {
+        if (field[k] >= '0' && field[k] <= '9') {
+            ++digits;
+            if (digits <= 19) mantissa = mantissa * 10 + static_cast<uint64_t>(field[k] - '0');
+            decimals += points;
+        } else if (field[k] == '.' && points == 0) {
+            ++points;
+        } else {
+            break;
+        }
+    }
+    const size_t end = k;
+    while (k < n && field[k] == ' ') ++k;
+    if (digits == 0 || (k < n && field[k] != 0)) return false;
+    double value = 0;
+    // An integer of up to 53 bits over a power of ten up to 10^22 is exact
+    // on both sides, and one division rounds it correctly: the double that
+    // from_chars gives (Clinger's fast path). Other numbers take from_chars.
+    static const double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits <= 19 && mantissa <= (uint64_t{1} << 53) && decimals <= 22) {
+        value = static_cast<double>(mantissa) / powers[decimals];
+    } else {
+        const char* text = reinterpret_cast<const char*>(field);
+        auto [stop, ec] = std::from_chars(text + start, text + end, value);
+        (void)stop;
+        if (ec != std::errc()) return false;
+    }
+    if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) return false;
     *out = static_cast<float>(negative ? -value : value);
     return true;
 }
@@ -206,18 +264,26 @@ const char* read_records(Stream& s, uint32_t record_count, uint16_t header_lengt
         if (stream_read(s, at, reinterpret_cast<char*>(record), record_length) < record_length)
             break;  // the file ends inside this record
         size_t offset = 1;  // past the deletion flag: deleted records load too
+        // With room for every cell of the record above the reserve, no cell
+        // of it can reach the reserve: the free figure is looked at per cell
+        // only near it.
+        const bool roomy = mem_free_bytes() > MEMORY_RESERVE + sizeof(Cell) * (static_cast<size_t>(field_count) + 1);
         for (int i = 0; i < field_count; ++i) {
             size_t width = fields[i].width;
             size_t have = offset < record_length ? record_length - offset : 0;
             if (have > width) have = width;
-            size_t len = have ? field_text(record + offset, have, text) : 0;
+            const unsigned char* field = record + offset;
             offset += width;
-            if (len == 0) continue;
-            text[len] = 0;
             char type = fields[i].type;
             bool number = false;
             float value = 0;
-            if (type == 'N') {
+            size_t len = 0;
+            if (type == 'N' && have && plain_number(field, have, &value)) {
+                number = true;
+            } else if ((len = have ? field_text(field, have, text) : 0) == 0) {
+                continue;
+            } else if (type == 'N') {
+                text[len] = 0;
                 if (all_of(text, len, '*')) continue;  // empty value of other writers
                 number = true;
                 if (!read_number(text, len, &value)) {
@@ -225,6 +291,7 @@ const char* read_records(Stream& s, uint32_t record_count, uint16_t header_lengt
                     continue;
                 }
             } else if (type == 'D') {
+                text[len] = 0;
                 if (all_of(text, len, '0')) continue;  // empty date of other writers
                 number = true;
                 if (!calendar_date(text, len)) {
@@ -234,9 +301,11 @@ const char* read_records(Stream& s, uint32_t record_count, uint16_t header_lengt
                 value = static_cast<float>(dbf_date_to_day(text));
             } else if (type != 'C' && type != 'L') {
                 continue;
+            } else {
+                text[len] = 0;
             }
             Cell* cell = cell_new(static_cast<int>(j), i);
-            if (cell && mem_free_bytes() <= MEMORY_RESERVE) {
+            if (cell && !roomy && mem_free_bytes() <= MEMORY_RESERVE) {
                 cell_free(static_cast<int>(j), i);
                 cell = nullptr;
             }
@@ -245,7 +314,7 @@ const char* read_records(Stream& s, uint32_t record_count, uint16_t header_lengt
                 return DBF_OUT_OF_MEMORY;
             }
             if (number) cell_set_number(cell, value);
-            else cell_set_text(cell, text);
+            else cell_set_text_n(cell, text, len);
         }
     }
     return DBF_LOADED;

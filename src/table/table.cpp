@@ -3,6 +3,10 @@
 #include "table/table.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -37,10 +41,13 @@ bool table_alloc() {
     return data_table != nullptr;
 }
 
+namespace {
+void free_every_cell();
+}
+
 void table_free() {
     if (!data_table) return;
-    for (int r = MAX_ROWS - 1; r >= 0; --r)
-        for (int c = MAX_COLUMNS - 1; c >= 0; --c) cell_free(r, c);
+    free_every_cell();
     mem_release(data_table, GRID_BYTES);
     data_table = nullptr;
 }
@@ -71,8 +78,7 @@ void sample_clear(int sample) {
 }
 
 void table_reset() {
-    for (int r = MAX_ROWS - 1; r >= 0; --r)
-        for (int c = MAX_COLUMNS - 1; c >= 0; --c) cell_free(r, c);
+    free_every_cell();
     for (int c = 0; c < MAX_COLUMNS; ++c) default_column_name(c, column_names[c]);
     for (int s = 0; s < MAX_SAMPLES; ++s) {
         default_sample_name(s, sample_names[s]);
@@ -98,19 +104,84 @@ void table_extent() {
             }
 }
 
+// The cells live in blocks of a pool rather than in blocks of their own:
+// a load makes thousands of cells, and one allocation each would cost more
+// than reading them. Each cell is still charged to the memory budget, 8 bytes
+// as before, so the free figures are the same; a free cell keeps the link
+// to the next free one in its own bytes. The blocks go when the last cell
+// goes (table_reset, New, Load).
+namespace {
+
+constexpr size_t POOL_BLOCK_CELLS = 4096;
+std::vector<std::unique_ptr<Cell[]>> pool_blocks;
+Cell* free_cells = nullptr;
+size_t live_cells = 0;
+
+Cell* next_free(Cell* c) {
+    Cell* next;
+    std::memcpy(&next, c, sizeof next);
+    return next;
+}
+
+void set_next_free(Cell* c, Cell* next) { std::memcpy(c, &next, sizeof next); }
+
+bool pool_grow() {
+    std::unique_ptr<Cell[]> block(new (std::nothrow) Cell[POOL_BLOCK_CELLS]);
+    if (!block) return false;
+    for (size_t i = POOL_BLOCK_CELLS; i-- > 0;) {
+        set_next_free(&block[i], free_cells);
+        free_cells = &block[i];
+    }
+    pool_blocks.push_back(std::move(block));
+    return true;
+}
+
+// Every cell of the grid at once: the slots emptied, their bytes given back
+// to the budget, and the pool's blocks with them.
+void free_every_cell() {
+    size_t freed = 0;
+    Cell** slot = &(*data_table)[0][0];
+    for (size_t k = 0; k < static_cast<size_t>(MAX_ROWS) * MAX_COLUMNS; ++k)
+        if (slot[k]) {
+            slot[k] = nullptr;
+            ++freed;
+        }
+    mem_unreserve(freed * sizeof(Cell));
+    live_cells -= freed;
+    if (live_cells == 0) {
+        pool_blocks.clear();
+        free_cells = nullptr;
+    }
+}
+
+}  // namespace
+
 Cell* cell_new(int row, int col) {
-    Cell* c = static_cast<Cell*>(mem_alloc(sizeof(Cell)));
-    if (!c) return nullptr;
-    cell_free(row, col);
-    table_cell(row, col) = c;
+    if (!mem_reserve(sizeof(Cell))) return nullptr;
+    if (!free_cells && !pool_grow()) {
+        mem_unreserve(sizeof(Cell));
+        return nullptr;
+    }
+    Cell* c = free_cells;
+    free_cells = next_free(c);
+    std::memset(c, 0, sizeof *c);
+    ++live_cells;
+    Cell*& slot = table_cell(row, col);
+    if (slot) cell_free(row, col);
+    slot = c;
     return c;
 }
 
 void cell_free(int row, int col) {
     Cell*& slot = table_cell(row, col);
-    if (slot) {
-        mem_release(slot, sizeof(Cell));
-        slot = nullptr;
+    if (!slot) return;
+    set_next_free(slot, free_cells);
+    free_cells = slot;
+    slot = nullptr;
+    mem_unreserve(sizeof(Cell));
+    if (--live_cells == 0) {
+        pool_blocks.clear();
+        free_cells = nullptr;
     }
 }
 

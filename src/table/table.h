@@ -60,6 +60,14 @@ inline void cell_set_text(Cell* c, const char* text) {
     c->tag = 'T';
     std::memcpy(c->data, text, strnlen(text, CELL_TEXT_MAX));
 }
+// The same for a text of len characters (no zero byte among them) in a
+// buffer of at least 7 bytes.
+inline void cell_set_text_n(Cell* c, const char* text, size_t len) {
+    c->tag = 'T';
+    std::memcpy(c->data, text, sizeof c->data);
+    const size_t kept = len < static_cast<size_t>(CELL_TEXT_MAX) ? len : static_cast<size_t>(CELL_TEXT_MAX);
+    std::memset(c->data + kept, 0, sizeof c->data - kept);
+}
 
 // The grid: MAX_ROWS x MAX_COLUMNS cell pointers, null for an empty cell.
 using DataTable = Cell* [MAX_ROWS][MAX_COLUMNS];

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <charconv>
 #include <cstring>
+#include <random>
 #include <limits>
 #include <ctime>
 #include <string>
@@ -489,5 +491,37 @@ TEST(DbfSave, FailedWriteKeepsTheOldFile) {
         EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), "Cannot close file !|modified");
         EXPECT_EQ(dbf_fixture::read_file(host("BIG.DBF")), before);
         EXPECT_EQ(files_in_scratch(), std::vector<std::string>{"BIG.DBF"});
+    });
+}
+
+TEST(DbfLoad, PlainNumbersReadAsFromCharsReadsThem) {
+    // Fields of a sign, digits and a point, padded with blanks as writers
+    // pad them, read by the short way, and the same texts read by
+    // std::from_chars: the same float, bit for bit.
+    run_direct([] {
+        std::vector<Field> f = {{"X", 'N', 24, 6}};
+        std::mt19937_64 rng(20261224);
+        std::vector<std::string> texts, rec;
+        for (int k = 0; k < 700; ++k) {
+            const int digits = 1 + static_cast<int>(rng() % 18), decimals = static_cast<int>(rng() % 8);
+            std::string t = (rng() % 3 == 0) ? "-" : "";
+            for (int d = 0; d < digits; ++d) t += static_cast<char>('0' + rng() % 10);
+            if (decimals > 0 && decimals < digits) t.insert(t.size() - static_cast<size_t>(decimals), ".");
+            texts.push_back(t);
+            rec.push_back(dbf_fixture::record(f, {std::string(24 - t.size(), ' ') + t}));
+        }
+        dbf_fixture::write_file(host("T.DBF"), dbf_fixture::build(f, rec));
+        table_reset();
+        ASSERT_STREQ(dbf_load("C:\\T.DBF"), "File is loaded");
+        for (size_t k = 0; k < texts.size(); ++k) {
+            const std::string& t = texts[k];
+            const bool negative = t[0] == '-';
+            double v = 0;
+            std::from_chars(t.data() + (negative ? 1 : 0), t.data() + t.size(), v);
+            const float want = static_cast<float>(negative ? -v : v);
+            ASSERT_TRUE(cell_is_number(table_cell(static_cast<int>(k), 0))) << t;
+            const float got = cell_number(table_cell(static_cast<int>(k), 0));
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " against " << want;
+        }
     });
 }
