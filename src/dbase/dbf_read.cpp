@@ -71,6 +71,19 @@ size_t stream_read(Stream& s, uint64_t offset, char* out, size_t n) {
     return take;
 }
 
+// The n bytes at offset straight from the stream's buffer, filled as
+// stream_read fills it; null when they are not all there (no buffer, a
+// record wider than it, the end of the file), and then stream_read copies.
+const unsigned char* stream_view(Stream& s, uint64_t offset, size_t n) {
+    if (!s.buffer || n > STREAM_BUFFER_SIZE) return nullptr;
+    if (offset < s.buffer_start || offset + n > s.buffer_start + s.buffer_length) {
+        s.buffer_start = offset;
+        s.buffer_length = read_fully(s.fd, offset, s.buffer.get(), STREAM_BUFFER_SIZE);
+    }
+    if (offset + n > s.buffer_start + s.buffer_length) return nullptr;
+    return reinterpret_cast<const unsigned char*>(s.buffer.get()) + (offset - s.buffer_start);
+}
+
 uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t get32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -261,18 +274,25 @@ const char* read_records(Stream& s, uint32_t record_count, uint16_t header_lengt
     char text[256];
     for (uint32_t j = 0; j < rows; ++j) {
         uint64_t at = header_length + static_cast<uint64_t>(j) * record_length;
-        if (stream_read(s, at, reinterpret_cast<char*>(record), record_length) < record_length)
-            break;  // the file ends inside this record
+        const unsigned char* bytes = stream_view(s, at, record_length);
+        if (!bytes) {
+            if (stream_read(s, at, reinterpret_cast<char*>(record), record_length) < record_length)
+                break;  // the file ends inside this record
+            bytes = record;
+        }
         size_t offset = 1;  // past the deletion flag: deleted records load too
         // With room for every cell of the record above the reserve, no cell
         // of it can reach the reserve: the free figure is looked at per cell
         // only near it.
         const bool roomy = mem_free_bytes() > MEMORY_RESERVE + sizeof(Cell) * (static_cast<size_t>(field_count) + 1);
+        // Then the budget is charged for the record's cells at once.
+        size_t charged = 0;
+        if (roomy && mem_reserve(sizeof(Cell) * static_cast<size_t>(field_count))) charged = static_cast<size_t>(field_count);
         for (int i = 0; i < field_count; ++i) {
             size_t width = fields[i].width;
             size_t have = offset < record_length ? record_length - offset : 0;
             if (have > width) have = width;
-            const unsigned char* field = record + offset;
+            const unsigned char* field = bytes + offset;
             offset += width;
             char type = fields[i].type;
             bool number = false;
@@ -304,18 +324,21 @@ const char* read_records(Stream& s, uint32_t record_count, uint16_t header_lengt
             } else {
                 text[len] = 0;
             }
-            Cell* cell = cell_new(static_cast<int>(j), i);
+            Cell* cell = charged > 0 ? cell_new_charged(static_cast<int>(j), i) : cell_new(static_cast<int>(j), i);
+            if (cell && charged > 0) --charged;
             if (cell && !roomy && mem_free_bytes() <= MEMORY_RESERVE) {
                 cell_free(static_cast<int>(j), i);
                 cell = nullptr;
             }
             if (!cell) {
+                mem_unreserve(sizeof(Cell) * charged);
                 table_modified = 0;
                 return DBF_OUT_OF_MEMORY;
             }
             if (number) cell_set_number(cell, value);
             else cell_set_text_n(cell, text, len);
         }
+        mem_unreserve(sizeof(Cell) * charged);  // what the record's empty fields did not take
     }
     return DBF_LOADED;
 }

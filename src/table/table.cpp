@@ -158,10 +158,13 @@ void free_every_cell() {
 
 Cell* cell_new(int row, int col) {
     if (!mem_reserve(sizeof(Cell))) return nullptr;
-    if (!free_cells && !pool_grow()) {
-        mem_unreserve(sizeof(Cell));
-        return nullptr;
-    }
+    Cell* c = cell_new_charged(row, col);
+    if (!c) mem_unreserve(sizeof(Cell));
+    return c;
+}
+
+Cell* cell_new_charged(int row, int col) {
+    if (!free_cells && !pool_grow()) return nullptr;
     Cell* c = free_cells;
     free_cells = next_free(c);
     std::memset(c, 0, sizeof *c);

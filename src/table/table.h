@@ -114,6 +114,10 @@ void table_names_init();
 void table_reset();
 void table_extent();
 Cell* cell_new(int row, int col);
+// cell_new for a caller that has charged the budget for the cell itself (the
+// table-file reader charges a record's cells at once). Null only when the
+// memory behind the budget is short.
+Cell* cell_new_charged(int row, int col);
 void cell_free(int row, int col);
 bool row_is_empty(int row);
 // Numbers in the column (> 0), minus the text cells when it holds any (< 0),
