@@ -265,7 +265,7 @@ void print_log_rank(const LifeTableRun& run)
         win_puts("\n\n No test: fewer than two samples are at risk at an event time.");
         break;
     case LOG_RANK_SINGULAR:
-        win_puts("\n\n No test: the events leave no variance between the samples.");
+        win_puts("\n\n No test: the variance of the events is zero.");
         break;
     }
 }
