@@ -422,6 +422,36 @@ TEST(LifeTableScreen, DialogueShowsEachChoiceBesideItsQuestion)
     EXPECT_EQ(text_at(run.shot(2), 10, 65, 1), "┌");
 }
 
+TEST(LifeTableScreen, ElevenIncludedSamplesKeepTheirNamesApartAndTheTestFitsOnePage)
+{
+    // Every sample but the censoring one: the names run down rows 9 to 18;
+    // the eleventh has no row left and follows the tenth after a blank.
+    // The log-rank page holds all eleven lines and the test (df = 10).
+    std::vector<Arm> arms;
+    for (int i = 0; i < 11; i++) {
+        Arm a;
+        for (int k = 0; k < 10; k++)
+            a.push_back({static_cast<float>(k + i + 1), false});
+        arms.push_back(a);
+    }
+    const Outcome run =
+        run_life("<Enter><Enter>" + repeat("<Down><Enter>", 11) + "<Shot><Esc>" + repeat("<Shot>x", 12) + "n",
+                 [&] { put_arms(arms); });
+    ASSERT_EQ(run.r.shots.size(), 13u);
+    const ScreenModel& names = run.shot(0);
+    expect_at(names, 9, 42, "   2·sample ");
+    expect_at(names, 17, 42, "   10·sample ");
+    // (At the twelfth picker, whose box covers the name's last letter.)
+    expect_at(names, 18, 42, "   11·sample 12·sampl");
+    const ScreenModel& lr = run.shot(12);
+    expect_row(lr, 1, " LOG-RANK TEST (Mantel-Cox), all observations:");
+    expect_at(lr, 14, 0, "  12·sample        10 ");
+    expect_row(lr, 15, "");
+    expect_at(lr, 16, 0, " Chi-squared: ............. = ");
+    EXPECT_NE(inner(lr, 16).find("(df=10)"), std::string::npos);
+    expect_more_prompt(lr);
+}
+
 TEST(LifeTableScreen, EscapesAndUndefinedSamplesEndWithThePromptAndNoGraph)
 {
     struct Case {

@@ -162,7 +162,12 @@ bool choose(LifeTableRun& run)
             run.rows[i].reset();
             break;
         }
-        win_goto(i + 9, 45);
+        // One name a row from row 9; the eleventh finds no row of its own
+        // and follows the tenth on the last row after a blank.
+        if (i + 9 < win_inner_rows())
+            win_goto(i + 9, 45);
+        else
+            win_puts(" ");
         win_puts(sample_names[s]);
         current_sample = s;
         run.sample_number[i] = s;
