@@ -6,8 +6,9 @@
 // The lines' numbers are worked by hand from the product-limit rule (each
 // case says how); the log-rank numbers are R's (survival::survdiff, rho = 0,
 // in tests/fixtures/survival_reference.txt); the pixel positions of the
-// curves were worked out in single precision by a separate script (Python,
-// each value rounded through a 4-byte float) from the scales' formulas.
+// curves were worked out in single precision apart from the program, from
+// the scales' formulas, by tests/fixtures/survival_curve_pixels.py (Python,
+// each value rounded through a 4-byte float; its output beside it).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -769,7 +770,7 @@ TEST(SurvivalCurve, TimeTicksStartAtTheMultipleOfTheStepNextToTheSmallestTime)
     // smallest, step): the next multiple of step for a smallest time up to
     // step, else the one below it, left of the frame: in the margin at time
     // 10 for 12..95, off the surface for 15..60 and 3.2..4.5 (rem(-2.2, 1)
-    // = -0.2). Positions worked in single precision by the separate script.
+    // = -0.2). Positions worked in single precision by survival_curve_pixels.py.
     struct Case {
         float smallest, largest;
         std::vector<int> ticks;  // x on the surface
