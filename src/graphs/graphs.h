@@ -181,3 +181,15 @@ int graph_write_png(const GraphSurface& pixels, const std::string& host_path);
 // host_path. 0, or -1 when all 999 exist or the directory cannot be read:
 // then no name is given and nothing is ever overwritten.
 int graph_png_next_name(const std::string& host_dir, std::string& host_path);
+
+// ---------------------------------------------------------------- survival curve
+
+// The Kaplan-Meier curves of a life table, one step function per sample in
+// the line styles solid, dotted, centre line, solid again, ..., each named
+// at its end. Sample i has counts[i] observations: the rows row_lists[i]
+// (ascending by time in time_column) and survival[i], the survival
+// proportion after each one's time group (null: no curve). smallest and
+// largest span the time axis; a range below 1e-10 shows nothing and asks
+// nothing.
+void survival_curve(int censor_sample, int time_column, int samples, const int* sample_numbers, const int* counts,
+                    const int16_t* const* row_lists, const float* const* survival, float smallest, float largest);

@@ -66,7 +66,7 @@ int main_menu() {
     menu_item(9, 0, " Mantel-Haenszel test (2x2 tables)                  ", 'M', 47, ITEM_CLOSE_FIRST,
               not_available, 0, 0);
     menu_item(11, 0, " Life table (Kaplan-Meier)                          ", 'L', 48, ITEM_CLOSE_FIRST,
-              not_available, 0, 0);
+              life_table, 0, 0);
     if ((e = menu_end(41, MENU_REMEMBER, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
 
     menu_item(0, 45, " Quantitative variables ", 'Q', 50, ITEM_HAS_MENU, nullptr, 0, 0);
