@@ -22,3 +22,16 @@ void read_two_counts(int row, int col, long* first, long* second);
 // side, with the Wait! window shown while they are searched.
 // 0 <= x <= n <= 1000, 0 < a < 0.25, p = x/n.
 void exact_proportion_limits(long x, long n, float p, float a, float* lo, float* hi);
+
+// ---------------------------------------------------------------- contingency tables
+
+void cross_table();
+void rxk_table_test();
+void mantel_haenszel_test();
+
+// The distinct texts of the text cells of a column over the rows of a
+// sample, in ascending byte order (unsigned, case-sensitive), closed by a
+// null entry: pointers into the cells, valid while the table is unchanged.
+// list has room for 752 entries (every row and the null entry). Returns
+// their number.
+int collect_text_values(const char** list, int sample, int column);
