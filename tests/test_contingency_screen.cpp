@@ -18,6 +18,7 @@
 
 #include "analyses/analyses.h"
 #include "harness.h"
+#include "stats/stats.h"
 #include "ui/ui.h"
 
 using qtest::attr_at;
@@ -748,6 +749,298 @@ TEST(RxkScreen, AStopAfterAPartitionClearsIt)
         EXPECT_EQ(inner(s, r), BLANK) << r;
     EXPECT_EQ(attr_at(s, TOP + 7, LEFT + 1), 0x11);
     EXPECT_EQ(inner(s, 16).substr(0, 49), " Ranksum for trend: n1= 17  Rs(1)= 265.0  t= 2.72");
+}
+
+// ---------------------------------------------------------------- Mantel-Haenszel
+
+// Strata as rows of columns 0 to 3 (a, b, c, d) from `first`, in `sample`.
+void put_strata(int sample, int first, const std::vector<MhCounts>& strata)
+{
+    int row = first;
+    for (const MhCounts& m : strata) {
+        qtest::put_number(row, 0, m.a);
+        qtest::put_number(row, 1, m.b);
+        qtest::put_number(row, 2, m.c);
+        qtest::put_number(row, 3, m.d);
+        row++;
+    }
+    members(sample, first, static_cast<int>(strata.size()));
+}
+
+const std::string FOUR_COLUMNS = "<Enter>" + pick(0) + pick(1) + pick(2) + pick(3);
+const std::string MH_HEADER = "  Total Cas(+) Cas(-) Ctrl(+) Ctrl(-)  Odds ratio (95% confidence interval)";
+
+// Rows 0 to rows.size() - 1 of the report as given; every later row blank
+// up to the pause.
+void expect_rows(const ScreenModel& s, const std::vector<std::string>& rows)
+{
+    for (size_t r = 0; r < 18; r++)
+        EXPECT_EQ(inner(s, static_cast<int>(r)), r < rows.size() ? line(rows[r]) : BLANK) << "row " << r;
+}
+
+TEST(MantelHaenszelScreen, StrataPooledTestAndHomogeneity)
+{
+    struct Case {
+        const char* name;
+        std::vector<MhCounts> strata;
+        std::vector<std::string> rows;
+    };
+    // Per stratum a d / (b c) and Woolf's exp(ln OR -+ 1.96 sqrt(1/a + 1/b +
+    // 1/c + 1/d)), worked by hand; pooled: R mantelhaen.test(correct = TRUE)
+    // gives X2 and the estimate; the pooled Woolf and the test-based limits
+    // and Breslow-Day-Tarone as in tests/fixtures/contingency_reference.R
+    // (lines "mhlimits" and "bd"). The first set is homogeneous (BD X2 =
+    // 0.032320, below 1: p = 1), the second has opposite odds ratios (BD
+    // X2 = 9.8275, pchisq: p = 0.0017192).
+    const std::vector<Case> cases = {
+        {"homogeneous",
+         {{12, 8, 6, 14}, {20, 10, 12, 18}},
+         {"1·sample", "", MH_HEADER, "     40     12      8       6      14       3.5     0.94 to 13",
+          "     60     20     10      12      18         3        1 to 8.6",
+          "    100  POOLED ESTIMATE OF ODDS RATIO=    3.19      1.4 to 7.2", "",
+          " X²(mh)=6.669  df=1 p< 0.00981  OR(mh)=    3.19      1.3 to 7.7", "",
+          " Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):",
+          " X²(bd)=0.03232 df=1 p< 1.00000"}},
+        {"heterogeneous",
+         {{30, 70, 10, 90}, {25, 25, 30, 20}},
+         {"1·sample", "", MH_HEADER, "    200     30     70      10      90      3.86      1.8 to 8.4",
+          "    100     25     25      30      20     0.667      0.3 to 1.5",
+          "    300  POOLED ESTIMATE OF ODDS RATIO=    1.68     0.96 to 2.9", "",
+          " X²(mh)=3.429  df=1 p< 0.06406  OR(mh)=    1.68     0.97 to 2.9", "",
+          " Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):",
+          " X²(bd)=9.828  df=1 p< 0.00172"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [&] {
+            put_strata(0, 0, {c.strata[0]});
+            // Not strata: an empty cell in row 1, row 2 outside the sample.
+            qtest::put_number(1, 0, 5.0f);
+            qtest::put_number(1, 1, 5.0f);
+            qtest::put_number(1, 3, 5.0f);
+            members(0, 1, 1);
+            put_strata(1, 2, {{1, 1, 1, 1}});
+            put_strata(0, 3, {c.strata[1]});
+        });
+        expect_report(run);
+        EXPECT_NE(qtest::row_text(run.shot(), 4).find(" MANTEL-HAENSZEL CHI-SQUARED TEST "), std::string::npos);
+        expect_rows(run.shot(), c.rows);
+        EXPECT_EQ(run.r.bells, 0);
+    }
+}
+
+TEST(MantelHaenszelScreen, SingleStratumPoolsToItself)
+{
+    // sum V = 20 x 20 x 18 x 22 / (40^2 x 39) = 2.5385, X2 = 2.5^2 / 2.5385
+    // = 2.4621 (R mantelhaen.test needs two strata; pchisq gives p =
+    // 0.11662); test-based limits 3.5^(1 -+ 1.96 / 1.5691) = 0.73, 16.7.
+    // One stratum: no test of homogeneity.
+    const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [] { put_strata(0, 0, {{12, 8, 6, 14}}); });
+    expect_report(run);
+    expect_rows(run.shot(), {"1·sample", "", MH_HEADER, "     40     12      8       6      14       3.5     0.94 to 13",
+                             "     40  POOLED ESTIMATE OF ODDS RATIO=     3.5     0.94 to 13", "",
+                             " X²(mh)=2.462  df=1 p< 0.11662  OR(mh)=     3.5     0.73 to 17"});
+}
+
+TEST(MantelHaenszelScreen, RuleOfFiveOnlyWarns)
+{
+    // E = 5 x 4 / 10 = 2 and the largest a is 3 + 1 = 4: closer than 5.
+    // V = 5 x 5 x 4 x 6 / (100 x 9), X2 = 0.25 / V = 0.375, p = 1 below 1;
+    // OR = 6 with exp(ln 6 -+ 1.96 sqrt(25/12)) = 0.35, 1.0e2 and test-based
+    // 6^(1 -+ 1.96 / sqrt(0.375)) = 0.019, 1.9e3 (worked by hand).
+    const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [] { put_strata(0, 0, {{3, 2, 1, 4}}); });
+    expect_report(run);
+    expect_rows(run.shot(), {"1·sample", "", MH_HEADER, "     10      3      2       1       4         6     0.35 to 1e+02",
+                             "     10  POOLED ESTIMATE OF ODDS RATIO=       6     0.35 to 1e+02", "",
+                             " Invalid test: Violation of the 'rule of 5'", "",
+                             " X²(mh)=0.375  df=1 p< 1.00000  OR(mh)=       6    0.019 to 1.9e+03"});
+}
+
+TEST(MantelHaenszelScreen, QuantitiesWithoutAValueSaySo)
+{
+    struct Case {
+        const char* name;
+        std::vector<MhCounts> strata;
+        std::vector<std::string> rows;  // from row 3
+    };
+    const std::vector<Case> cases = {
+        // a = 0: odds ratio 0, no interval (ln 0); every a d = 0: ORmh = 0,
+        // no test-based limits (0 to a power). Rule of 5: sum E = 1.3333 +
+        // 2.5 against the largest sum 4 + 3. R mantelhaen.test(correct =
+        // TRUE): X2 = 1.8745, p = 0.17096, estimate 0.
+        {"zero cells",
+         {{0, 5, 4, 6}, {2, 3, 1, 0}},
+         {"     15      0      5       4       6         0", "      6      2      3       1       0         0",
+          "     21  POOLED ESTIMATE OF ODDS RATIO=       0", "", " Invalid test: Violation of the 'rule of 5'", "",
+          " X²(mh)=1.874  df=1 p< 0.17096  OR(mh)=       0  limits undefined"}},
+        // Every b c = 0: no odds ratio at all (R: estimate Inf); the test
+        // stands: R X2 = 7.8615, p = 0.0050498.
+        {"no b c",
+         {{5, 0, 3, 4}, {6, 2, 0, 5}},
+         {"     12      5      0       3       4", "     13      6      2       0       5",
+          "     25  POOLED ESTIMATE OF ODDS RATIO= undefined (all b*c = 0)", "",
+          " Invalid test: Violation of the 'rule of 5'", "", " X²(mh)=7.862  df=1 p< 0.00505  OR(mh)= undefined"}},
+        // A margin of 0 in every stratum: sum V = 0, no test.
+        {"no variance",
+         {{5, 5, 0, 0}, {0, 0, 3, 4}},
+         {"     10      5      5       0       0", "      7      0      0       3       4",
+          "     17  POOLED ESTIMATE OF ODDS RATIO= undefined (all b*c = 0)", "",
+          " Invalid test: Violation of the 'rule of 5'", "", " X²(mh): no test (every stratum has a margin of 0)"}},
+        // |a - E| = |2 - 4 x 3 / 8| = 0.5: the corrected X2 is 0, p = 1;
+        // the test-based limits would divide by sqrt(X2). OR = 3 with
+        // exp(ln 3 -+ 1.96 sqrt(7/3)) = 0.15, 60 (worked by hand).
+        {"x2 zero",
+         {{2, 2, 1, 3}},
+         {"      8      2      2       1       3         3     0.15 to 60",
+          "      8  POOLED ESTIMATE OF ODDS RATIO=       3     0.15 to 60", "",
+          " Invalid test: Violation of the 'rule of 5'", "",
+          " X²(mh)=0      df=1 p< 1.00000  OR(mh)=       3  limits undefined"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [&] { put_strata(0, 0, c.strata); });
+        expect_report(run);
+        std::vector<std::string> rows = {"1·sample", "", MH_HEADER};
+        rows.insert(rows.end(), c.rows.begin(), c.rows.end());
+        expect_rows(run.shot(), rows);
+        const std::string all = qtest::screen_text(run.shot());
+        for (const char* bad : {"nan", "inf"})
+            EXPECT_EQ(all.find(bad), std::string::npos) << bad;
+    }
+
+    // No row of the sample has four numbers: no stratum at all.
+    const Outcome none = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [] {
+        put_strata(0, 0, {{1, 2, 3, 4}, {5, 6, 7, 8}});
+        cell_free(0, 2);
+        cell_free(1, 0);
+    });
+    expect_report(none);
+    expect_rows(none.shot(), {"1·sample", "", MH_HEADER, "", " No stratum: no row of the sample holds four counts"});
+}
+
+TEST(MantelHaenszelScreen, CountsMustBeWholeAndNotNegative)
+{
+    // 2.0005 is taken as it is; 2.01, 2.9995 and -1 stop the report with the
+    // bell after the strata before it, whichever of the four it is.
+    const Outcome pass = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test,
+                                  [] { put_strata(0, 0, {{2.0005f, 3, 4, 5}, {12, 8, 6, 14}}); });
+    expect_report(pass);
+    EXPECT_EQ(inner(pass.shot(), 3).substr(0, 14), "14.0005 2.0005");
+    EXPECT_EQ(inner(pass.shot(), 5).substr(0, 39), "54.0005  POOLED ESTIMATE OF ODDS RATIO=");
+    EXPECT_EQ(pass.r.bells, 0);
+
+    struct Case {
+        int slot;
+        float value;
+        const char* shown;
+    };
+    for (const Case& c : std::vector<Case>{{1, 2.01f, "2.01"}, {2, 2.9995f, "2.9995"}, {3, -1.0f, "-1"}, {0, 0.5f, "0.5"}}) {
+        SCOPED_TRACE(c.shown);
+        const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [&] {
+            MhCounts bad{20, 10, 12, 18};
+            float* v[] = {&bad.a, &bad.b, &bad.c, &bad.d};
+            *v[c.slot] = c.value;
+            put_strata(0, 0, {{12, 8, 6, 14}, bad, {1, 1, 1, 1}});
+        });
+        expect_report(run);
+        expect_rows(run.shot(), {"1·sample", "", MH_HEADER, "     40     12      8       6      14       3.5     0.94 to 13",
+                                 "", std::string(" Error: The value ") + c.shown + " is negative or not an integer"});
+        EXPECT_EQ(run.r.bells, 1);
+    }
+}
+
+TEST(MantelHaenszelScreen, ColumnChoices)
+{
+    // Column 4 holds text and is refused; column 0 chosen twice asks the
+    // second slot again.
+    const std::string keys = "<Down><Down><Down><Enter>" + pick(4) + "<Shot>" + pick(0) + pick(0) + "<Shot>" + pick(1) +
+                             pick(2) + pick(3) + "<Shot>x";
+    const Outcome run = run_keys(keys, mantel_haenszel_test, [] {
+        put_strata(3, 0, {{12, 8, 6, 14}});
+        qtest::put_text(0, 4, "TXT");
+        std::strcpy(column_names[0], "cas_pos");
+        std::strcpy(column_names[1], "cas_neg");
+    });
+    expect_report(run, 3);
+    const ScreenModel& first = run.shot(0);
+    EXPECT_EQ(text_at(first, TOP + 1, LEFT, 10), " 4·sample ");
+    EXPECT_EQ(inner(first, 3).substr(0, 25), "   Cases 'Positive'   -->");
+    EXPECT_EQ(inner(first, 4).substr(0, 25), "    Cases 'Negative'     ");
+    EXPECT_EQ(text_at(first, 6, 36, 1), "┌");  // the picker again
+    const ScreenModel& again = run.shot(1);
+    EXPECT_EQ(inner(again, 3).substr(0, 34), "   Cases 'Positive'   cas_pos     ");
+    EXPECT_EQ(inner(again, 4).substr(0, 25), "    Cases 'Negative'  -->");
+    EXPECT_EQ(inner(again, 5).substr(0, 25), " Controls 'Positive'     ");
+    EXPECT_EQ(inner(run.shot(2), 3), line("     40     12      8       6      14       3.5     0.94 to 13"));
+}
+
+TEST(MantelHaenszelScreen, ChosenSampleBecomesCurrent)
+{
+    int current = -1;
+    qtest::run("<Down><Down><Down><Enter><Esc>x", [&] {
+        mantel_haenszel_test();
+        current = current_sample;
+    });
+    EXPECT_EQ(current, 3);
+}
+
+TEST(MantelHaenszelScreen, PauseAfterEveryThirteenthStratum)
+{
+    // Fourteen equal strata: odds ratio 1 with exp(-+1.96 sqrt(0.4)) = 0.29,
+    // 3.5; Breslow-Day has nothing to find (X2 = 0) with 13 df.
+    const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x<Shot>x", mantel_haenszel_test,
+                                 [] { put_strata(0, 0, std::vector<MhCounts>(14, MhCounts{10, 10, 10, 10})); });
+    expect_report(run, 2);
+    const std::string stratum = "     40     10     10      10      10         1     0.29 to 3.5";
+    const ScreenModel& pause = run.shot(0);
+    for (int r = 3; r <= 15; r++)
+        EXPECT_EQ(inner(pause, r), line(stratum)) << r;
+    EXPECT_EQ(inner(pause, 16), BLANK);
+    expect_more_prompt(pause);
+    const ScreenModel& s = run.shot(1);
+    EXPECT_EQ(inner(s, 12), line(stratum));
+    EXPECT_EQ(inner(s, 13), line("    560  POOLED ESTIMATE OF ODDS RATIO=       1     0.72 to 1.4"));
+    EXPECT_EQ(inner(s, 18), line({{0, " X²(bd)=0      df=13 p< 1.00000"}, {73, ">"}}));
+}
+
+TEST(MantelHaenszelScreen, EveryWayOutEndsAtThePause)
+{
+    struct Case {
+        const char* name;
+        std::string keys;
+        size_t shots;
+        std::string row1;
+    };
+    // Esc at the sample, the sample not defined (a key closes its message),
+    // Esc at the third column.
+    for (const Case& c : std::vector<Case>{{"esc at the sample", "<Esc><Shot>x", 1, BLANK},
+                                           {"sample not defined", "<Down><Enter><Shot>k<Shot>x", 2, line(" 2·sample")},
+                                           {"esc at a column", "<Enter>" + pick(0) + pick(1) + "<Esc><Shot>x", 1,
+                                            line(" 1·sample")}}) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = run_keys(c.keys, mantel_haenszel_test, [] { put_strata(0, 0, {{1, 2, 3, 4}}); });
+        expect_report(run, c.shots);
+        EXPECT_EQ(inner(run.r.shots.back(), 1), c.row1);
+        if (c.shots == 2) {
+            EXPECT_EQ(text_at(run.shot(0), 13, 30, 21), " Sample not defined! ");
+        }
+    }
+}
+
+// ---------------------------------------------------------------- all three
+
+TEST(ContingencyScreens, NoWindowNoReport)
+{
+    // The grid and a few bytes: the report window cannot be had, and each
+    // report returns at once without asking anything.
+    qtest::RunOptions o;
+    o.memory_budget = 15000 * 8 + 100;
+    for (void (*handler)() : {cross_table, rxk_table_test, mantel_haenszel_test}) {
+        const Outcome run = run_keys("", handler, {}, o);
+        EXPECT_FALSE(run.r.exhausted);
+        EXPECT_EQ(run.windows_left, 0);
+        EXPECT_EQ(qtest::row_text(run.r.final_screen, 4), std::string(80, ' '));
+    }
 }
 
 }  // namespace
