@@ -732,6 +732,35 @@ TEST(RxkScreen, ThreeBySevenTurnsAPageBeforeTheWindowsEnd)
     EXPECT_EQ(inner(run.shot(2), 8), inner(page2, 8));  // no page more
 }
 
+TEST(RxkScreen, FiveByFiveEndsWithoutAnEmptyPage)
+{
+    // Sixteen components fill two pages of eight exactly: after the last
+    // one the report waits for no key and wipes nothing. R chisq.test:
+    // 32.497, p = 0.0086107; components (orthonormal decomposition in R)
+    // with pchisq p: only 9.6037 (p = 0.0019419) is below 0.05 / 16.
+    const std::vector<long> counts = {14, 9, 8, 6, 6, 5, 3, 2, 6, 8, 9, 3, 6, 21, 13, 10, 12, 9, 6, 8, 13, 8, 3, 10, 2};
+    const Outcome run = run_keys(grid_keys(5, 5, counts) + "<Shot>x<Shot><Esc><Shot>x", rxk_table_test);
+    expect_report(run, 3);
+    const std::vector<std::string> lines = {
+        " v1 : r1/2 - c1/2  X²=    0.00   NS",         " v2 : r2/3 - c1/2  X²=    0.21   NS",
+        " v3 : r3/4 - c1/2  X²=    2.48   NS",         " v4 : r4/5 - c1/2  X²=    0.10   NS",
+        " v5 : r1/2 - c2/3  X²=    0.11   NS",         " v6 : r2/3 - c2/3  X²=    0.27   NS",
+        " v7 : r3/4 - c2/3  X²=    0.10   NS",         " v8 : r4/5 - c2/3  X²=    2.69   NS",
+        " v9 : r1/2 - c3/4  X²=    2.56   NS",         " v10: r2/3 - c3/4  X²=    9.60  p< 0.0019 *",
+        " v11: r3/4 - c3/4  X²=    4.80  p< 0.0284 ", " v12: r4/5 - c3/4  X²=    0.01   NS",
+        " v13: r1/2 - c4/5  X²=    3.84   NS",         " v14: r2/3 - c4/5  X²=    0.33   NS",
+        " v15: r3/4 - c4/5  X²=    0.52   NS",         " v16: r4/5 - c4/5  X²=    4.88  p< 0.0272 "};
+    for (int page = 0; page < 2; page++) {
+        SCOPED_TRACE(page);
+        const ScreenModel& s = run.shot(static_cast<size_t>(page));
+        EXPECT_EQ(inner(s, 8), line(" N= 200   X²= 32.50   v= 16  p < 0.0086"));
+        for (int v = 0; v < 8; v++)
+            EXPECT_EQ(inner(s, 10 + v), line(lines[static_cast<size_t>(8 * page + v)])) << v;
+        EXPECT_EQ(inner(s, 18), page == 0 ? line({{73, ">>"}}) : BLANK);
+    }
+    EXPECT_EQ(field_attr(run.shot(1), 4, 4), 0x70);  // waiting in the grid
+}
+
 TEST(RxkScreen, AStopAfterAPartitionClearsIt)
 {
     // 12 5 9 / 7 14 3 with its partition; then 0 in place of 9: column 3
