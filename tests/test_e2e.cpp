@@ -87,7 +87,7 @@ TEST(EndToEnd, AltPPrintsToThePrinterFile) {
     ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
     t.keys("x");
     t.keys("p");
-    t.keys("m");
+    t.keys("l");
     ASSERT_TRUE(t.wait_for("Not available yet"));
     t.keys("M-p");
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

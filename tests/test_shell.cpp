@@ -167,7 +167,7 @@ TEST(Shell, ExitWithUnsavedTableAndNoEnterStays) {
 }
 
 TEST(Shell, PlaceholderItemsSayNotAvailableYet) {
-    auto r = qtest::run_program("xpm<Shot>k<Shot>");
+    auto r = qtest::run_program("xpl<Shot>k<Shot>");
     ASSERT_EQ(r.shots.size(), 2u);
     EXPECT_EQ(text_at(r.shots[0], 12, 29, 22), " Not available yet    ");
     EXPECT_EQ(attr_at(r.shots[0], 12, 30), 79);
@@ -178,9 +178,9 @@ TEST(Shell, PlaceholderItemsSayNotAvailableYet) {
 }
 
 TEST(Shell, MouseOpensPullDownsAndRunsItems) {
-    // Click Proportions on the bar, then Mantel-Haenszel, then close the
-    // box with a right click; a right click on the bar ends the run (rebuilt).
-    auto r = qtest::run_program("x<Click 2,30><Shot><Click 13,30><Shot><RClick 0,0><RClick 0,0><Shot>");
+    // Click Proportions on the bar, then Life table, then close the box
+    // with a right click; a right click on the bar ends the run (rebuilt).
+    auto r = qtest::run_program("x<Click 2,30><Shot><Click 15,30><Shot><RClick 0,0><RClick 0,0><Shot>");
     ASSERT_EQ(r.shots.size(), 3u);
     EXPECT_EQ(text_at(r.shots[0], 4, 26, 22), " cross Table of charac");
     EXPECT_EQ(text_at(r.shots[1], 12, 29, 20), " Not available yet  ");
@@ -380,7 +380,7 @@ TEST(Shell, LogFactorialTable) {
 }
 
 TEST(Shell, AltPPrintsTheActiveWindowWhenThePrinterIsReady) {
-    auto r = qtest::run_program("xpm<Alt-P><Shot>k");
+    auto r = qtest::run_program("xpl<Alt-P><Shot>k");
     // The box of rows 11-13, columns 29-50, then two line ends.
     std::string box = std::string(22, ' ') + "\r\n" + " Not available yet    \r\n" + std::string(22, ' ') + "\r\n\n\n";
     EXPECT_EQ(r.printer, box);
@@ -391,7 +391,7 @@ TEST(Shell, AltPPrintsTheActiveWindowWhenThePrinterIsReady) {
 TEST(Shell, AltPWithPrinterNotReadyAsksAndOtherKeySkips) {
     qtest::RunOptions o;
     o.printer_ready = false;
-    auto r = qtest::run_program("xpm<Alt-P><Shot>x<Shot>k", o);
+    auto r = qtest::run_program("xpl<Alt-P><Shot>x<Shot>k", o);
     EXPECT_EQ(r.printer, "");
     EXPECT_EQ(text_at(r.shots.at(0), 12, 24, 31), " Make sure, printer is ready ! ");
     EXPECT_EQ(text_at(r.shots.at(1), 12, 29, 20), " Not available yet  ");

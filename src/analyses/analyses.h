@@ -53,3 +53,16 @@ struct LifeTableSample {
 void life_table_sample(int sample, int time_column, int censor_sample, int16_t* rows, LifeTableSample& out);
 // The log-rank test over every observation of count samples.
 LogRankTest life_table_log_rank(const LifeTableSample* samples, int count);
+
+// ---------------------------------------------------------------- contingency tables
+
+void cross_table();
+void rxk_table_test();
+void mantel_haenszel_test();
+
+// The distinct texts of the text cells of a column over the rows of a
+// sample, in ascending byte order (unsigned, case-sensitive), closed by a
+// null entry: pointers into the cells, valid while the table is unchanged.
+// list has room for 752 entries (every row and the null entry). Returns
+// their number.
+int collect_text_values(const char** list, int sample, int column);

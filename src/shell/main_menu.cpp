@@ -52,7 +52,7 @@ int main_menu() {
     menu_item(0, 24, " Proportions/rates ", 'P', 40, ITEM_HAS_MENU, nullptr, 0, 0);
     if ((e = menu_begin(3, 25, 16, 78, 0, 23, 16, nullptr)) != 0) return e;
     menu_item(0, 0, " cross Table of character colums                    ", 'T', 41, ITEM_CLOSE_FIRST,
-              not_available, 0, 0);
+              cross_table, 0, 0);
     menu_item(2, 0, " Binomial distribution                [Direct input]", 'B', 42, ITEM_CLOSE_FIRST,
               binomial_distribution, 0, 0);
     menu_item(3, 0, " Single proportion (conf. lim. of p ) [Direct input]", 'S', 43, ITEM_CLOSE_FIRST,
@@ -62,9 +62,9 @@ int main_menu() {
     menu_item(6, 0, " Paired 2x2 table (Binomial, McNemar) [Direct input]", 'P', 45, ITEM_CLOSE_FIRST,
               paired_2x2_table, 0, 0);
     menu_item(8, 0, " Chi-squared test (rxk table) & trend [Direct input]", 'C', 46, ITEM_CLOSE_FIRST,
-              not_available, 0, 0);
+              rxk_table_test, 0, 0);
     menu_item(9, 0, " Mantel-Haenszel test (2x2 tables)                  ", 'M', 47, ITEM_CLOSE_FIRST,
-              not_available, 0, 0);
+              mantel_haenszel_test, 0, 0);
     menu_item(11, 0, " Life table (Kaplan-Meier)                          ", 'L', 48, ITEM_CLOSE_FIRST,
               life_table, 0, 0);
     if ((e = menu_end(41, MENU_REMEMBER, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
