@@ -327,6 +327,23 @@ struct Graph {
     }
 };
 
+// True when the dots of the image in the box of a text at (x, y) are those
+// of the text drawn alone in colour 15 on a blank 640 x 480 surface.
+bool shows_text(const HeadlessGraph& g, int x, int y, const char* text) {
+    GraphSurface alone = graph_pixel_surface();
+    gr_select(&alone);
+    gr_set_colour(15);
+    gr_text(x, y, text);
+    const int w = gr_text_width(text), h = gr_text_height(text);
+    gr_select(nullptr);
+    for (int yy = y; yy < y + h; yy++)
+        for (int xx = x; xx < x + w; xx++) {
+            const size_t at = static_cast<size_t>(yy * 640 + xx);
+            if (g.pixels.at(at) != alone.dots.at(at)) return false;
+        }
+    return true;
+}
+
 // The test with the keys, then Yes to the graph and a shot of it.
 Graph plot(const std::vector<std::vector<float>>& groups, const std::string& picks, bool pixels) {
     static std::vector<std::vector<float>> g;
@@ -398,6 +415,20 @@ TEST(NSamplePlot, StripsOfSamplesPickedSixThenFiveLieInsideTheFrame) {
     // margin: no observation was pushed out.
     for (int y = 16; y <= 463; y++)
         for (int x = 602; x < 640; x++) ASSERT_EQ(p.px(x, y), 0) << x << "," << y;
+}
+
+TEST(NSamplePlot, LabelsAndTheHeadingOfOneGroupOnThePixelSurface) {
+    // One group: p = 1.0 in the heading at (0, 0). Three strips of 559 / 3
+    // dots: sample 1 centred at x 133, "n1=5" from x 133 - 24 on the bottom
+    // text line (y 479 - 8); max and min at the frame's edges, 4 dots up.
+    const Graph p = plot({{1, 2, 3, 4, 9}}, "<Enter><Enter><Esc>", true);
+    ASSERT_FALSE(p.r.exhausted);
+    ASSERT_TRUE(p.g().shown && p.g().image);
+    EXPECT_TRUE(shows_text(p.g(), 0, 0, "weight     N=5     p < 1.0000"));
+    EXPECT_TRUE(shows_text(p.g(), 109, 471, "n1=5"));
+    EXPECT_TRUE(shows_text(p.g(), 0, 12, "9"));
+    EXPECT_TRUE(shows_text(p.g(), 0, 459, "1"));
+    EXPECT_FALSE(shows_text(p.g(), 110, 471, "n1=5"));  // the check sees a shift of one dot
 }
 
 TEST(NSamplePlot, LabelsAndTheHeadingOfOneGroupOnTheCellSurface) {
