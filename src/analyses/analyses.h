@@ -7,6 +7,11 @@
 // stats/, and its menu item in shell/main_menu.cpp.
 #pragma once
 
+#include <cstdint>
+
+#include "stats/stats.h"
+#include "table/table.h"
+
 // ---------------------------------------------------------------- tests on proportions
 
 void binomial_distribution();
@@ -66,3 +71,57 @@ void mantel_haenszel_test();
 // list has room for 752 entries (every row and the null entry). Returns
 // their number.
 int collect_text_values(const char** list, int sample, int column);
+
+// ---------------------------------------------------------------- quantitative variables: median, n-sample test
+
+struct GroupEntry;
+
+void median_single_variable();
+void n_sample_test();
+
+// qsort comparator of arrays whose elements begin with a 16-bit row index:
+// by the rows' values in current_column (both cells numbers), -1, 0 or 1.
+int compare_rows_by_value(const void* a, const void* b);
+
+// The numbers of the median report: rows (room for last_row + 1; table_extent
+// first) gets the n rows of the sample that hold a number in the column,
+// sorted ascending by value (current_column becomes the column); the report
+// is of their values taken in row order.
+MedianReport median_compute(int sample, int column, int16_t* rows, int* n);
+
+// The groups of an n-sample test as they are picked: their entries lie in
+// the entry list one group after the other, each group in row order.
+struct NSampleGroups {
+    int k = 0;        // groups accepted
+    int n_total = 0;  // N: entries in the list
+    int sample[MAX_SAMPLES] = {};
+    int count[MAX_SAMPLES] = {};
+    float median_of_sample[MAX_SAMPLES] = {};  // indexed by sample number
+};
+// A row holding a number in the column that the sample shares with the
+// sample of an earlier group (the first such group in picking order).
+struct GroupOverlap {
+    int row;
+    int sample;
+};
+// Append the rows of the sample that hold a number in the column to the
+// entry list after the groups' entries (the list has room for last_row + 1).
+// Returns the count, or -1 when a row belongs to an earlier group's sample
+// too (overlap says where). The group is not accepted yet.
+int n_sample_collect(const NSampleGroups& groups, int sample, int column, GroupEntry* entries,
+                     GroupOverlap* overlap);
+// Accept the count entries just collected as a group (count > 0): its median
+// of its own values.
+void n_sample_accept(NSampleGroups& groups, int sample, int count, int column, const GroupEntry* entries);
+// All values ranked together, and the test the number of groups gives: the
+// Kruskal-Wallis test for three or more, Mann-Whitney for two. The entry
+// list is then sorted ascending by value (current_column becomes the column).
+struct NSampleResult {
+    NSampleRanks ranks;
+    KruskalWallis kw;
+    MannWhitney mw;
+};
+NSampleResult n_sample_compute(const NSampleGroups& groups, int column, GroupEntry* entries);
+// The median of the differences first-picked group minus second-picked
+// group, read from the table, with its limits.
+MedianDifference n_sample_median_difference(const NSampleGroups& groups, int column);

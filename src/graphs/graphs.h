@@ -193,3 +193,30 @@ int graph_png_next_name(const std::string& host_dir, std::string& host_path);
 // nothing.
 void survival_curve(int censor_sample, int time_column, int samples, const int* sample_numbers, const int* counts,
                     const int16_t* const* row_lists, const float* const* survival, float smallest, float largest);
+
+// ---------------------------------------------------------------- median plot and n-sample plot
+
+// One value of the n-sample test: its row and the sample of its group.
+struct GroupEntry {
+    int16_t row;
+    int16_t sample;
+};
+
+// The cumulative distribution of the numbers of current_column within
+// current_sample: rows holds the n rows of the values, sorted ascending by
+// value; the median is marked by a dotted line. Nothing is asked and nothing
+// drawn when the values lie within 0.00001 of each other (or their range is
+// not finite).
+void median_plot(const int16_t* rows, int n, float median);
+
+// The dot plot of the n-sample test: the n entries sorted ascending by their
+// value in current_column; k groups with their sample numbers and counts in
+// picking order; the groups' medians indexed by sample number; the test's p
+// for the heading. Nothing is asked and nothing drawn when every value is the
+// same (or their range is not finite).
+void n_sample_plot(const GroupEntry* entries, int n, int k, const int* samples, const int* counts,
+                   const float* medians, float p);
+// The number of equal strips the frame is divided into: the largest sample
+// number of the groups + 1, at least 3, so that the strip of every group
+// (strip g for sample g) lies inside the frame.
+int n_sample_slots(const int* samples, int k);

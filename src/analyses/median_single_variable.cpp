@@ -1,0 +1,193 @@
+// Quantitative variables, Median of single variable: for one numeric column
+// within one sample the number of values, mean, standard deviation and
+// standard error, the minimum, eleven percentiles and the maximum, and the
+// distribution-free confidence limits of the median at 99, 95, 90 and 80 %,
+// as one fixed form; then the median plot is offered.
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "analyses/analyses.h"
+#include "report.h"
+#include "dialogs/dialogs.h"
+#include "graphs/graphs.h"
+#include "platform/platform.h"
+#include "stats/stats.h"
+#include "table/table.h"
+#include "ui/ui.h"
+
+namespace {
+
+// What the form hands on to the plot: nothing unless the report ran through.
+struct MedianPlotArgs {
+    bool shown = false;
+    int n = 0;
+    float median = 0;
+};
+
+MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows);
+void print_percentiles(const MedianReport& r);
+void print_limits(const MedianReport& r);
+
+}  // namespace
+
+void median_single_variable()
+{
+    std::optional<BudgetArray<int16_t>> rows;
+    MedianPlotArgs plot;
+    {
+        ReportWindow report(" MEDIAN ", 0x70, 0x71);
+        if (!report.is_open())
+            return;
+        plot = median_form(rows);
+    }
+    if (plot.shown)
+        median_plot(rows->data(), plot.n, plot.median);
+}
+
+int compare_rows_by_value(const void* a, const void* b)
+{
+    int16_t ra, rb;
+    std::memcpy(&ra, a, sizeof ra);
+    std::memcpy(&rb, b, sizeof rb);
+    const double d = static_cast<double>(cell_number(table_cell(ra, current_column))) -
+                     cell_number(table_cell(rb, current_column));
+    return d < 0 ? -1 : d > 0 ? 1 : 0;
+}
+
+MedianReport median_compute(int sample, int column, int16_t* rows, int* n)
+{
+    std::vector<float> values;
+    int count = 0;
+    for (int row = 0; row <= last_row; row++) {
+        const Cell* c = table_cell(row, column);
+        if (sample_members[sample][row] && cell_is_number(c)) {
+            rows[count++] = static_cast<int16_t>(row);
+            values.push_back(cell_number(c));
+        }
+    }
+    *n = count;
+    const MedianReport r = median_report(values.data(), count);
+    current_column = column;
+    std::qsort(rows, static_cast<size_t>(count), sizeof *rows, compare_rows_by_value);
+    return r;
+}
+
+namespace {
+
+// The dialogue and the form, in the report window; every path ends at the
+// "more" prompt.
+MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
+{
+    MedianPlotArgs plot;
+    table_extent();
+    win_goto(1, 1);
+    win_puts("Sample        =  ");
+    const int sample = pick_sample(7, 30);
+    if (sample < 0) {
+        more_prompt();
+        return plot;
+    }
+    current_sample = sample;
+    win_puts(sample_names[sample]);
+    if (sample_size[sample] == 0) {
+        sample_not_defined();
+        more_prompt();
+        return plot;
+    }
+
+    win_puts("\n Numeric colum =  ");
+    int column;
+    do
+        column = pick_column(8, 30);
+    while (column >= 0 && column_kind(column) <= 0);
+    if (column < 0) {
+        more_prompt();
+        return plot;
+    }
+    win_puts(column_names[column]);
+
+    rows.emplace(static_cast<size_t>(last_row + 1));
+    if (!rows->ok()) {
+        more_prompt();
+        return plot;
+    }
+    wait_window(1);
+    int n;
+    const MedianReport r = median_compute(sample, column, rows->data(), &n);
+    wait_window(0);
+    if (!r.computed) {
+        more_prompt();
+        return plot;
+    }
+
+    win_goto(1, 60);
+    win_printf("Mean= %g", r.mean);
+    win_goto(2, 51);
+    win_printf("Std_Deviation= %g", r.sd);
+    win_goto(3, 55);
+    win_printf("Std_Error= %g\r N= %d\n\n", r.se, n);
+    print_percentiles(r);
+    print_limits(r);
+    more_prompt();
+
+    plot.shown = true;
+    plot.n = n;
+    plot.median = static_cast<float>(r.median);
+    return plot;
+}
+
+// Rows 6 to 18: the values from column 11, then the labels over the blanks
+// in front of them, with the heading on row 5.
+void print_percentiles(const MedianReport& r)
+{
+    win_printf("\n           %g", static_cast<double>(r.min));
+    for (int j = 0; j < PERCENTILE_PAIRS; j++) {
+        win_putc('\n');
+        if (r.shown[j])
+            win_printf("           %g", r.lower[j]);
+    }
+    for (int j = PERCENTILE_PAIRS - 2; j >= 0; j--) {
+        win_putc('\n');
+        if (r.shown[j])
+            win_printf("           %g", r.upper[j]);
+    }
+    win_printf("\n           %g", static_cast<double>(r.max));
+
+    int row, col;
+    win_where(&row, &col);
+    win_goto(row - 13, col);
+    win_puts("\r        Percentiles   Confidence limits of median\n Min. ---> \n  0.5% ...\n  2.5% ...\n"
+             "  5.0% ...\n 10.0% ...\n 25.0% ...\n Median -> \n 75.0% ...\n 90.0% ...\n 95.0% ...\n"
+             " 97.5% ...\n 99.5%\n Max. --->\r");
+}
+
+// The bracket that joins the two 95 % limits, the limits at the four levels
+// on the rows of the matching percentiles, and the median between them.
+void print_limits(const MedianReport& r)
+{
+    win_goto(8, 30);
+    win_puts("\xC4\xC4\xC4\xC4\xC4\xBF");
+    for (int row = 9; row <= 15; row++) {
+        win_goto(row, 35);
+        win_putc('\xB3');
+    }
+    win_goto(16, 30);
+    win_puts("\xC4\xC4\xC4\xC4\xC4\xD9");
+    win_goto(12, 37);
+    win_puts("95% Confidence interval of the Median");
+
+    for (int j = 0; j < MEDIAN_CI_LEVELS; j++) {
+        if (r.ci_index[j] < 0)
+            continue;
+        win_goto(7 + j, 21);
+        win_printf("...  %g", static_cast<double>(r.ci_lower[j]));
+        win_goto(17 - j, 21);
+        win_printf("...  %g", static_cast<double>(r.ci_upper[j]));
+    }
+    win_goto(12, 21);
+    win_printf("...  %g", r.median);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Quantitative variables, n-sample test: one numeric column compared between
+// one to twelve samples without common rows, all values ranked together with
+// mid-ranks. For each group n, the median and the rank sum; for three or more
+// groups the Kruskal-Wallis test and, when it is significant, the pairs that
+// differ; for two groups the Mann-Whitney test and, when p < 0.10, on request
+// the median of all differences with its limits. Then the n-sample plot is
+// offered.
+#include <cstdlib>
+#include <vector>
+
+#include "analyses/analyses.h"
+#include "report.h"
+#include "dialogs/dialogs.h"
+#include "graphs/graphs.h"
+#include "platform/platform.h"
+#include "stats/stats.h"
+#include "table/table.h"
+#include "ui/ui.h"
+
+namespace {
+
+// What the report hands on to the plot.
+struct NSamplePlotArgs {
+    bool shown = false;
+    float p = 1.0f;
+};
+
+NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries);
+void print_kruskal_wallis(const NSampleGroups& groups, const NSampleResult& res);
+float print_mann_whitney(const NSampleGroups& groups, int column, const NSampleResult& res);
+
+}  // namespace
+
+void n_sample_test()
+{
+    table_extent();
+    BudgetArray<GroupEntry> entries(static_cast<size_t>(last_row + 1));
+    if (!entries.ok())
+        return;
+    NSampleGroups groups;
+    NSamplePlotArgs plot;
+    {
+        ReportWindow report(" N-SAMPLE TEST (Mann-Whitney, Kruskal-Wallis) ", 0x70, 0x71);
+        if (!report.is_open())
+            return;
+        plot = n_sample_report(groups, entries.data());
+    }
+    if (plot.shown)
+        n_sample_plot(entries.data(), groups.n_total, groups.k, groups.sample, groups.count,
+                      groups.median_of_sample, plot.p);
+}
+
+int n_sample_collect(const NSampleGroups& groups, int sample, int column, GroupEntry* entries,
+                     GroupOverlap* overlap)
+{
+    int count = 0;
+    for (int row = 0; row <= last_row; row++) {
+        if (!sample_members[sample][row] || !cell_is_number(table_cell(row, column)))
+            continue;
+        for (int h = 0; h < groups.k; h++)
+            if (sample_members[groups.sample[h]][row]) {
+                *overlap = {row, groups.sample[h]};
+                return -1;
+            }
+        entries[groups.n_total + count++] = {static_cast<int16_t>(row), static_cast<int16_t>(sample)};
+    }
+    return count;
+}
+
+void n_sample_accept(NSampleGroups& groups, int sample, int count, int column, const GroupEntry* entries)
+{
+    std::vector<float> x(static_cast<size_t>(count));
+    for (int i = 0; i < count; i++)
+        x[static_cast<size_t>(i)] = cell_number(table_cell(entries[groups.n_total + i].row, column));
+    const float* values = x.data();
+    groups.median_of_sample[sample] = n_sample_ranks(&values, &count, 1).median[0];
+    groups.sample[groups.k] = sample;
+    groups.count[groups.k] = count;
+    groups.k++;
+    groups.n_total += count;
+}
+
+NSampleResult n_sample_compute(const NSampleGroups& groups, int column, GroupEntry* entries)
+{
+    std::vector<float> x(static_cast<size_t>(groups.n_total));
+    for (int i = 0; i < groups.n_total; i++)
+        x[static_cast<size_t>(i)] = cell_number(table_cell(entries[i].row, column));
+    const float* group[N_SAMPLE_GROUPS_MAX];
+    for (int g = 0, at = 0; g < groups.k; at += groups.count[g], g++)
+        group[g] = x.data() + at;
+    NSampleResult res;
+    res.ranks = n_sample_ranks(group, groups.count, groups.k);
+    res.kw = kruskal_wallis(res.ranks);
+    res.mw = mann_whitney(res.ranks);
+    current_column = column;
+    std::qsort(entries, static_cast<size_t>(groups.n_total), sizeof *entries, compare_rows_by_value);
+    return res;
+}
+
+MedianDifference n_sample_median_difference(const NSampleGroups& groups, int column)
+{
+    std::vector<float> x[2];
+    for (int g = 0; g < 2; g++)
+        for (int row = 0; row <= last_row; row++) {
+            const Cell* c = table_cell(row, column);
+            if (sample_members[groups.sample[g]][row] && cell_is_number(c))
+                x[g].push_back(cell_number(c));
+        }
+    return median_of_differences(x[0].data(), static_cast<int>(x[0].size()), x[1].data(),
+                                 static_cast<int>(x[1].size()));
+}
+
+namespace {
+
+// The dialogue and the report, in the report window; every path ends at the
+// "more" prompt. Row 1 holds the column, row g + 3 group g.
+NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
+{
+    NSamplePlotArgs plot;
+    win_puts("\n Numeric colum:");
+    int column;
+    do
+        column = pick_column(6, 19);
+    while (column >= 0 && column_kind(column) <= 0);
+    if (column < 0) {
+        more_prompt();
+        return plot;
+    }
+    win_goto(1, 16);
+    win_puts(column_names[column]);
+
+    for (int g = 0; g < MAX_SAMPLES; g++) {
+        win_goto(g + 3, 1);
+        win_puts("Sample->");
+        const int sample = pick_sample(7, 23);
+        if (sample < 0)
+            break;
+        bool repeated = false;
+        for (int h = 0; h < groups.k; h++)
+            repeated = repeated || groups.sample[h] == sample;
+        if (repeated)
+            break;
+        current_sample = sample;
+        GroupOverlap overlap{};
+        const int count = n_sample_collect(groups, sample, column, entries, &overlap);
+        if (count < 0) {
+            win_goto(g + 3, 11);
+            win_printf("\n\n Error: (%s has values in common with %s in row %d)", sample_names[sample],
+                       sample_names[overlap.sample], overlap.row + 1);
+            beep();
+            more_prompt();
+            return plot;
+        }
+        win_goto(g + 3, 1);
+        win_printf("%s  n=%5d", sample_names[sample], count);
+        if (count == 0) {
+            sample_not_defined();
+            break;
+        }
+        wait_window(1);
+        n_sample_accept(groups, sample, count, column, entries);
+        wait_window(0);
+        win_goto(g + 3, 40);
+        win_printf("Median= %g", static_cast<double>(groups.median_of_sample[sample]));
+    }
+    if (groups.n_total == 0) {
+        more_prompt();
+        return plot;
+    }
+
+    wait_window(1);
+    const NSampleResult res = n_sample_compute(groups, column, entries);
+    wait_window(0);
+    for (int g = 0; g < groups.k; g++) {
+        win_goto(g + 3, 20);
+        win_printf("RankSum=%9.1f", static_cast<double>(res.ranks.rank_sum[g]));
+    }
+    win_printf("\n           N=%5d  RANKSUM=%9.1f", groups.n_total, res.ranks.rank_total);
+
+    plot.shown = true;
+    if (groups.k >= 3) {
+        print_kruskal_wallis(groups, res);
+        plot.p = res.kw.p;
+    } else if (groups.k == 2) {
+        plot.p = print_mann_whitney(groups, column, res);
+    }
+    more_prompt();
+    return plot;
+}
+
+void print_kruskal_wallis(const NSampleGroups& groups, const NSampleResult& res)
+{
+    const KruskalWallis& kw = res.kw;
+    if (!kw.defined) {
+        // Every value the same: the tie correction divides by zero.
+        win_puts("\n\n Kruskal-Wallis Test:  all values are equal, no test\n");
+        return;
+    }
+    win_printf("\n\n Kruskal-Wallis Test:  KW=%7.3f  KWt=%7.3f    df=%4d     p < %07.5f\n", static_cast<double>(kw.kw),
+               static_cast<double>(kw.kwt), kw.df, p_to_print(kw.p, "%07.5f"));
+    if (!kw.significant)
+        return;
+    beep();
+    more_prompt();
+    for (int i = 0; i < groups.k; i++)
+        for (int j = i + 1; j < groups.k; j++)
+            if (kruskal_wallis_pair(res.ranks, i, j).differs)
+                win_printf("\n (%s - %s) p < 0.05", sample_names[groups.sample[i]], sample_names[groups.sample[j]]);
+}
+
+// The test of two groups and, on request, the median of the differences;
+// returns the test's p for the plot.
+float print_mann_whitney(const NSampleGroups& groups, int column, const NSampleResult& res)
+{
+    const MannWhitney& mw = res.mw;
+    if (!mw.defined) {
+        // Every value the same: the variance of the rank sum is 0.
+        win_puts("\n\n Mann-Whitney two-tailed test:   all values are equal, no test");
+        return mw.p;
+    }
+    win_printf("\n\n Mann-Whitney two-tailed test:   tt(1)=%6.2f     df=%4d     p < %06.4f", static_cast<double>(mw.z),
+               mw.df, p_to_print(mw.p, "%06.4f"));
+    if (mw.significant)
+        beep();
+    if (!mw.offer_median_difference || !confirm("calculate median of difference"))
+        return mw.p;
+
+    wait_window(1);
+    const MedianDifference d = n_sample_median_difference(groups, column);
+    wait_window(0);
+    if (!d.computed)
+        return mw.p;
+    win_printf("\n\n Median differance of '%s' of (%s - %s) = %g", column_names[column], sample_names[groups.sample[0]],
+               sample_names[groups.sample[1]], d.median);
+    win_puts("\n\n Confidence limits of median differences:\n");
+    static const int level[DIFFERENCE_LEVELS] = {90, 95, 99};
+    for (int l = 0; l < DIFFERENCE_LEVELS; l++)
+        if (d.shown[l])
+            win_printf("\n   %d%% limit:    %-11g to         %-11g", level[l], static_cast<double>(d.lower[l]),
+                       static_cast<double>(d.upper[l]));
+    return mw.p;
+}
+
+}  // namespace

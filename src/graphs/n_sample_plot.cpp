@@ -1,0 +1,111 @@
+// The n-sample plot: the values of one numeric column for each group of the
+// n-sample test as a dot plot. One vertical strip per sample number, the
+// value on the vertical axis (largest at the top), every observation a small
+// square, equal values pushed sideways so that none hides another; each
+// group's median a short line with its value, and a dotted line across the
+// frame at the median of all observations. The heading carries the column,
+// N and the test's p.
+#include <algorithm>
+#include <cmath>
+
+#include "graphs/graphs.h"
+#include "stats/stats.h"
+#include "table/table.h"
+
+namespace {
+
+struct NSamplePlot {
+    const GroupEntry* entries;
+    int n;
+    int k;
+    const int* samples;
+    const int* counts;
+    const float* medians;
+    float p;
+    int column;
+};
+
+float value_of(int row, int column) { return cell_number(table_cell(row, column)); }
+
+// a - b trunc(a / b): the remainder of a division truncated toward zero,
+// with the sign of a.
+float rem(float a, float b) { return a - b * std::trunc(a / b); }
+
+void draw(const void* data) {
+    const NSamplePlot& p = *static_cast<const NSamplePlot*>(data);
+    const float min = value_of(p.entries[0].row, p.column);
+    const float max = value_of(p.entries[p.n - 1].row, p.column);
+    const int th = gr_text_height("W");
+    const float sy = static_cast<float>(frame_bottom - frame_top) / (max - min);
+    const float step = static_cast<float>(std::pow(10.0, std::trunc(std::log10(static_cast<double>(max - min)))));
+    const float dxs = static_cast<float>(frame_right - frame_left) / static_cast<float>(n_sample_slots(p.samples, p.k));
+    const auto strip_x = [&](int sample) {
+        return static_cast<int>(static_cast<float>(frame_left) + (static_cast<float>(sample) + 0.5f) * dxs);
+    };
+    const auto value_y = [&](float v) { return static_cast<int>(static_cast<float>(frame_top) + (max - v) * sy); };
+
+    graph_text(0, 0, "%s     N=%d     p < %06.4f", column_names[p.column], p.n,
+               p_to_print(static_cast<double>(p.p), "%06.4f"));
+    graph_text(0, frame_top - th / 2, "%g", static_cast<double>(max));
+    graph_text(0, frame_bottom - th / 2, "%g", static_cast<double>(min));
+
+    // Ticks left of the frame at the multiples of step, from the one at or
+    // above the top edge downward.
+    gr_set_line_style(GR_SOLID, 1);
+    for (float y = static_cast<float>(frame_top) + rem(max + step, step) * sy; y <= static_cast<float>(frame_bottom);
+         y += step * sy) {
+        const int yi = static_cast<int>(y);
+        gr_line(frame_left - 10, yi, frame_left - 2, yi);
+    }
+
+    // Observations as 3 x 3 squares, moved 4 dots right past any square
+    // already drawn at that height.
+    gr_set_line_style(GR_SOLID, 3);
+    for (int i = 0; i < p.n; i++) {
+        const GroupEntry& e = p.entries[i];
+        int x = strip_x(e.sample);
+        const int y = value_y(value_of(e.row, p.column));
+        while (gr_get_pixel(x, y - 1) != 0) x += 4;
+        gr_line(x, y - 1, x, y + 1);
+    }
+
+    // Each group's median and, below the frame, its sample number and count.
+    gr_set_line_style(GR_SOLID, 1);
+    gr_set_colour(15);
+    for (int g = 0; g < p.k; g++) {
+        const int s = p.samples[g];
+        const int xg = strip_x(s);
+        const float m = p.medians[s];
+        const int ym = value_y(m);
+        gr_line(xg - 5, ym, xg + 15, ym);
+        graph_text(xg - 10 - gr_text_width("999"), ym - th / 2, "%g", static_cast<double>(m));
+        graph_text(xg - gr_text_width("n1="), screen_max_y - th, "n%d=%d", s + 1, p.counts[g]);
+    }
+
+    // The median of all observations.
+    const float all = (value_of(p.entries[(p.n - 1) / 2].row, p.column) + value_of(p.entries[p.n / 2].row, p.column)) / 2;
+    const int ya = value_y(all);
+    gr_set_line_style(GR_DOTTED, 1);
+    gr_line(frame_left, ya, frame_right, ya);
+    gr_set_line_style(GR_SOLID, 1);
+    graph_text(0, ya - th / 2, "%g", static_cast<double>(all));
+}
+
+}  // namespace
+
+int n_sample_slots(const int* samples, int k) {
+    int largest = 0;
+    for (int g = 0; g < k; g++) largest = std::max(largest, samples[g]);
+    return std::max(largest + 1, 3);
+}
+
+void n_sample_plot(const GroupEntry* entries, int n, int k, const int* samples, const int* counts,
+                   const float* medians, float p) {
+    if (n < 1 || k < 1) return;
+    NSamplePlot plot{entries, n, k, samples, counts, medians, p, current_column};
+    const float range = value_of(entries[n - 1].row, plot.column) - value_of(entries[0].row, plot.column);
+    if (!std::isfinite(range) || !(range > 0.0f)) return;
+    if (!graph_open()) return;
+    graph_show(draw, &plot);
+    graph_close();
+}

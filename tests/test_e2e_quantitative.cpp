@@ -1,0 +1,204 @@
+// End-to-end: the median and the n-sample test in the real program in tmux
+// at 80 x 25, on a table file loaded with File, Load and samples defined in
+// the sample form; each report paged through, its graph shown in braille
+// cells, and the way back to the menu.
+//
+// The table: GROUP (A or B) and WEIGHT; A holds 1..10, B 10, 12, 15, 17, 20,
+// 21, 24, 26, 28, 30. Expected numbers were worked by hand: the median of B
+// (20 + 21) / 2; the Mann-Whitney deviate (|55.5 - 105| - 0.5) / 13.224 with
+// one tie of two; the median of the 100 differences A - B and its limits
+// read off all differences sorted (a brute-force computation outside the
+// program).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dbf_fixture.h"
+#include "harness.h"
+#include "screen_rows.h"
+#include "tmux_session.h"
+
+namespace {
+
+using qtest::line;
+using qtest::Tmux;
+
+// A screen row of the report window as capture-pane gives it: the window's
+// borders around its inner row (the blank column 79 is not given).
+std::string framed(const std::vector<std::pair<int, std::string>>& parts) { return " │" + line(parts) + "│"; }
+
+void write_groups_file(const std::string& dir) {
+    using dbf_fixture::Field;
+    const std::vector<Field> fields = {{"GROUP", 'C', 1}, {"WEIGHT", 'N', 6, 1}};
+    const char* a[10] = {"1.0", "2.0", "3.0", "4.0", "5.0", "6.0", "7.0", "8.0", "9.0", "10.0"};
+    const char* b[10] = {"10.0", "12.0", "15.0", "17.0", "20.0", "21.0", "24.0", "26.0", "28.0", "30.0"};
+    std::vector<std::string> records;
+    for (int i = 0; i < 10; i++) {
+        records.push_back(dbf_fixture::record(fields, {"A", a[i]}));
+        records.push_back(dbf_fixture::record(fields, {"B", b[i]}));
+    }
+    dbf_fixture::write_file(dir + "/GROUPS.DBF", dbf_fixture::build(fields, records));
+}
+
+// Start the program on drive D: (the scratch directory, where the file is)
+// and load the file.
+void start_and_load(Tmux& t) {
+    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
+    t.keys("x");
+    t.keys("f");
+    t.keys("l");
+    ASSERT_TRUE(t.wait_for("GROUPS.DBF"));
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("File is loaded"));
+    t.keys("Enter");
+}
+
+// In the sample form (the highlight on " Sample "): criterion GROUP = the
+// value `down` places below 'all' in the list of the column's texts.
+void criterion_group(const Tmux& t, int down, const char* size) {
+    for (const char* k : {"Down", "Enter", "Enter", "Right", "Enter"}) t.keys(k);
+    for (int i = 0; i < down; i++) t.keys("Down");
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for(size));
+}
+
+// True when the screen shows braille patterns (U+2800..U+28FF: E2 A0..A3).
+bool shows_braille(const std::string& screen) {
+    for (size_t i = 0; i + 1 < screen.size(); i++)
+        if (static_cast<unsigned char>(screen[i]) == 0xE2 && (static_cast<unsigned char>(screen[i + 1]) & 0xFC) == 0xA0)
+            return true;
+    return false;
+}
+
+// Back on the bar with no pull-down: the Esc that graph_close queued was
+// read by the menu, which starts again on " Data " (Enter opens its menu).
+void expect_back_on_the_bar(const Tmux& t) {
+    ASSERT_TRUE(t.wait_for("  File   Data   Sample    Proportions/rates    Quantitative variables     Exit"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(t.screen().find("Median of single variable"), std::string::npos);
+    EXPECT_FALSE(shows_braille(t.screen()));
+    t.keys("Enter");
+    EXPECT_TRUE(t.wait_for("Edit Data")) << t.screen();
+}
+
+}  // namespace
+
+TEST(EndToEndQuantitative, MedianReportAndItsPlotSavedAsPngThenBackToTheMenu) {
+    const std::string dir = qtest::scratch_dir();
+    write_groups_file(dir);
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"});
+    t.pace_ms = 60;
+    start_and_load(t);
+
+    // Sample 1: GROUP = B ('all', A, B).
+    t.keys("Right");
+    t.keys("Right");
+    ASSERT_TRUE(t.wait_for("Include"));
+    criterion_group(t, 2, "N=   10");
+    t.keys("Escape");
+
+    // Quantitative variables, Median: the sample, then the column (GROUP,
+    // a text column, is where the picker opens; weight is below it).
+    t.keys("q");
+    t.keys("m");
+    ASSERT_TRUE(t.wait_for(" MEDIAN "));
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("weight"));
+    t.keys("Down");
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Max. --->"));
+    // Mean 20.3, sd sqrt(414.1 / 9) = 6.78315, se 2.14502.
+    EXPECT_EQ(t.row(6), framed({{1, "Sample        =  1·sample"}, {60, "Mean= 20.3"}})) << t.screen();
+    EXPECT_EQ(t.row(7), framed({{0, " Numeric colum =  weight"}, {51, "Std_Deviation= 6.78315"}}));
+    EXPECT_EQ(t.row(8), framed({{0, " N= 10"}, {55, "Std_Error= 2.14502"}}));
+    EXPECT_EQ(t.row(17), framed({{0, " Median -> 20.5"}, {21, "...  20.5"}, {35, "│"},
+                                 {37, "95% Confidence interval of the Median"}}));
+    EXPECT_EQ(t.row(23), framed({{0, " Max. ---> 30"}, {73, ">"}}));
+
+    // The graph: the sample and N above the frame, min, the column's name
+    // and max on the bottom row (80 x 25 cells: frame x 10..149 in dots,
+    // two dots a cell).
+    t.keys("x");
+    ASSERT_TRUE(t.wait_for("Show graph"));
+    t.keys("y");
+    ASSERT_TRUE(t.wait_for("(N= 10)"));
+    const std::string graph = t.screen();
+    EXPECT_TRUE(shows_braille(graph)) << graph;
+    EXPECT_EQ(t.row(0).rfind("     1·sample   (N= 10)", 0), 0u) << t.row(0);
+    const std::string bottom = t.row(24);
+    EXPECT_EQ(bottom.rfind("     10", 0), 0u) << bottom;
+    EXPECT_NE(bottom.find("weight"), std::string::npos);
+    EXPECT_EQ(bottom.substr(74, 2), "30") << bottom;  // labels only: one byte a cell
+    EXPECT_NE(bottom.find("S = save as PNG"), std::string::npos) << bottom;
+
+    // S writes the PNG and says so on the bottom row; the graph stays.
+    t.keys("S");
+    ASSERT_TRUE(t.wait_for("Saved GRAPH001.PNG"));
+    EXPECT_NE(t.row(24).find("Saved GRAPH001.PNG"), std::string::npos) << t.row(24);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/GRAPH001.PNG"));
+    EXPECT_TRUE(shows_braille(t.screen()));
+
+    t.keys("Enter");
+    expect_back_on_the_bar(t);
+}
+
+TEST(EndToEndQuantitative, MannWhitneyWithTheMedianOfDifferencesAndItsPlot) {
+    const std::string dir = qtest::scratch_dir();
+    write_groups_file(dir);
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"});
+    t.pace_ms = 60;
+    start_and_load(t);
+
+    // Sample 1: GROUP = A; sample 2: GROUP = B.
+    t.keys("Right");
+    t.keys("Right");
+    ASSERT_TRUE(t.wait_for("Include"));
+    criterion_group(t, 1, "N=   10");
+    for (const char* k : {"Up", "Enter", "Down", "Enter"}) t.keys(k);
+    ASSERT_TRUE(t.wait_for("2·sample"));
+    criterion_group(t, 2, "N=   10");
+    t.keys("Escape");
+
+    // n-sample test: the column, sample 1 (the picker opens on sample 2,
+    // the one last chosen), sample 2, Esc.
+    t.keys("q");
+    t.keys("k");
+    ASSERT_TRUE(t.wait_for("Numeric colum:"));
+    t.keys("Down");
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Sample->"));
+    for (const char* k : {"Up", "Enter", "Down", "Enter", "Escape"}) t.keys(k);
+    ASSERT_TRUE(t.wait_for("calculate median of difference"));
+    EXPECT_EQ(t.row(8), framed({{1, "1·sample  n=   10"}, {20, "RankSum=     55.5"}, {40, "Median= 5.5"}}));
+    EXPECT_EQ(t.row(9), framed({{1, "2·sample  n=   10"}, {20, "RankSum=    154.5"}, {40, "Median= 20.5"}}));
+    EXPECT_EQ(t.row(10), framed({{0, "           N=   20  RANKSUM=    210.0"}}));
+    EXPECT_NE(t.row(12).find(" Mann-Whitney two-tailed test:   tt(1)=  3.71     df=  18     p < 0.0"), std::string::npos)
+        << t.row(12);
+    const std::string p = t.row(12).substr(t.row(12).find("p < ") + 4, 6);
+    t.keys("y");
+    ASSERT_TRUE(t.wait_for("99% limit:"));
+    EXPECT_EQ(t.row(14), framed({{0, " Median differance of 'weight' of (1·sample - 2·sample) = -15"}}));
+    EXPECT_EQ(t.row(16), framed({{0, " Confidence limits of median differences:"}}));
+    EXPECT_EQ(t.row(18), framed({{0, "   90% limit:    -20         to         -10"}}));
+    EXPECT_EQ(t.row(19), framed({{0, "   95% limit:    -21         to         -9"}}));
+    EXPECT_EQ(t.row(20), framed({{0, "   99% limit:    -23         to         -7"}}));
+
+    // The dot plot: the heading with the test's p, a label per group.
+    t.keys("x");
+    ASSERT_TRUE(t.wait_for("Show graph"));
+    t.keys("y");
+    ASSERT_TRUE(t.wait_for("n2=10"));
+    EXPECT_TRUE(shows_braille(t.screen()));
+    EXPECT_EQ(t.row(0).rfind("weight     N=20     p < " + p, 0), 0u) << t.row(0);
+    const std::string bottom = t.row(24);
+    EXPECT_NE(bottom.find("n1=10"), std::string::npos) << bottom;
+    EXPECT_LT(bottom.find("n1=10"), bottom.find("n2=10"));
+    EXPECT_NE(t.screen().find("20.5"), std::string::npos);  // the median of sample 2 beside its line
+
+    t.keys("Enter");
+    expect_back_on_the_bar(t);
+}
