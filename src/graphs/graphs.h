@@ -181,3 +181,19 @@ int graph_write_png(const GraphSurface& pixels, const std::string& host_path);
 // host_path. 0, or -1 when all 999 exist or the directory cannot be read:
 // then no name is given and nothing is ever overwritten.
 int graph_png_next_name(const std::string& host_dir, std::string& host_path);
+
+// ---------------------------------------------------------------- one-sample and correlation plots
+
+// The matched measurements of the one-sample test as profiles: the m >= 2
+// columns side by side in picking order, every member row of current_sample
+// (rows 0..last_row) with a number in each of them a line through its
+// values, under a heading with the sample, n and p; largest - smallest must
+// exceed 1e-5.
+void one_sample_plot(int m, int n, const int* columns, float smallest, float largest, float p);
+// The scatter diagram of the correlation: a circle of radius 2 for every
+// member row of current_sample with a number in both columns, x across and y
+// up, under a heading with y's name, the sample, n, rs and p; the dotted line
+// y = a + b x with "r=" at its right end, unless a is exactly 0 (no line).
+// Both ranges must have a positive width.
+void correlation_plot(int n, int x_column, int y_column, float x_min, float y_min, float x_max,
+                      float y_max, float rs, float p, float a, float b, float r);
