@@ -139,6 +139,20 @@ TEST(CorrelationScreen, SpearmanTLineAboveTenPairsRingsTheBell)
     EXPECT_EQ(inner(s, 12).rfind(" Linear Regression:  t=", 0), 0u);
     // Sxy = Sxx - 6 with Sxx = 143: b = 137 / 143, a = 6.5 (1 - b).
     EXPECT_EQ(inner(s, 14), line(" Regression Line:    2·col = 0.272727 + 0.958042 * 1·col"));
+
+    // Eleven pairs in exactly opposite order: rs = -1 has no t, and no
+    // bell; r = -1 has no regression lines either.
+    std::vector<std::string> u, v;
+    for (int i = 0; i < 11; i++) {
+        u.push_back(std::to_string(i));
+        v.push_back(std::to_string(-i));
+    }
+    const Outcome opposite = run_handler(TWO_COLUMNS + "<Shot>xn", rank_correlation, pairs(u, v));
+    expect_complete(opposite, 1);
+    EXPECT_EQ(opposite.r.bells, 0);
+    EXPECT_EQ(inner(opposite.shot(), 7), line(corrected("-1.000")));
+    for (int r = 8; r < 18; r++)
+        EXPECT_EQ(inner(opposite.shot(), r), BLANK) << r;
 }
 
 TEST(CorrelationScreen, DivisionsByZeroGiveShortLines)
