@@ -367,3 +367,44 @@ TEST(OneSampleScreen, MemoryBudget)
     expect_complete(room, 1);
     EXPECT_EQ(inner(room.shot(), 3), line({{0, " 1·col"}, {12, "Ranksum= 80200.0"}, {34, "Median= 399.5"}}));
 }
+
+TEST(OneSampleScreen, MoreColumnsThanRowsArePagedBesideTheirNames)
+{
+    // Twenty columns: choosing them scrolls the window, so the report starts
+    // it afresh and shows fifteen columns a page, each column's rank sum
+    // and median on its own name's row. Three rows, value 10 j + row in
+    // column j: rank sums 3 (j + 1), medians 10 j + 1; X2R = 12 9 2870 / 3
+    // / 20 / 21 - 189 = 57.000 without ties; no pairs above 12 columns.
+    Rows rows(3);
+    for (int r = 0; r < 3; r++)
+        for (int j = 0; j < 20; j++)
+            rows[static_cast<size_t>(r)].push_back(std::to_string(10 * j + r));
+    std::string keys = "<Enter><Enter>";
+    for (int j = 1; j < 20; j++)
+        keys += "<Down><Enter>";
+    const Outcome o = run_handler(keys + "<Shot>x<Shot>xn", one_sample_test, rows);
+    expect_complete(o, 2);
+    EXPECT_EQ(o.r.bells, 0);
+    auto column_line = [](int j) {
+        char rank[32], median[32];
+        std::snprintf(rank, sizeof rank, "Ranksum=%7.1f", 3.0 * (j + 1));
+        std::snprintf(median, sizeof median, "Median= %d", 10 * j + 1);
+        return line({{0, " " + std::to_string(j + 1) + "·col"}, {12, rank}, {34, median}});
+    };
+    const ScreenModel& first = o.shot(0);
+    EXPECT_EQ(inner(first, 0), BLANK);
+    EXPECT_EQ(inner(first, 1), line({{0, " 1·sample"}, {12, "N= 3 matched rows"}}));
+    EXPECT_EQ(inner(first, 2), BLANK);
+    for (int j = 0; j < 15; j++)
+        EXPECT_EQ(inner(first, 3 + j), column_line(j)) << j;
+    expect_more_prompt(first);
+    const ScreenModel& second = o.shot(1);
+    EXPECT_EQ(inner(second, 1), line({{0, " 1·sample"}, {12, "N= 3 matched rows"}}));
+    for (int j = 15; j < 20; j++)
+        EXPECT_EQ(inner(second, 3 + j - 15), column_line(j)) << j;
+    EXPECT_EQ(inner(second, 8), BLANK);
+    EXPECT_EQ(inner(second, 9).rfind(" Friedman test:   X²R= 57.000   (X²R)t= 57.000   df= 19      p < ", 0), 0u);
+    EXPECT_EQ(inner(second, 11).rfind(" Kendall coefficient of concordance: W= 1.000", 0), 0u);
+    for (int r = 12; r < 18; r++)
+        EXPECT_EQ(inner(second, r), BLANK) << r;
+}

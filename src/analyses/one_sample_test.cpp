@@ -20,6 +20,11 @@
 
 namespace {
 
+// Columns whose lines fit the report window below its first rows (rows 3
+// to 17, the prompt's row 18 left free); more columns are shown a page of
+// this many at a time.
+constexpr int PAGE_COLUMNS = 15;
+
 // A work record of the ranking: a tag (a column number, or the sign of a
 // difference) and a value.
 struct RankEntry {
@@ -127,6 +132,12 @@ void one_sample_report(PlotRequest& plot)
     }
     if (escaped)
         win_puts("\r                ");
+    if (m > PAGE_COLUMNS) {
+        // The choice has scrolled the window past its top rows: start it
+        // afresh, so that every column's numbers stand beside its own name.
+        win_clear(0x70);
+        win_printf("\n %s", sample_names[sample]);
+    }
 
     wait_window(1);
     const MatchedRows rows = matched_rows(sample, columns, m);
@@ -145,19 +156,29 @@ void one_sample_report(PlotRequest& plot)
     win_printf("N= %d matched rows", rows.n);
     if (rows.n < 3)
         return;
-    for (int j = 0; j < m; j++) {
-        win_goto(j + 3, 12);
-        win_printf("Ranksum=%7.1f", r.rank_sum[j]);
-    }
     {
         // The medians' work array; when the budget cannot give it, the
         // medians are left out.
         BudgetArray<float> medians(static_cast<size_t>(rows.n) + 1);
-        if (medians.ok())
-            for (int j = 0; j < m; j++) {
-                win_goto(j + 3, 34);
+        int first = 0;  // the column on the page's first row
+        for (int j = 0; j < m; j++) {
+            if (j - first == PAGE_COLUMNS) {
+                more_prompt();
+                win_fill(3, 0, 18, 75, ' ', 0x70);
+                first = j;
+            }
+            const int row = 3 + j - first;
+            if (m > PAGE_COLUMNS) {
+                win_goto(row, 0);
+                win_printf(" %s", column_names[columns[j]]);
+            }
+            win_goto(row, 12);
+            win_printf("Ranksum=%7.1f", r.rank_sum[j]);
+            if (medians.ok()) {
+                win_goto(row, 34);
                 win_printf("Median= %g", r.median[j]);
             }
+        }
     }
     if (m >= 3)
         plot.p = friedman_part(r, columns);
