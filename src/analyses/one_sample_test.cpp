@@ -4,8 +4,8 @@
 // rank sum and median are shown. Three or more columns: Friedman's test with
 // and without the tie correction, Kendall's W and, when significant, the
 // pairs of columns that differ. Two columns: Wilcoxon's signed-rank test and,
-// when p < 0.10, the median of the differences with its limits. Then the
-// one-sample plot is offered.
+// when p < 0.10 (from the table: "p < 0.05" or "p < 0.01"), the median of
+// the differences with its limits. Then the one-sample plot is offered.
 #include <algorithm>
 #include <cstdint>
 
@@ -77,7 +77,7 @@ MatchedRows matched_rows(int sample, const int* columns, int m)
         if (!sample_members[sample][row])
             continue;
         bool matched = true;
-        for (int j = 0; j < m && matched; j++) {
+        for (int j = 0; j < m; j++) {
             const Cell* c = table_cell(row, columns[j]);
             if (!cell_is_number(c)) {
                 matched = false;
