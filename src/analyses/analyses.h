@@ -125,3 +125,30 @@ NSampleResult n_sample_compute(const NSampleGroups& groups, int column, GroupEnt
 // The median of the differences first-picked group minus second-picked
 // group, read from the table, with its limits.
 MedianDifference n_sample_median_difference(const NSampleGroups& groups, int column);
+
+// ---------------------------------------------------------------- rank tests on matched columns
+
+#include <vector>
+
+// Quantitative variables, one-sample test (Friedman) and correlation
+// (Spearman).
+void one_sample_test();
+void rank_correlation();
+
+// The matched rows of a sample in m columns (picking order, m <= 20): the
+// member rows with a number in every chosen column, their values row by row,
+// and the range of every number read while matching (a row's cells are read
+// in picking order up to the first that is not a number). With m = 0 every
+// member row is matched and no cell is read.
+struct MatchedRows {
+    int m;
+    int n;
+    std::vector<float> values;  // n * m, row by row
+    bool range_read;            // a number was read
+    float smallest, largest;
+};
+MatchedRows matched_rows(int sample, const int* columns, int m);
+// The pairs of a sample in two columns: the member rows up to last_row with
+// a number in both, their values into x and y (room for sample_size + 1
+// each) in row order. Returns their number.
+int sample_pairs(int sample, int x_column, int y_column, float* x, float* y);

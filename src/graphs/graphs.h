@@ -220,3 +220,19 @@ void n_sample_plot(const GroupEntry* entries, int n, int k, const int* samples, 
 // number of the groups + 1, at least 3, so that the strip of every group
 // (strip g for sample g) lies inside the frame.
 int n_sample_slots(const int* samples, int k);
+
+// ---------------------------------------------------------------- one-sample and correlation plots
+
+// The matched measurements of the one-sample test as profiles: the m >= 2
+// columns side by side in picking order, every member row of current_sample
+// (rows 0..last_row) with a number in each of them a line through its
+// values, under a heading with the sample, n and p; largest - smallest must
+// exceed 1e-5.
+void one_sample_plot(int m, int n, const int* columns, float smallest, float largest, float p);
+// The scatter diagram of the correlation: a circle of radius 2 for every
+// member row of current_sample with a number in both columns, x across and y
+// up, under a heading with y's name, the sample, n, rs and p; the dotted line
+// y = a + b x with "r=" at its right end, unless a is exactly 0 (no line).
+// Both ranges must have a positive width.
+void correlation_plot(int n, int x_column, int y_column, float x_min, float y_min, float x_max,
+                      float y_max, float rs, float p, float a, float b, float r);

@@ -72,9 +72,9 @@ int main_menu() {
     menu_item(0, 45, " Quantitative variables ", 'Q', 50, ITEM_HAS_MENU, nullptr, 0, 0);
     if ((e = menu_begin(3, 46, 10, 78, 0, 23, 16, nullptr)) != 0) return e;
     menu_item(0, 0, " Median of single variable     ", 'M', 51, ITEM_CLOSE_FIRST, median_single_variable, 0, 0);
-    menu_item(2, 0, " correlation (Spearman)        ", 'S', 52, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    menu_item(2, 0, " correlation (Spearman)        ", 'S', 52, ITEM_CLOSE_FIRST, rank_correlation, 0, 0);
     menu_item(4, 0, " n-sample test (Kruskal-Wallis)", 'K', 53, ITEM_CLOSE_FIRST, n_sample_test, 0, 0);
-    menu_item(5, 0, " one-sample test (Friedman)    ", 'F', 54, ITEM_CLOSE_FIRST, not_available, 0, 0);
+    menu_item(5, 0, " one-sample test (Friedman)    ", 'F', 54, ITEM_CLOSE_FIRST, one_sample_test, 0, 0);
     if ((e = menu_end(51, MENU_REMEMBER, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
 
     menu_item(0, 72, " Exit ", 'E', 90, 0, exit_program, 0, 0);
