@@ -86,9 +86,8 @@ TEST(EndToEnd, AltPPrintsToThePrinterFile) {
     Tmux t({"QUINCUNX_PRINTER=file:" + out});
     ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
     t.keys("x");
-    t.keys("p");
-    t.keys("l");
-    ASSERT_TRUE(t.wait_for("Not available yet"));
+    t.keys("End");
+    ASSERT_TRUE(t.wait_for("EXIT to DOS"));
     t.keys("M-p");
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < until)
@@ -96,7 +95,7 @@ TEST(EndToEnd, AltPPrintsToThePrinterFile) {
     std::ifstream f(out, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
-    EXPECT_NE(ss.str().find(" Not available yet    \r\n"), std::string::npos);
+    EXPECT_NE(ss.str().find(" EXIT to DOS \r\n   <Enter>   \r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -166,24 +166,22 @@ TEST(Shell, ExitWithUnsavedTableAndNoEnterStays) {
     EXPECT_TRUE(e.exited);
 }
 
-TEST(Shell, PlaceholderItemsSayNotAvailableYet) {
-    auto r = qtest::run_program("xpl<Shot>k<Shot>");
-    ASSERT_EQ(r.shots.size(), 2u);
-    EXPECT_EQ(text_at(r.shots[0], 12, 29, 22), " Not available yet    ");
-    EXPECT_EQ(attr_at(r.shots[0], 12, 30), 79);
-    EXPECT_EQ(attr_at(r.shots[0], 11, 30), 79);
-    // One key closes it; the pull-down was closed before (flag 16).
-    EXPECT_EQ(text_at(r.shots[1], 12, 29, 22), std::string(22, ' '));
-    EXPECT_EQ(attr_at(r.shots[1], 2, 25), 94);
+TEST(Shell, PullDownItemsRunWithThePullDownClosed) {
+    auto r = qtest::run_program("xpl<Shot><Esc><Esc>k");
+    ASSERT_GE(r.shots.size(), 1u);
+    // The life table's window stands where the pull-down was, and nothing
+    // of the pull-down is left on row 3 (flag 16 closed it first).
+    EXPECT_NE(row_text(r.shots[0], 4).find("LIFE TABLE (Kaplan-Meier)"), std::string::npos);
+    EXPECT_EQ(row_text(r.shots[0], 3), std::string(80, ' '));
 }
 
 TEST(Shell, MouseOpensPullDownsAndRunsItems) {
-    // Click Proportions on the bar, then Life table, then close the box
-    // with a right click; a right click on the bar ends the run (rebuilt).
-    auto r = qtest::run_program("x<Click 2,30><Shot><Click 15,30><Shot><RClick 0,0><RClick 0,0><Shot>");
+    // Click Proportions on the bar, then Life table; right clicks leave the
+    // life table and the menu.
+    auto r = qtest::run_program("x<Click 2,30><Shot><Click 15,30><Shot><RClick 0,0><RClick 0,0><RClick 0,0><Shot>");
     ASSERT_EQ(r.shots.size(), 3u);
     EXPECT_EQ(text_at(r.shots[0], 4, 26, 22), " cross Table of charac");
-    EXPECT_EQ(text_at(r.shots[1], 12, 29, 20), " Not available yet  ");
+    EXPECT_NE(row_text(r.shots[1], 4).find("LIFE TABLE (Kaplan-Meier)"), std::string::npos);
     EXPECT_EQ(attr_at(r.shots[2], 2, 8), 94);
 }
 
@@ -380,10 +378,9 @@ TEST(Shell, LogFactorialTable) {
 }
 
 TEST(Shell, AltPPrintsTheActiveWindowWhenThePrinterIsReady) {
-    auto r = qtest::run_program("xpl<Alt-P><Shot>k");
-    // The box of rows 11-13, columns 29-50, then two line ends.
-    std::string box = std::string(22, ' ') + "\r\n" + " Not available yet    \r\n" + std::string(22, ' ') + "\r\n\n\n";
-    EXPECT_EQ(r.printer, box);
+    auto r = qtest::run_program("x<End><Alt-P><Shot>k");
+    // The Exit hint's two rows, then two line ends.
+    EXPECT_EQ(r.printer, " EXIT to DOS \r\n   <Enter>   \r\n\n\n");
     // The dump rewrote the top line.
     EXPECT_EQ(row_text(r.shots.at(0), 0).substr(0, 18), "(C) C:\\NONAME.DBF ");
 }
@@ -391,10 +388,10 @@ TEST(Shell, AltPPrintsTheActiveWindowWhenThePrinterIsReady) {
 TEST(Shell, AltPWithPrinterNotReadyAsksAndOtherKeySkips) {
     qtest::RunOptions o;
     o.printer_ready = false;
-    auto r = qtest::run_program("xpl<Alt-P><Shot>x<Shot>k", o);
+    auto r = qtest::run_program("x<End><Alt-P><Shot>x<Shot>k", o);
     EXPECT_EQ(r.printer, "");
     EXPECT_EQ(text_at(r.shots.at(0), 12, 24, 31), " Make sure, printer is ready ! ");
-    EXPECT_EQ(text_at(r.shots.at(1), 12, 29, 20), " Not available yet  ");
+    EXPECT_EQ(text_at(r.shots.at(1), 5, 64, 13), " EXIT to DOS ");
     EXPECT_FALSE(r.exited);
 }
 

@@ -57,7 +57,7 @@ void load_dialog() {
     }
     win_center(3, 26, message);
     if (unreadable > 0) {
-        char note[40];
+        char note[64];
         std::snprintf(note, sizeof note, "%d cell%s left empty: not readable", unreadable,
                       unreadable == 1 ? "" : "s");
         win_center(2, 27, note);

@@ -113,6 +113,3 @@ void critical_error_handler(int error, int device) {
         console_write(text);
     }
 }
-
-
-void not_available() { message_box(11, 29, 13, 50, "\n Not available yet "); }

@@ -44,5 +44,3 @@ void critical_error_handler(int error, int device);
 // never over a file; returns the line to show on standard error, empty when
 // nothing was unsaved.
 std::string rescue_table(int sig);
-// The placeholder handler of menu items whose analysis is not built yet.
-void not_available();
