@@ -363,7 +363,7 @@ TEST(CrossTableScreen, FourteenAndFifteenRowValuesScrollForTheirTotals)
         const ScreenModel& s = run.r.shots.back();
         const int scrolled = r - 11;  // report row k shows on window row k - scrolled
         for (int k = 1; k <= r; k++) {
-            char row[8];
+            char row[16];
             std::snprintf(row, sizeof row, "R%02d", k);
             // The pause after the fifteenth row left its mark on that row.
             std::vector<std::pair<int, std::string>> parts = {{0, std::string(row) + "      5     5 │  10   (0.50)"}};

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "stats/stats.h"
 #include "table/table.h"
@@ -29,12 +31,6 @@ void read_two_counts(int row, int col, long* first, long* second);
 void exact_proportion_limits(long x, long n, float p, float a, float* lo, float* hi);
 
 // ---------------------------------------------------------------- life table
-
-#include <cstdint>
-#include <memory>
-#include <vector>
-
-#include "stats/stats.h"
 
 // The time column of the last life table; -1 when the last run ended
 // without a valid choice (then no curve is offered).
@@ -127,8 +123,6 @@ NSampleResult n_sample_compute(const NSampleGroups& groups, int column, GroupEnt
 MedianDifference n_sample_median_difference(const NSampleGroups& groups, int column);
 
 // ---------------------------------------------------------------- rank tests on matched columns
-
-#include <vector>
 
 // Quantitative variables, one-sample test (Friedman) and correlation
 // (Spearman).

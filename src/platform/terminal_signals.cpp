@@ -76,6 +76,16 @@ void set_default(int sig) {
     sigaction(sig, &sa, nullptr);
 }
 
+// Deliver sig with its default action now, even from inside its handler.
+void raise_with_default_action(int sig) {
+    set_default(sig);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+}
+
 // Termination and fatal signals: restore, then let the signal act as it
 // would have (the re-raised signal is delivered when the handler returns;
 // a fault happens again at the same instruction with the default action).
@@ -117,12 +127,7 @@ void on_stop(int sig) {
     const int saved = errno;
     const bool ours = sig_active && !sig_suspended;
     if (ours) restore_from_signal();
-    set_default(sig);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
+    raise_with_default_action(sig);
     // Continued.
     install(sig, on_stop, SA_RESTART);
     if (ours) {
@@ -232,12 +237,7 @@ void drain_wake_pipe() {
         message += "\n";
         write_all(STDERR_FILENO, message.data(), message.size());
     }
-    set_default(sig);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
+    raise_with_default_action(sig);
     _exit(128 + sig);
 }
 

@@ -28,20 +28,12 @@
 #include <numeric>
 
 #include "stats/stats.h"
+#include "survival_order.h"
 
 namespace {
 
 constexpr float SMALLEST_START = 3.0e38f;
 constexpr float LARGEST_START = 3.0e-38f;
-
-bool time_before(float a, float b)
-{
-    if (std::isnan(a))
-        return false;
-    if (std::isnan(b))
-        return true;
-    return a < b;
-}
 
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include <numeric>
 
 #include "stats/stats.h"
+#include "survival_order.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ struct Entry {
     int group;
     bool event;
 };
-
-bool time_before(float a, float b)
-{
-    if (std::isnan(a))
-        return false;
-    if (std::isnan(b))
-        return true;
-    return a < b;
-}
 
 // A pivot at or below this fraction of the largest diagonal entry counts as
 // zero: V is a sum of non-negative terms, so a singular V shows as a pivot

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "reference_rows.h"
 #include "stats/stats.h"
 
 namespace {
@@ -29,29 +30,7 @@ namespace {
 constexpr double U = 1.0 / (1 << 24);  // unit roundoff of single precision
 constexpr double EPS = DBL_EPSILON;
 
-struct Ref {
-    std::string kind;
-    std::vector<double> v;
-};
-
-std::vector<Ref> load_reference()
-{
-    std::vector<Ref> out;
-    std::ifstream in(std::string(QUINCUNX_FIXTURES) + "/contingency_reference.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream s(line);
-        Ref r;
-        s >> r.kind;
-        double x;
-        while (s >> x)
-            r.v.push_back(x);
-        out.push_back(r);
-    }
-    return out;
-}
+constexpr char REFERENCE_FILE[] = "contingency_reference.txt";
 
 using Matrix = std::vector<std::vector<double>>;
 
@@ -117,22 +96,7 @@ std::vector<MhCounts> strata_at(const std::vector<double>& v, size_t at, int k)
     return s;
 }
 
-struct ContingencyReference : ::testing::Test {
-    void SetUp() override
-    {
-        refs = load_reference();
-        ASSERT_FALSE(refs.empty()) << "fixture missing";
-    }
-    std::vector<const Ref*> of(const char* kind) const
-    {
-        std::vector<const Ref*> r;
-        for (const Ref& x : refs)
-            if (x.kind == kind)
-                r.push_back(&x);
-        return r;
-    }
-    std::vector<Ref> refs;
-};
+using ContingencyReference = ReferenceRows<REFERENCE_FILE>;
 
 // chisq.test(correct = FALSE), tables beyond 2 x 2 up to 15 x 10: the cross
 // table's sum is single, the r x k one double.

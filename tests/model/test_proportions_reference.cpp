@@ -25,35 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "reference_rows.h"
 #include "stats/stats.h"
 
 namespace {
 
 constexpr double U = 1.0 / (1 << 24);  // unit roundoff of single precision
 
-struct Ref {
-    std::string kind;
-    std::vector<double> v;
-};
-
-std::vector<Ref> load_reference()
-{
-    std::vector<Ref> out;
-    std::ifstream in(std::string(QUINCUNX_FIXTURES) + "/proportions_reference.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream s(line);
-        Ref r;
-        s >> r.kind;
-        double x;
-        while (s >> x)
-            r.v.push_back(x);
-        out.push_back(r);
-    }
-    return out;
-}
+constexpr char REFERENCE_FILE[] = "proportions_reference.txt";
 
 // Largest error of the table against ln n! up to n.
 double table_error(int n)
@@ -73,23 +52,7 @@ double dbinom(long k, long n, double p)
                     k * std::log(p) + (n - k) * std::log1p(-p));
 }
 
-struct Reference : ::testing::Test {
-    void SetUp() override
-    {
-        log_fact_init();
-        refs = load_reference();
-        ASSERT_FALSE(refs.empty()) << "fixture missing";
-    }
-    std::vector<const Ref*> of(const char* kind) const
-    {
-        std::vector<const Ref*> r;
-        for (const Ref& x : refs)
-            if (x.kind == kind)
-                r.push_back(&x);
-        return r;
-    }
-    std::vector<Ref> refs;
-};
+using Reference = ReferenceRows<REFERENCE_FILE>;
 
 TEST_F(Reference, BinomialTwoSided)
 {

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "reference_rows.h"
 #include "stats/stats.h"
 
 namespace {
@@ -40,37 +41,7 @@ namespace {
 constexpr double U = 0x1p-24;   // single precision
 constexpr double UD = 0x1p-53;  // double precision
 
-struct Ref {
-    std::string kind;
-    std::vector<double> in;   // sizes, then data
-    std::vector<double> out;  // reference values (NaN for NA)
-};
-
-std::vector<Ref> load_reference()
-{
-    std::vector<Ref> refs;
-    std::ifstream file(std::string(QUINCUNX_FIXTURES) + "/rank_tests_reference.txt");
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream s(line);
-        Ref r;
-        s >> r.kind;
-        std::string token;
-        bool after = false;
-        while (s >> token) {
-            if (token == "=") {
-                after = true;
-                continue;
-            }
-            const double v = token == "NA" ? NAN : std::strtod(token.c_str(), nullptr);
-            (after ? r.out : r.in).push_back(v);
-        }
-        refs.push_back(r);
-    }
-    return refs;
-}
+constexpr char REFERENCE_FILE[] = "rank_tests_reference.txt";
 
 std::vector<float> floats(const std::vector<double>& v, size_t from, size_t count)
 {
@@ -95,23 +66,7 @@ double tie_sum(const std::vector<float>& x)
     return t;
 }
 
-struct RankReference : ::testing::Test {
-    void SetUp() override
-    {
-        log_fact_init();
-        refs = load_reference();
-        ASSERT_FALSE(refs.empty()) << "fixture missing";
-    }
-    std::vector<const Ref*> of(const char* kind) const
-    {
-        std::vector<const Ref*> r;
-        for (const Ref& x : refs)
-            if (x.kind == kind)
-                r.push_back(&x);
-        return r;
-    }
-    std::vector<Ref> refs;
-};
+using RankReference = ReferenceRows<REFERENCE_FILE>;
 
 TEST_F(RankReference, KruskalWallisAgainstKruskalTest)
 {
@@ -119,13 +74,13 @@ TEST_F(RankReference, KruskalWallisAgainstKruskalTest)
     const auto cases = of("kruskal");
     ASSERT_EQ(cases.size(), 5u);
     for (const Ref* c : cases) {
-        const int k = static_cast<int>(c->in[0]);
+        const int k = static_cast<int>(c->v[0]);
         std::vector<std::vector<float>> groups;
         std::vector<float> pooled;
         size_t at = 1 + static_cast<size_t>(k);
         for (int g = 0; g < k; g++) {
-            const size_t n = static_cast<size_t>(c->in[1 + g]);
-            groups.push_back(floats(c->in, at, n));
+            const size_t n = static_cast<size_t>(c->v[1 + g]);
+            groups.push_back(floats(c->v, at, n));
             pooled.insert(pooled.end(), groups.back().begin(), groups.back().end());
             at += n;
         }
@@ -161,8 +116,8 @@ TEST_F(RankReference, MannWhitneyAgainstWilcoxTest)
     const auto cases = of("mannwhitney");
     ASSERT_EQ(cases.size(), 5u);
     for (const Ref* c : cases) {
-        const size_t n1 = static_cast<size_t>(c->in[0]), n2 = static_cast<size_t>(c->in[1]);
-        const std::vector<float> x = floats(c->in, 2, n1), y = floats(c->in, 2 + n1, n2);
+        const size_t n1 = static_cast<size_t>(c->v[0]), n2 = static_cast<size_t>(c->v[1]);
+        const std::vector<float> x = floats(c->v, 2, n1), y = floats(c->v, 2 + n1, n2);
         const float* gp[2] = {x.data(), y.data()};
         const int gn[2] = {static_cast<int>(n1), static_cast<int>(n2)};
         const NSampleRanks r = n_sample_ranks(gp, gn, 2);
@@ -185,8 +140,8 @@ TEST_F(RankReference, MedianOfDifferencesAgainstWilcoxTestAndAllSortedDifference
     const auto hl = of("hl2");
     ASSERT_EQ(hl.size(), 4u);
     for (const Ref* c : hl) {
-        const size_t n1 = static_cast<size_t>(c->in[0]), n2 = static_cast<size_t>(c->in[1]);
-        const std::vector<float> x = floats(c->in, 2, n1), y = floats(c->in, 2 + n1, n2);
+        const size_t n1 = static_cast<size_t>(c->v[0]), n2 = static_cast<size_t>(c->v[1]);
+        const std::vector<float> x = floats(c->v, 2, n1), y = floats(c->v, 2 + n1, n2);
         const MedianDifference r = median_of_differences(x.data(), static_cast<int>(n1), y.data(), static_cast<int>(n2));
         EXPECT_EQ(r.median, c->out[0]) << n1 << "/" << n2;
     }
@@ -195,8 +150,8 @@ TEST_F(RankReference, MedianOfDifferencesAgainstWilcoxTestAndAllSortedDifference
     const auto d2 = of("diff2");
     ASSERT_EQ(d2.size(), 5u);
     for (const Ref* c : d2) {
-        const size_t n1 = static_cast<size_t>(c->in[0]), n2 = static_cast<size_t>(c->in[1]);
-        const std::vector<float> x = floats(c->in, 2, n1), y = floats(c->in, 2 + n1, n2);
+        const size_t n1 = static_cast<size_t>(c->v[0]), n2 = static_cast<size_t>(c->v[1]);
+        const std::vector<float> x = floats(c->v, 2, n1), y = floats(c->v, 2 + n1, n2);
         const MedianDifference r = median_of_differences(x.data(), static_cast<int>(n1), y.data(), static_cast<int>(n2));
         EXPECT_EQ(r.median, c->out[0]) << n1 << "/" << n2;
         for (int l = 0; l < 3; l++) {
@@ -218,8 +173,8 @@ TEST_F(RankReference, SignedRankAgainstWilcoxTest)
     ASSERT_EQ(cases.size(), 7u);
     int with_z = 0;
     for (const Ref* c : cases) {
-        const size_t n = static_cast<size_t>(c->in[0]);
-        const std::vector<float> x1 = floats(c->in, 1, n), x2 = floats(c->in, 1 + n, n);
+        const size_t n = static_cast<size_t>(c->v[0]);
+        const std::vector<float> x1 = floats(c->v, 1, n), x2 = floats(c->v, 1 + n, n);
         const SignedRank s = signed_rank_test(x1.data(), x2.data(), static_cast<int>(n));
         EXPECT_EQ(s.r_plus, c->out[0]) << "N=" << n;
         if (!std::isnan(c->out[1])) {
@@ -238,16 +193,16 @@ TEST_F(RankReference, MedianOfWalshAveragesAgainstWilcoxTestAndAllSortedAverages
     const auto hl = of("hl1");
     ASSERT_EQ(hl.size(), 4u);
     for (const Ref* c : hl) {
-        const size_t n = static_cast<size_t>(c->in[0]);
-        const std::vector<float> x1 = floats(c->in, 1, n), x2 = floats(c->in, 1 + n, n);
+        const size_t n = static_cast<size_t>(c->v[0]);
+        const std::vector<float> x1 = floats(c->v, 1, n), x2 = floats(c->v, 1 + n, n);
         EXPECT_EQ(median_of_walsh_averages(x1.data(), x2.data(), static_cast<int>(n)).median, c->out[0]) << "N=" << n;
     }
     // The table positions (N <= 50) come from psignrank in the script.
     const auto w = of("walsh");
     ASSERT_EQ(w.size(), 8u);
     for (const Ref* c : w) {
-        const size_t n = static_cast<size_t>(c->in[0]);
-        const std::vector<float> x1 = floats(c->in, 1, n), x2 = floats(c->in, 1 + n, n);
+        const size_t n = static_cast<size_t>(c->v[0]);
+        const std::vector<float> x1 = floats(c->v, 1, n), x2 = floats(c->v, 1 + n, n);
         const MedianDifference r = median_of_walsh_averages(x1.data(), x2.data(), static_cast<int>(n));
         EXPECT_EQ(r.median, c->out[0]) << "N=" << n;
         for (int l = 0; l < 3; l++) {
@@ -267,8 +222,8 @@ TEST_F(RankReference, FriedmanAndKendallAgainstFriedmanTest)
     const auto cases = of("friedman");
     ASSERT_EQ(cases.size(), 5u);
     for (const Ref* c : cases) {
-        const int N = static_cast<int>(c->in[0]), m = static_cast<int>(c->in[1]);
-        const std::vector<float> x = floats(c->in, 2, static_cast<size_t>(N) * m);
+        const int N = static_cast<int>(c->v[0]), m = static_cast<int>(c->v[1]);
+        const std::vector<float> x = floats(c->v, 2, static_cast<size_t>(N) * m);
         const OneSampleRanks r = one_sample_ranks(x.data(), N, m);
         const Friedman f = friedman_test(r);
         ASSERT_TRUE(f.defined);
@@ -295,8 +250,8 @@ TEST_F(RankReference, SpearmanAgainstCorTest)
     const auto cases = of("spearman");
     ASSERT_EQ(cases.size(), 7u);
     for (const Ref* c : cases) {
-        const size_t n = static_cast<size_t>(c->in[0]);
-        const std::vector<float> x = floats(c->in, 1, n), y = floats(c->in, 1 + n, n);
+        const size_t n = static_cast<size_t>(c->v[0]);
+        const std::vector<float> x = floats(c->v, 1, n), y = floats(c->v, 1 + n, n);
         const Spearman s = spearman_correlation(x.data(), y.data(), static_cast<int>(n));
         ASSERT_TRUE(s.rs_t_defined);
         const double n3n = std::pow(static_cast<double>(n), 3) - n;
@@ -320,8 +275,8 @@ TEST_F(RankReference, PearsonAndTheLineAgainstCorTestAndLm)
     const auto cases = of("pearson");
     ASSERT_EQ(cases.size(), 6u);
     for (const Ref* c : cases) {
-        const size_t n = static_cast<size_t>(c->in[0]);
-        const std::vector<float> x = floats(c->in, 1, n), y = floats(c->in, 1 + n, n);
+        const size_t n = static_cast<size_t>(c->v[0]);
+        const std::vector<float> x = floats(c->v, 1, n), y = floats(c->v, 1 + n, n);
         const LinearRegression lr = linear_regression(pair_sums(x.data(), y.data(), static_cast<int>(n)));
         ASSERT_TRUE(lr.line_shown);
         ASSERT_TRUE(lr.limits_defined);
@@ -372,8 +327,8 @@ TEST_F(RankReference, MomentsAndMedianAgainstMeanSdMedian)
     const auto cases = of("median");
     ASSERT_EQ(cases.size(), 4u);
     for (const Ref* c : cases) {
-        const size_t n = static_cast<size_t>(c->in[0]);
-        const std::vector<float> x = floats(c->in, 1, n);
+        const size_t n = static_cast<size_t>(c->v[0]);
+        const std::vector<float> x = floats(c->v, 1, n);
         const MedianReport r = median_report(x.data(), static_cast<int>(n));
         ASSERT_TRUE(r.computed);
         // The sum of these values is exact; the mean is one division.
