@@ -2,7 +2,10 @@
 // Measures the time from start to the first screen, the bytes written for a
 // scripted tour of the menus against the screen cells that changed (counted
 // by running the same tour on the headless backend), and the time from a
-// key to the end of the screen update.
+// key to the end of the screen update; then, on a table of 750 numbers, the
+// time and the bytes from the Yes of " Show graph " to the median plot on
+// the screen, as braille cells and as sixel and kitty images (the bench
+// answers the program's question about graphics as such a terminal would).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -62,7 +65,7 @@ struct Child {
     int fd = -1;
 };
 
-Child start_program(const char* dir) {
+Child start_program(const char* dir, const char* graphics = nullptr) {
     Child c;
     struct winsize ws {};
     ws.ws_row = 25;
@@ -71,6 +74,7 @@ Child start_program(const char* dir) {
     if (c.pid == 0) {
         if (chdir(dir) != 0) _exit(126);
         setenv("TERM", "xterm-256color", 1);
+        if (graphics) setenv("QUINCUNX_GRAPHICS", graphics, 1);
         execl(QUINCUNX_BINARY, QUINCUNX_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -197,6 +201,86 @@ void measure_tour(const char* dir, const std::vector<int>& cells) {
     stop(c);
 }
 
+// A dBASE III file of one numeric field X (N 8.2) with 750 records.
+bool write_numbers_file(const std::string& path) {
+    constexpr int RECORDS = 750, WIDTH = 8;
+    std::string f(32, '\0');
+    f[0] = 0x03;
+    f[1] = 126, f[2] = 12, f[3] = 24;
+    for (int i = 0; i < 4; ++i) f[4 + i] = static_cast<char>((RECORDS >> (8 * i)) & 0xFF);
+    const int header = 32 + 32 + 1, record = 1 + WIDTH;
+    f[8] = static_cast<char>(header & 0xFF), f[9] = static_cast<char>(header >> 8);
+    f[10] = static_cast<char>(record & 0xFF), f[11] = static_cast<char>(record >> 8);
+    std::string field(32, '\0');
+    field[0] = 'X';
+    field[11] = 'N';
+    field[16] = WIDTH;
+    field[17] = 2;
+    f += field;
+    f += '\r';
+    for (int r = 0; r < RECORDS; ++r) {
+        char rec[16];
+        std::snprintf(rec, sizeof rec, " %8.2f", 20.0 + (r * 7919 % 6007) / 100.0);
+        f += rec;
+    }
+    f += '\x1a';
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool ok = std::fwrite(f.data(), 1, f.size(), out) == f.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+// Answer the program's graphics question (kitty query, then primary device
+// attributes) as a terminal of the given kind would.
+void answer_query(int fd, const std::string& out, const char* kind) {
+    if (out.find("\033[c") == std::string::npos) return;
+    std::string answer;
+    if (std::strcmp(kind, "kitty") == 0) answer = "\033_Gi=31;OK\033\\";
+    answer += std::strcmp(kind, "sixel") == 0 ? "\033[?62;4;22c" : "\033[?62;22c";
+    if (write(fd, answer.data(), answer.size()) < 0) std::perror("answer");
+}
+
+// Load the file, make sample 1 every row with a number in X, run the median
+// of X and answer Yes to " Show graph ".
+void measure_graph(const char* dir, const char* kind) {
+    Child c = start_program(dir, std::strcmp(kind, "cells") == 0 ? "cells" : "pixels");
+    Clock::time_point last;
+    read_until_quiet(c.fd, 300, last);
+    const char* keys[] = {"x", "f", "\r", "\x1b[B", "\r", "\r",                      // load DATA.DBF
+                          "s", "\x1b[B", "\r", "\r", "\x1b[C", "\r", "\r", "\x1b",  // sample 1: X 'all'
+                          "q", "m", "\r", "\r", "\r"};                              // median of X
+    for (const char* k : keys) {
+        if (write(c.fd, k, std::strlen(k)) < 0) break;
+        read_until_quiet(c.fd, 100, last);
+    }
+    std::vector<double> times;
+    std::vector<size_t> sizes;
+    for (int run = 0; run < 5; ++run) {
+        auto sent = Clock::now();
+        if (write(c.fd, "y", 1) != 1) break;
+        std::string out = read_until_quiet(c.fd, 30, last);
+        if (run == 0) {
+            answer_query(c.fd, out, kind);
+            // The first run includes the question; time the drawing from the answer.
+            sent = Clock::now();
+            out += read_until_quiet(c.fd, 30, last);
+        }
+        times.push_back(ms(last - sent));
+        sizes.push_back(out.size());
+        // Leave the graph (the next key, then the Esc it queues) and the
+        // report, and run the median again up to " Show graph ".
+        const char* again[] = {"\r", "q", "m", "\r", "\r", "\r"};
+        for (const char* k : again) {
+            if (write(c.fd, k, std::strlen(k)) < 0) break;
+            read_until_quiet(c.fd, 100, last);
+        }
+    }
+    std::printf("median plot of 750 numbers as %-5s: Yes to graph shown median %.2f ms (max %.2f ms), %zu bytes "
+                "to the terminal\n",
+                kind, median(times), *std::max_element(times.begin(), times.end()), sizes.back());
+    stop(c);
+}
+
 }  // namespace
 
 int main() {
@@ -205,6 +289,12 @@ int main() {
     measure_start(dir);
     std::vector<int> cells = changed_cells();
     measure_tour(dir, cells);
+    const std::string data = std::string(dir) + "/DATA.DBF";
+    if (write_numbers_file(data)) {
+        std::printf("\n");
+        for (const char* kind : {"cells", "sixel", "kitty"}) measure_graph(dir, kind);
+        for (const char* f : {"/DATA.DBF", "/DATA.BAK"}) unlink((std::string(dir) + f).c_str());
+    }
     rmdir(dir);
     return 0;
 }

@@ -30,10 +30,11 @@ constexpr const char* SAVE_HINT = " S = save as PNG ";
 
 // The display the user asked for with QUINCUNX_GRAPHICS, else the one the
 // terminal answers for: images where it shows sixel or kitty graphics.
+// Cells need no question to the terminal.
 GraphicsSupport choose_display() {
-    const GraphicsSupport answered = screen_graphics_support();
     const char* want = std::getenv("QUINCUNX_GRAPHICS");
     if (want && std::strcmp(want, "cells") == 0) return GRAPHICS_CELLS;
+    const GraphicsSupport answered = screen_graphics_support();
     if (want && std::strcmp(want, "pixels") == 0) return answered == GRAPHICS_KITTY ? GRAPHICS_KITTY : GRAPHICS_SIXEL;
     return answered;
 }
