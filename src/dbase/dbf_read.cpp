@@ -179,18 +179,17 @@ bool plain_number(const unsigned char* field, size_t n, float* out) {
     bool negative = false;
     if (k < n && (field[k] == '+' || field[k] == '-')) negative = field[k++] == '-';
     const size_t start = k;
-    size_t digits = 0, points = 0, decimals = 0;
+    // The digits before and after the point, into one integer; beyond 19
+    // digits it wraps, and then it is not used.
+    auto digit = [&](size_t at) { return static_cast<unsigned>(field[at] - '0') < 10u; };
     uint64_t mantissa = 0;
-    for (; k < n; ++k) {
-        if (field[k] >= '0' && field[k] <= '9') {
-            ++digits;
-            if (digits <= 19) mantissa = mantissa * 10 + static_cast<uint64_t>(field[k] - '0');
-            decimals += points;
-        } else if (field[k] == '.' && points == 0) {
-            ++points;
-        } else {
-            break;
-        }
+    while (k < n && digit(k)) mantissa = mantissa * 10 + static_cast<uint64_t>(field[k++] - '0');
+    size_t digits = k - start, decimals = 0;
+    if (k < n && field[k] == '.') {
+        const size_t fraction = ++k;
+        while (k < n && digit(k)) mantissa = mantissa * 10 + static_cast<uint64_t>(field[k++] - '0');
+        decimals = k - fraction;
+        digits += decimals;
     }
     const size_t end = k;
     while (k < n && field[k] == ' ') ++k;

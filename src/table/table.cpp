@@ -43,6 +43,7 @@ bool table_alloc() {
 
 namespace {
 void free_every_cell();
+void pool_release();
 }
 
 void table_free() {
@@ -50,6 +51,7 @@ void table_free() {
     free_every_cell();
     mem_release(data_table, GRID_BYTES);
     data_table = nullptr;
+    pool_release();
 }
 
 void table_names_init() {
@@ -108,12 +110,16 @@ void table_extent() {
 // a load makes thousands of cells, and one allocation each would cost more
 // than reading them. Each cell is still charged to the memory budget, 8 bytes
 // as before, so the free figures are the same; a free cell keeps the link
-// to the next free one in its own bytes. The blocks go when the last cell
-// goes (table_reset, New, Load).
+// to the next free one in its own bytes. A cell comes from the free list,
+// else from the blocks' cells never used since the table was last emptied.
+// Emptying the table (table_reset, New, Load) starts the blocks over and
+// keeps them for the next load (at most 15,000 cells, 120 KB); table_free
+// gives them back.
 namespace {
 
 constexpr size_t POOL_BLOCK_CELLS = 4096;
 std::vector<std::unique_ptr<Cell[]>> pool_blocks;
+size_t bump_block = 0, bump_used = 0;  // the first never-used cell
 Cell* free_cells = nullptr;
 size_t live_cells = 0;
 
@@ -125,33 +131,48 @@ Cell* next_free(Cell* c) {
 
 void set_next_free(Cell* c, Cell* next) { std::memcpy(c, &next, sizeof next); }
 
-bool pool_grow() {
-    std::unique_ptr<Cell[]> block(new (std::nothrow) Cell[POOL_BLOCK_CELLS]);
-    if (!block) return false;
-    for (size_t i = POOL_BLOCK_CELLS; i-- > 0;) {
-        set_next_free(&block[i], free_cells);
-        free_cells = &block[i];
+Cell* pool_take() {
+    if (free_cells) {
+        Cell* c = free_cells;
+        free_cells = next_free(c);
+        return c;
     }
-    pool_blocks.push_back(std::move(block));
-    return true;
+    if (bump_used == POOL_BLOCK_CELLS) {
+        ++bump_block;
+        bump_used = 0;
+    }
+    if (bump_block == pool_blocks.size()) {
+        std::unique_ptr<Cell[]> block(new (std::nothrow) Cell[POOL_BLOCK_CELLS]);
+        if (!block) return nullptr;
+        pool_blocks.push_back(std::move(block));
+    }
+    return &pool_blocks[bump_block][bump_used++];
+}
+
+// No cell is in use any more: every block's cells are free again.
+void pool_start_over() {
+    free_cells = nullptr;
+    bump_block = 0;
+    bump_used = 0;
+}
+
+void pool_release() {
+    pool_start_over();
+    pool_blocks.clear();
 }
 
 // Every cell of the grid at once: the slots emptied, their bytes given back
-// to the budget, and the pool's blocks with them.
+// to the budget, and the pool started over.
 void free_every_cell() {
     size_t freed = 0;
     Cell** slot = &(*data_table)[0][0];
-    for (size_t k = 0; k < static_cast<size_t>(MAX_ROWS) * MAX_COLUMNS; ++k)
-        if (slot[k]) {
-            slot[k] = nullptr;
-            ++freed;
-        }
+    for (size_t k = 0; k < static_cast<size_t>(MAX_ROWS) * MAX_COLUMNS; ++k) {
+        freed += slot[k] != nullptr;
+        slot[k] = nullptr;
+    }
     mem_unreserve(freed * sizeof(Cell));
     live_cells -= freed;
-    if (live_cells == 0) {
-        pool_blocks.clear();
-        free_cells = nullptr;
-    }
+    if (live_cells == 0) pool_start_over();
 }
 
 }  // namespace
@@ -164,9 +185,8 @@ Cell* cell_new(int row, int col) {
 }
 
 Cell* cell_new_charged(int row, int col) {
-    if (!free_cells && !pool_grow()) return nullptr;
-    Cell* c = free_cells;
-    free_cells = next_free(c);
+    Cell* c = pool_take();
+    if (!c) return nullptr;
     std::memset(c, 0, sizeof *c);
     ++live_cells;
     Cell*& slot = table_cell(row, col);
@@ -182,10 +202,7 @@ void cell_free(int row, int col) {
     free_cells = slot;
     slot = nullptr;
     mem_unreserve(sizeof(Cell));
-    if (--live_cells == 0) {
-        pool_blocks.clear();
-        free_cells = nullptr;
-    }
+    if (--live_cells == 0) pool_start_over();
 }
 
 bool row_is_empty(int row) {

@@ -1,6 +1,7 @@
 // The table model: extent, column kind, compaction, reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -120,6 +121,44 @@ TEST(Table, CellNewFailsWhenMemoryIsShort) {
         cell_free(0, 1);
         EXPECT_EQ(mem_free_bytes(), 8u);
     }, 15000 * 8 + 16);  // the grid and two cells
+}
+
+// Cells come from a pool that starts over when the table empties: a cell
+// made after that never shares its bytes with one still in use, and a
+// budget figure comes out as before, whichever way the table emptied.
+TEST(Table, CellsAfterTheTableEmptiedAreFreshAndChargedAlike) {
+    qtest::run_model([] {
+        const size_t empty = mem_free_bytes();
+        for (int r = 0; r < MAX_ROWS; ++r)
+            for (int c = 0; c < MAX_COLUMNS; ++c) put_number(r, c, static_cast<float>(r * MAX_COLUMNS + c));
+        EXPECT_EQ(mem_free_bytes(), empty - 8u * MAX_ROWS * MAX_COLUMNS);
+        table_reset();
+        EXPECT_EQ(mem_free_bytes(), empty);
+        // Emptied cell by cell, then filled again over more than one block.
+        put_number(0, 0, 1.0f);
+        put_text(0, 1, "A");
+        cell_free(0, 0);
+        cell_free(0, 1);
+        for (int r = 0; r < 500; ++r)
+            for (int c = 0; c < 10; ++c) put_number(r, c, static_cast<float>(r * 10 + c));
+        // A freed cell is taken again before the pool's unused ones.
+        cell_free(7, 3);
+        put_text(7, 3, "B");
+        std::vector<const Cell*> seen;
+        for (int r = 0; r < 500; ++r)
+            for (int c = 0; c < 10; ++c) {
+                const Cell* cell = table_cell(r, c);
+                ASSERT_NE(cell, nullptr);
+                seen.push_back(cell);
+                if (r == 7 && c == 3)
+                    EXPECT_TRUE(cell_is_text(cell));
+                else
+                    EXPECT_EQ(cell_number(cell), static_cast<float>(r * 10 + c)) << r << "," << c;
+            }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+        EXPECT_EQ(mem_free_bytes(), empty - 8u * 5000);
+    });
 }
 
 }  // namespace
