@@ -72,8 +72,7 @@ void n_sample_accept(NSampleGroups& groups, int sample, int count, int column, c
     std::vector<float> x(static_cast<size_t>(count));
     for (int i = 0; i < count; i++)
         x[static_cast<size_t>(i)] = cell_number(table_cell(entries[groups.n_total + i].row, column));
-    const float* values = x.data();
-    groups.median_of_sample[sample] = n_sample_ranks(&values, &count, 1).median[0];
+    groups.median_of_sample[sample] = group_median(x.data(), count);
     groups.sample[groups.k] = sample;
     groups.count[groups.k] = count;
     groups.k++;

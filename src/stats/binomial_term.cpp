@@ -15,6 +15,6 @@ double binomial_term(int i, int n, double p)
         return std::numeric_limits<double>::quiet_NaN();
     if (i < 0 || i > n)
         return 0.0;
-    return std::exp(static_cast<double>(log_fact[n]) - log_fact[i] - log_fact[n - i]) *
+    return std::exp(log_choose(n, i)) *
            std::pow(p, static_cast<double>(i)) * std::pow(1.0 - p, static_cast<double>(n - i));
 }

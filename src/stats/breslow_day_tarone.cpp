@@ -74,6 +74,5 @@ BreslowDay breslow_day_tarone(const MhCounts* strata, int k, double psi)
     r.correction = (sum_a - sum_A) * (sum_a - sum_A) / sum_var;
     r.x2 = bd - r.correction;
     r.p = chi2_tail(static_cast<float>(r.x2), r.df);
-    r.p_bd = chi2_tail(static_cast<float>(r.bd), r.df);
     return r;
 }

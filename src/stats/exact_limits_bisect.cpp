@@ -14,11 +14,10 @@
 // midpoint no longer differs from the ends of its interval, or after
 // max_steps halvings. The limit is the last midpoint either way.
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "single_rounding.h"
 #include "stats/stats.h"
 
 namespace {
@@ -35,8 +34,10 @@ namespace {
 // error, so a term rounds to the same single-precision value as
 // binomial_term's unless the two could fall on either side of a rounding
 // boundary of single precision: a term that close to a boundary is taken
-// from binomial_term itself. Where the powers at x are not normal doubles
-// the part is carried in extended precision instead.
+// from binomial_term itself. Where the power m^x or (1 - m)^(n-x) is not a
+// normal double, every term that tail makes is outside the range where
+// binomial_term's powers are normal, and binomial_term makes each (the
+// carried part is not looked at).
 // And only the terms that count are made: over the range it searches, m
 // puts the distribution's mode on the far side of x (the lower limit's m is
 // at most x/n, the upper limit's at least x/n), so the tail's terms fall
@@ -53,16 +54,9 @@ struct Tails {
         : n(n_), coef(static_cast<size_t>(n_) + 1, std::numeric_limits<double>::quiet_NaN()),
           term(static_cast<size_t>(n_) + 1) {}
 
-    // b^e, in double where that keeps its digits, else in extended precision.
-    static long double power(double b, long e) {
-        const double d = std::pow(b, static_cast<double>(e));
-        if (d >= std::numeric_limits<double>::min() || d == 1.0) return d;
-        return std::pow(static_cast<long double>(b), static_cast<long double>(e));
-    }
-
     double coefficient(long k) const {
         double& c = coef[static_cast<size_t>(k)];
-        if (std::isnan(c)) c = std::exp(static_cast<double>(log_fact[n]) - log_fact[k] - log_fact[n - k]);
+        if (std::isnan(c)) c = std::exp(log_choose(n, k));
         return c;
     }
 
@@ -71,69 +65,32 @@ struct Tails {
     // (a term of at least 2^-150 with a coefficient below 2^1000).
     static constexpr double PART_SCALE = 0x1p600, PART_UNSCALE = 0x1p-600;
 
-    // The term of k in single precision from the carried power part, as
-    // binomial_term gives it. Where binomial_term's powers fall below the
-    // normal range of double precision (k outside k_lo..k_hi), or its term
-    // does, the value depends on how they lose their digits, and
-    // binomial_term makes it. steps: the multiplications by the ratio the
-    // part has been through.
-    float term_of(long k, long double part, long, double p, long k_lo, long k_hi) const {
-        const double t = static_cast<double>(static_cast<long double>(coefficient(k)) * part);
-        if (k < k_lo || k > k_hi || t < std::numeric_limits<double>::min())
-            return static_cast<float>(binomial_term(static_cast<int>(k), static_cast<int>(n), p));
-        return static_cast<float>(t);
-    }
+    // The term of k in single precision, as binomial_term gives it. Where
+    // binomial_term's powers fall below the normal range of double precision
+    // (k outside k_lo..k_hi), or its term does, the value depends on how
+    // they lose their digits, and binomial_term makes it; so it does where
+    // the carried term lies too close to a rounding boundary of single
+    // precision for the error of the part after `steps` multiplications by
+    // the ratio (below one unit of double's last place each) and of
+    // binomial_term's own few roundings.
     float term_of(long k, double part, long steps, double p, long k_lo, long k_hi) const {
+        if (k < k_lo || k > k_hi)
+            return static_cast<float>(binomial_term(static_cast<int>(k), static_cast<int>(n), p));
         const double t = coefficient(k) * part * PART_UNSCALE;
         float f;
-        if (k < k_lo || k > k_hi || t < std::numeric_limits<double>::min() ||
-            part < std::numeric_limits<double>::min() || !rounds_clear(t, 4 * (steps + 8), f))
+        if (t < std::numeric_limits<double>::min() || part < std::numeric_limits<double>::min() ||
+            !rounds_clear(t, 4 * (steps + 8), f))
             return static_cast<float>(binomial_term(static_cast<int>(k), static_cast<int>(n), p));
         return f;
-    }
-
-    // Whether every double within `ulps` units in the last place of the
-    // positive normal t rounds to the same single-precision value; that
-    // value in f.
-    static bool rounds_clear(double t, long ulps, float& f) {
-        f = static_cast<float>(t);
-        uint64_t bits;
-        std::memcpy(&bits, &t, sizeof bits);
-        // At or above 2^-126 (a normal float) the 29 bits below single
-        // precision's last place decide the rounding: the boundary is at 2^28.
-        constexpr uint64_t NORMAL_FLOAT = uint64_t{1023 - 126} << 52;
-        if (bits >= NORMAL_FLOAT) {
-            const int64_t d = static_cast<int64_t>(bits & ((uint64_t{1} << 29) - 1)) - (int64_t{1} << 28);
-            return (d < 0 ? -d : d) > ulps;
-        }
-        // Below, single precision's last place is 2^-149: more of t's bits
-        // lie under it.
-        const int below = -97 - (static_cast<int>(bits >> 52) - 1023);  // t in [2^e, 2^(e+1))
-        if (below > 54)
-            return true;  // under 2^-151, half of the way to 2^-150: rounds to 0
-        const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
-        const uint64_t low = significand & ((uint64_t{1} << below) - 1);
-        const uint64_t half = uint64_t{1} << (below - 1);
-        const uint64_t distance = low > half ? low - half : half - low;
-        return distance > static_cast<uint64_t>(ulps);
     }
 
     // P(X >= x) (upper = false, m at most x/n) or P(X <= x) (upper = true,
     // m at least x/n).
     float tail(long x, float m, bool upper) const {
         const double p = m;
-        const double px = std::pow(p, static_cast<double>(x)), qx = std::pow(1.0 - p, static_cast<double>(n - x));
-        constexpr double least = std::numeric_limits<double>::min();
-        if (px >= least && qx >= least)
-            return tail_carried<double>(x, p, upper, px * PART_SCALE * qx, upper ? (1.0 - p) / p : p / (1.0 - p));
-        return tail_carried<long double>(x, p, upper, power(p, x) * power(1.0 - p, n - x),
-                                         upper ? (1.0L - p) / p : static_cast<long double>(p) / (1.0L - p));
-    }
-
-    // The tail with the part carried in Part, starting from its value at x.
-    // Towards 0 the part is divided by the ratio: multiplied by its inverse.
-    template <class Part>
-    float tail_carried(long x, double p, bool upper, Part part, Part ratio) const {
+        // Towards 0 the part is divided by the ratio: multiplied by its inverse.
+        const double ratio = upper ? (1.0 - p) / p : p / (1.0 - p);
+        double part = std::pow(p, static_cast<double>(x)) * PART_SCALE * std::pow(1.0 - p, static_cast<double>(n - x));
         // The k for which m^k and (1 - m)^(n-k) are at least 2^-1021, and so
         // normal in double precision.
         constexpr double least = -1021.0;

@@ -25,7 +25,7 @@ int median_ci_index(int n, float p)
     double sum = 0.0;
     int k = 0;
     while (p > sum && k <= n) {
-        sum += std::exp(static_cast<double>(log_fact[n]) - log_fact[n - k] - log_fact[k] - n * LN2);
+        sum += std::exp(log_choose(n, k) - n * LN2);
         k++;
     }
     return k - 2;

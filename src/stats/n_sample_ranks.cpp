@@ -5,9 +5,8 @@
 // Kruskal and W. A. Wallis, "Use of ranks in one-criterion variance
 // analysis", JASA 47, 1952): all N values ranked together with mid-ranks
 // (rank_values); R_g is the sum of group g's ranks, T the single-precision
-// tie sum of the pooled values. The median of each group is the middle of
-// its own sorted values, the mean of the two middle ones for an even count,
-// stored in single precision. S = sum over the groups in picking order of
+// tie sum of the pooled values. The median of each group is its
+// group_median. S = sum over the groups in picking order of
 // R_g^2 (pow) / n_g, stored in single precision after each group.
 //
 // A rank sum is a multiple of 1/2 below N (N + 1) / 2 <= 281625, so its
@@ -31,18 +30,13 @@ NSampleRanks n_sample_ranks(const float* const group[], const int n[], int k)
     r.rank_total = total * (total + 1.0) / 2;
 
     std::vector<float> pooled(static_cast<size_t>(total)), rank(static_cast<size_t>(total));
-    std::vector<float> sorted;
     int at = 0;
     for (int g = 0; g < r.k; g++) {
         const int ng = r.n[g];
         if (ng == 0)
             continue;
         std::copy(group[g], group[g] + ng, pooled.begin() + at);
-        sorted.assign(group[g], group[g] + ng);
-        std::sort(sorted.begin(), sorted.end());
-        const int a = ng - 1 - (ng - 1) / 2;
-        const int b = ng - 1 - ng / 2;
-        r.median[g] = static_cast<float>((static_cast<double>(sorted[a]) + sorted[b]) / 2);
+        r.median[g] = group_median(group[g], ng);
         at += ng;
     }
 

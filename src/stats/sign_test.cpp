@@ -21,7 +21,7 @@ float sign_test(long b, long c)
     const double f = std::ldexp(1.0, 1 - nd);
     float s = 0.0f;
     for (int k = 0; k <= m; k++)
-        s += static_cast<float>(std::exp(static_cast<double>(log_fact[nd]) - log_fact[nd - k] - log_fact[k]) * f);
+        s += static_cast<float>(std::exp(log_choose(nd, k)) * f);
     if (s > 1.0f)
         s = 1.0f;
     return s;

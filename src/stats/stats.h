@@ -17,6 +17,10 @@ void log_fact_init();
 // refuse every count it does not cover: they return NaN (no probability),
 // -1 (no index) or rows left empty, as each says, and never read past it.
 inline bool log_fact_covers(long n) { return n >= 0 && n <= LOG_FACT_MAX; }
+// ln C(n, k) from the table, in double: ln n! - ln k! - ln (n - k)!. The
+// entries are multiples of 2^-24 below 2^13, so the differences are exact in
+// either order. 0 <= k <= n <= LOG_FACT_MAX.
+inline double log_choose(long n, long k) { return static_cast<double>(log_fact[n]) - log_fact[k] - log_fact[n - k]; }
 
 // ---------------------------------------------------------------- distributions
 
@@ -44,8 +48,9 @@ double p_to_print(double p, const char* conversion);
 // P(X = i) for X ~ binomial(n, p), 0 <= i <= n <= 1000, from the table; 0
 // for an i outside 0..n, NaN for an n the table does not cover.
 double binomial_term(int i, int n, double p);
-// P(X = i) for i = 0..n into terms[0..n], each as binomial_term gives it,
-// the power part carried from term to term. 0 <= n <= 1000, 0 < p < 1.
+// P(X = i) for i = 0..n into terms[0..n], each with the single-precision
+// value of binomial_term's, the power part carried from term to term.
+// 0 <= n <= 1000, 0 < p < 1.
 void binomial_terms(int n, double p, double* terms);
 // Exact two-tailed binomial test: the total probability of the outcomes not
 // more probable than x (ties within 1e-8), summed in single precision. NaN
@@ -185,6 +190,10 @@ struct RankPairRule {
     double bound;
     bool differs;  // d > bound
 };
+
+// The median of n values: the middle one of them sorted, the mean of the two
+// middle ones for an even n; 0 for n = 0.
+float group_median(const float* x, int n);
 
 // n-sample test: two to twelve disjoint groups of values ranked together.
 constexpr int N_SAMPLE_GROUPS_MAX = 12;
@@ -572,6 +581,5 @@ struct BreslowDay {
     double correction;  // Tarone's term, subtracted
     double x2;          // bd - correction: Tarone's statistic, the test
     double p;           // chi2_tail of x2
-    double p_bd;        // chi2_tail of bd
 };
 BreslowDay breslow_day_tarone(const MhCounts* strata, int k, double psi);

@@ -2,6 +2,7 @@
 // examples as the reports print them.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -225,6 +226,24 @@ TEST_F(ProportionsStats, SignTestKeepsItsValueForLargeCounts)
 }  // namespace
 
 namespace {
+
+// The carried terms against binomial_term's own: the same float everywhere,
+// including the far tails where the powers leave double's normal range and p
+// close to 0 or 1, and as doubles a few units in the last place apart at most.
+TEST(BinomialTerms, SameFloatsAsTermByTerm)
+{
+    log_fact_init();
+    static double terms[LOG_FACT_MAX + 1];
+    for (int n : {1, 20, 37, 100, 500, 999, 1000})
+        for (double p : {1e-6, 0.001, 0.013, 0.1, 0.25, 1.0 / 3.0, 0.5, 0.61, 0.9, 0.999, 1.0 - 1e-6}) {
+            binomial_terms(n, p, terms);
+            for (int i = 0; i <= n; i++) {
+                const double want = binomial_term(i, n, p);
+                ASSERT_EQ(static_cast<float>(terms[i]), static_cast<float>(want)) << i << " of " << n << ", p " << p;
+                EXPECT_LE(std::fabs(terms[i] - want), 8 * DBL_EPSILON * want) << i << " of " << n << ", p " << p;
+            }
+        }
+}
 
 // The exact limits as the search found them when every term of every tail
 // was made with its own powers: the same floats, bit for bit, now that the
