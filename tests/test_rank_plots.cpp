@@ -140,3 +140,25 @@ TEST(CorrelationPlot, NoLineWhereTheInterceptIsZero)
     EXPECT_EQ(p.white(60, 20, 300, 460), 0);
     EXPECT_EQ(p.white(535, 17, 590, 24), 0);
 }
+
+namespace {
+
+TEST(CorrelationPlot, TickAtTheLeftEdgeWhereTheRemainderRoundsToZero)
+{
+    // x from -0.4 to -0.375: step 0.1, and rem(0.1 + 0.4, 0.1) in single
+    // precision is 0 (the quotient rounds to 5), so a tick stands at the
+    // frame's left edge. The exact remainder (fmod) would be 0.1 less one
+    // unit, and the tick 2240 pixels to the right, off the surface.
+    const Outcome o = run_handler(
+        "y<Shot><Enter>",
+        [] { correlation_plot(3, 0, 1, -0.4f, 1, -0.375f, 3, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f); },
+        {{"-0.4", "1"}, {"-0.39", "2"}, {"-0.375", "3"}}, {}, [] {
+            pixel_display();
+            table_extent();
+        });
+    expect_complete(o, 1);
+    const Pixels p{pixel_shot(o, 0)};
+    EXPECT_EQ(p.white(40, 465, 40, 472), 8);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "graphs/graphs.h"
+#include "plot_scale.h"
 #include "table/table.h"
 
 namespace {
@@ -23,22 +24,13 @@ struct MedianPlot {
 
 float value_of(int row, int column) { return cell_number(table_cell(row, column)); }
 
-// a - b trunc(a / b): the remainder of a division truncated toward zero,
-// with the sign of a.
-float rem(float a, float b) { return a - b * std::trunc(a / b); }
-
-// 10 raised to the integer part (toward zero) of log10 of a range.
-float decade_step(float range) {
-    return static_cast<float>(std::pow(10.0, std::trunc(std::log10(static_cast<double>(range)))));
-}
-
 void draw(const void* data) {
     const MedianPlot& p = *static_cast<const MedianPlot*>(data);
     const float min = value_of(p.rows[0], p.column);
     const float max = value_of(p.rows[p.n - 1], p.column);
     const int tw = gr_text_width("W"), th = gr_text_height("W");
     const float sx = static_cast<float>(frame_right - frame_left) / (max - min);
-    const float step = decade_step(max - min);
+    const float step = plot_step(max - min);
     const float dy = static_cast<float>(frame_bottom - frame_top) / static_cast<float>(p.n);
 
     // Labels: the sample and N above the frame, min and max below its ends,
@@ -63,11 +55,7 @@ void draw(const void* data) {
 
     // Ticks below the frame at the multiples of step, the first at or left
     // of the frame's left edge when min is not a multiple.
-    for (float x = static_cast<float>(frame_left) + sx * rem(step - min, step); x <= static_cast<float>(frame_right);
-         x += step * sx) {
-        const int xi = static_cast<int>(x);
-        gr_line(xi, frame_bottom + 2, xi, frame_bottom + 9);
-    }
+    plot_x_ticks(static_cast<float>(frame_left) + sx * plot_rem(step - min, step), step * sx);
 
     // The median: its value beside a dotted line across the frame.
     const int xm = static_cast<int>(static_cast<float>(frame_left) + (p.median - min) * sx);

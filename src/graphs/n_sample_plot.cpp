@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "graphs/graphs.h"
+#include "plot_scale.h"
 #include "stats/stats.h"
 #include "table/table.h"
 
@@ -27,17 +28,13 @@ struct NSamplePlot {
 
 float value_of(int row, int column) { return cell_number(table_cell(row, column)); }
 
-// a - b trunc(a / b): the remainder of a division truncated toward zero,
-// with the sign of a.
-float rem(float a, float b) { return a - b * std::trunc(a / b); }
-
 void draw(const void* data) {
     const NSamplePlot& p = *static_cast<const NSamplePlot*>(data);
     const float min = value_of(p.entries[0].row, p.column);
     const float max = value_of(p.entries[p.n - 1].row, p.column);
     const int th = gr_text_height("W");
     const float sy = static_cast<float>(frame_bottom - frame_top) / (max - min);
-    const float step = static_cast<float>(std::pow(10.0, std::trunc(std::log10(static_cast<double>(max - min)))));
+    const float step = plot_step(max - min);
     const float dxs = static_cast<float>(frame_right - frame_left) / static_cast<float>(n_sample_slots(p.samples, p.k));
     const auto strip_x = [&](int sample) {
         return static_cast<int>(static_cast<float>(frame_left) + (static_cast<float>(sample) + 0.5f) * dxs);
@@ -52,11 +49,7 @@ void draw(const void* data) {
     // Ticks left of the frame at the multiples of step, from the one at or
     // above the top edge downward.
     gr_set_line_style(GR_SOLID, 1);
-    for (float y = static_cast<float>(frame_top) + rem(max + step, step) * sy; y <= static_cast<float>(frame_bottom);
-         y += step * sy) {
-        const int yi = static_cast<int>(y);
-        gr_line(frame_left - 10, yi, frame_left - 2, yi);
-    }
+    plot_value_ticks(static_cast<float>(frame_top) + plot_rem(max + step, step) * sy, step * sy);
 
     // Observations as 3 x 3 squares, moved 4 dots right past any square
     // already drawn at that height.

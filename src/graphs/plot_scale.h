@@ -20,12 +20,18 @@ inline int plot_pixel(float v)
     return static_cast<int>(v);
 }
 
-// rem(a, b) = a - b trunc(a / b): the remainder of a division truncated
-// toward zero, with the sign of a (rem(-2.2, 1) = -0.2).
-inline float plot_rem(float a, float b) { return static_cast<float>(std::fmod(a, b)); }
+// rem(a, b) = a - b trunc(a / b) in single precision: the remainder of a
+// division truncated toward zero, with the sign of a (rem(-2.2, 1) = -0.2).
+// Not fmod: the quotient is rounded before it is truncated, as the plots
+// have always done, so 0.5 over 0.1 gives 0, not one step less 0.1.
+inline float plot_rem(float a, float b) { return a - b * std::trunc(a / b); }
 
-// 10 raised to the integer part (truncated toward zero) of log10(range).
-inline float plot_step(float range) { return std::pow(10.0f, std::trunc(std::log10(range))); }
+// 10 raised to the integer part (truncated toward zero) of log10(range), the
+// logarithm taken in double (a range of 999.99994 gives 100).
+inline float plot_step(float range)
+{
+    return static_cast<float>(std::pow(10.0, std::trunc(std::log10(static_cast<double>(range)))));
+}
 
 // Ticks on the value axis: from y0, every dy pixels while at or above the
 // frame's bottom edge, each from (frame_left - 10, y) to (frame_left - 2, y).

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "graphs/graphs.h"
+#include "plot_scale.h"
 #include "table/table.h"
 
 namespace {
@@ -23,21 +24,6 @@ struct SurvivalCurvePlot {
     float largest;
 };
 
-// A coordinate truncated toward zero, held within the 16-bit range of the
-// surfaces' coordinates (drawing clips at the edges), so that no time far
-// outside the axis overflows the conversion.
-int pixel(float v)
-{
-    if (!(v > -32768.0f))
-        return -32768;
-    if (v > 32767.0f)
-        return 32767;
-    return static_cast<int>(v);
-}
-
-// rem(a, b) = a - b trunc(a / b): the remainder with the sign of a.
-float rem(float a, float b) { return a - b * std::trunc(a / b); }
-
 void draw(const void* data)
 {
     const SurvivalCurvePlot& c = *static_cast<const SurvivalCurvePlot*>(data);
@@ -46,7 +32,7 @@ void draw(const void* data)
     const float range = c.largest - c.smallest;
     const float sx = static_cast<float>(frame_right - frame_left) / range;
     const float h = static_cast<float>(frame_bottom - frame_top);
-    const float step = static_cast<float>(std::pow(10.0, std::trunc(std::log10(static_cast<double>(range)))));
+    const float step = plot_step(range);
     gr_set_line_style(GR_SOLID, 1);
 
     graph_text(0, 0, "Survival proportion %20s censored", sample_names[c.censor_sample]);
@@ -60,17 +46,17 @@ void draw(const void* data)
     const float dy = h / 10.0f;
     int label = 100;
     for (float y = static_cast<float>(frame_top); y <= static_cast<float>(frame_bottom); y = y + dy) {
-        graph_text(0, pixel(y - static_cast<float>(th / 2)), "%3d%%", label);
+        graph_text(0, plot_pixel(y - static_cast<float>(th / 2)), "%3d%%", label);
         label -= 10;
-        gr_line(frame_left - 5, pixel(y), frame_left + 5, pixel(y));
+        gr_line(frame_left - 5, plot_pixel(y), frame_left + 5, plot_pixel(y));
     }
 
     // Time ticks every step from the multiple of step next to the smallest
     // time, across the frame's bottom edge.
     const float tick = step * sx;
-    for (float x = static_cast<float>(frame_left) + rem(step - c.smallest, step) * sx;
+    for (float x = static_cast<float>(frame_left) + plot_rem(step - c.smallest, step) * sx;
          x < static_cast<float>(frame_right); x = x + tick)
-        gr_line(pixel(x), frame_bottom - 5, pixel(x), frame_bottom + 5);
+        gr_line(plot_pixel(x), frame_bottom - 5, plot_pixel(x), frame_bottom + 5);
 
     // The curves from (smallest time, 100 %): at each observation a
     // horizontal line at the previous proportion, then the drop.
@@ -82,8 +68,8 @@ void draw(const void* data)
         int py = frame_top;
         for (int j = 0; j < c.counts[i]; j++) {
             const float t = cell_number(table_cell(c.row_lists[i][j], c.time_column));
-            const int x = pixel(static_cast<float>(frame_left) + (t - c.smallest) * sx);
-            const int y = pixel(static_cast<float>(frame_top) + (1.0f - c.survival[i][j]) * h);
+            const int x = plot_pixel(static_cast<float>(frame_left) + (t - c.smallest) * sx);
+            const int y = plot_pixel(static_cast<float>(frame_top) + (1.0f - c.survival[i][j]) * h);
             gr_line(px, py, x, py);
             gr_line(x, py, x, y);
             px = x;
