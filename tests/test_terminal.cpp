@@ -68,6 +68,14 @@ void put_text(int row, int col, const char* utf8, uint8_t attr) {
             screen.cell[10][20] = {'Z', 0x1E};
             screen_backend->present();
             std::snprintf(line, sizeof line, "changed");
+        } else if (ev.kind == INPUT_KEY && (ev.key & 0xFF) == 'g') {
+            // A graph in cells hides the cursor; after it the text screen
+            // comes back with its cursor.
+            static const GraphCell cells[2] = {{U'\u28FF', 15}, {U' ', 0}};
+            screen_show_cells(cells, 1, 2);
+            screen_end_graph();
+            screen_backend->present();
+            std::snprintf(line, sizeof line, "graphed");
         } else if (ev.kind == INPUT_KEY && (ev.key & 0xFF) == 'n') {
             screen_backend->present();
             std::snprintf(line, sizeof line, "same");
@@ -265,6 +273,38 @@ TEST(TerminalBackend, SmallTerminalShowsANoticeUntilResized) {
     EXPECT_EQ(run.next_report(), "Z");
     run.settle();
     EXPECT_TRUE(contains(run.output.substr(before), "Hello"));
+    run.send("q");
+    EXPECT_EQ(run.next_report(), "bye");
+    EXPECT_EQ(run.finish(), 0);
+}
+
+// The cursor is hidden under the notice of a terminal too small, also when
+// it was last hidden for a graph and then shown again with the text screen.
+TEST(TerminalBackend, CursorHiddenUnderTheNoticeAfterAGraph) {
+    PtyRun run;
+    ASSERT_TRUE(run.start(25, 80));
+    ASSERT_EQ(run.next_report(), "presented");
+    run.send("g");
+    ASSERT_EQ(run.next_report(), "graphed");
+    run.settle();
+    const std::string shown = "\x1B[?25h", hidden = "\x1B[?25l";
+    ASSERT_NE(run.output.rfind(shown), std::string::npos);
+    ASSERT_GT(run.output.rfind(shown), run.output.rfind(hidden));
+
+    const size_t before = run.output.size();
+    struct winsize ws {};
+    ws.ws_row = 20;
+    ws.ws_col = 60;
+    ASSERT_EQ(ioctl(run.master, TIOCSWINSZ, &ws), 0);
+    EXPECT_EQ(run.next_report(), "Z");
+    run.settle();
+    const std::string notice = run.output.substr(before);
+    EXPECT_TRUE(contains(notice, "needs a terminal of at least 80 x 25"));
+    EXPECT_TRUE(contains(notice, hidden));
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ASSERT_EQ(ioctl(run.master, TIOCSWINSZ, &ws), 0);
+    EXPECT_EQ(run.next_report(), "Z");
     run.send("q");
     EXPECT_EQ(run.next_report(), "bye");
     EXPECT_EQ(run.finish(), 0);

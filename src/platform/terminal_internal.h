@@ -63,7 +63,7 @@ struct Terminal {
     // terminal's capabilities, and what it has in force now.
     bool own_output = false;
     struct Caps {
-        std::string cup, sgr0, setaf, setab, blink, bold, rev, smul, civis, cnorm, cuf, ech;
+        std::string cup, sgr0, setaf, setab, blink, bold, rev, smul, cuf, ech;
     } caps;
     bool rep_ecma48 = false;
     struct Pen {

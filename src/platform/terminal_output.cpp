@@ -321,12 +321,10 @@ void draw_screen_own() {
     const bool shown = screen.cursor_visible && screen.cursor_row >= 0 && screen.cursor_row < SCREEN_ROWS &&
                        screen.cursor_col >= 0 && screen.cursor_col < SCREEN_COLS;
     if (shown) move_to(out, screen.cursor_row, screen.cursor_col);
-    const int want = shown ? 1 : 0;
-    if (T.cursor_shown != want) {
-        out += shown ? T.caps.cnorm : T.caps.civis;
-        T.cursor_shown = want;
-    }
     write_all(T.out_fd, out.data(), out.size());
+    // Through ncurses, which skips a change to the state it believes in
+    // force: it must never believe a stale one.
+    set_cursor(shown);
 }
 
 }  // namespace
@@ -340,8 +338,6 @@ void own_output_init() {
     T.caps.bold = cap("bold");
     T.caps.rev = cap("rev");
     T.caps.smul = cap("smul");
-    T.caps.civis = cap("civis");
-    T.caps.cnorm = cap("cnorm");
     T.caps.cuf = cap("cuf");
     // Erasing characters leaves the current background only where the
     // terminal erases in it (bce).
@@ -369,8 +365,6 @@ void reset_attributes() {
 
 void give_back_terminal() {
     reset_attributes();
-    // ncurses does not know that our output hid the cursor.
-    if (T.own_output && T.cursor_shown == 0) write_all(T.out_fd, T.caps.cnorm.data(), T.caps.cnorm.size());
     T.cursor_shown = -1;
 }
 
