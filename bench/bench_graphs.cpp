@@ -88,7 +88,7 @@ BENCHMARK(BM_PixelSurfacePlot750)->Unit(benchmark::kMicrosecond);
 void BM_CellSurfacePlot750WithConversion(benchmark::State& state) {
     const std::vector<Point> pts = points();
     GraphSurface s = graph_cell_surface(25, 80);
-    std::vector<GraphTermCell> cells;
+    std::vector<GraphCell> cells;
     for (auto _ : state) {
         draw_plot(s, pts);
         graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);

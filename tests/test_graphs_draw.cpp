@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphs/graphs.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -404,10 +405,10 @@ namespace {
 
 struct CellFixture : ::testing::Test {
     GraphSurface s = graph_cell_surface(25, 80);
-    std::vector<GraphTermCell> cells;
+    std::vector<GraphCell> cells;
     void SetUp() override { gr_select(&s); }
     void TearDown() override { gr_select(nullptr); }
-    const GraphTermCell& at(int row, int col) const { return cells[static_cast<size_t>(row * s.cols + col)]; }
+    const GraphCell& at(int row, int col) const { return cells[static_cast<size_t>(row * s.cols + col)]; }
 };
 
 }  // namespace
@@ -427,10 +428,10 @@ TEST(GraphCellSurface, SizesInCellsAndDots) {
         EXPECT_EQ(gr_text_width("W"), 2);
         EXPECT_EQ(gr_text_height("W"), 4);
         EXPECT_EQ(gr_text_width("ABC"), 6);
-        std::vector<GraphTermCell> cells;
+        std::vector<GraphCell> cells;
         graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
         ASSERT_EQ(cells.size(), static_cast<size_t>(c.want_rows * c.want_cols));
-        for (const GraphTermCell& t : cells) ASSERT_EQ(t.code_point, U' ');
+        for (const GraphCell& t : cells) ASSERT_EQ(t.ch, U' ');
     }
     gr_select(nullptr);
     // The frame of the plots on an 80 x 25 terminal.
@@ -459,10 +460,10 @@ TEST_F(CellFixture, DotsBecomeBraillePatterns) {
         gr_clear();
         gr_line(c.x, c.y, c.x, c.y);
         graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
-        EXPECT_EQ(at(c.row, c.col).code_point, c.cp) << "dot (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(at(c.row, c.col).ch, c.cp) << "dot (" << c.x << ", " << c.y << ")";
         EXPECT_EQ(at(c.row, c.col).colour, 15);
         int others = 0;
-        for (const GraphTermCell& t : cells) others += t.code_point != U' ';
+        for (const GraphCell& t : cells) others += t.ch != U' ';
         EXPECT_EQ(others, 1);
     }
     // A full cell, and a horizontal line across row 1 of cells at dot row 5:
@@ -471,8 +472,8 @@ TEST_F(CellFixture, DotsBecomeBraillePatterns) {
     for (int y = 0; y < 4; ++y) gr_line(0, y, 1, y);
     gr_line(0, 5, 159, 5);
     graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
-    EXPECT_EQ(at(0, 0).code_point, U'\u28FF');
-    for (int col = 0; col < 80; ++col) ASSERT_EQ(at(1, col).code_point, U'\u2812') << col;
+    EXPECT_EQ(at(0, 0).ch, U'\u28FF');
+    for (int col = 0; col < 80; ++col) ASSERT_EQ(at(1, col).ch, U'\u2812') << col;
     // The braille helper on its own.
     const uint8_t left_column[4][2] = {{1, 0}, {1, 0}, {1, 0}, {1, 0}};
     EXPECT_EQ(graph_braille(left_column), U'\u2847');
@@ -500,11 +501,11 @@ TEST_F(CellFixture, LabelsAreCharactersInTheRowOfTheirMiddle) {
         gr_text(c.x, c.y, c.text);
         graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
         std::u32string got;
-        for (size_t k = 0; k < c.shown.size(); ++k) got += at(c.row, c.col + static_cast<int>(k)).code_point;
+        for (size_t k = 0; k < c.shown.size(); ++k) got += at(c.row, c.col + static_cast<int>(k)).ch;
         EXPECT_EQ(got, c.shown) << c.text << " at (" << c.x << ", " << c.y << ")";
         EXPECT_EQ(at(c.row, c.col).colour, 11);
         int non_blank = 0;
-        for (const GraphTermCell& t : cells) non_blank += t.code_point != U' ';
+        for (const GraphCell& t : cells) non_blank += t.ch != U' ';
         int expected = 0;
         for (char32_t ch : c.shown) expected += ch != U' ';
         EXPECT_EQ(non_blank, expected) << "nothing else is shown";
@@ -515,7 +516,7 @@ TEST_F(CellFixture, LabelsAreCharactersInTheRowOfTheirMiddle) {
     gr_text(10, -3, "A");
     gr_text(10, 98, "A");
     graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
-    for (const GraphTermCell& t : cells) ASSERT_EQ(t.code_point, U' ');
+    for (const GraphCell& t : cells) ASSERT_EQ(t.ch, U' ');
 }
 
 // Where a label and dots share a cell the label is shown; its blanks leave
@@ -528,15 +529,15 @@ TEST_F(CellFixture, LabelWinsOverDots) {
     graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
     const std::u32string expected = U"p\u2812<\u28121";
     for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(at(0, 10 + k).code_point, expected[static_cast<size_t>(k)]) << k;
+        EXPECT_EQ(at(0, 10 + k).ch, expected[static_cast<size_t>(k)]) << k;
         EXPECT_EQ(at(0, 10 + k).colour, expected[static_cast<size_t>(k)] >= 0x2800 ? 7 : 15) << k;
     }
-    EXPECT_EQ(at(0, 9).code_point, U'\u2812');
-    EXPECT_EQ(at(0, 15).code_point, U'\u2812');
+    EXPECT_EQ(at(0, 9).ch, U'\u2812');
+    EXPECT_EQ(at(0, 15).ch, U'\u2812');
     // A later label over an earlier one: the later character shows.
     gr_text(20, 0, "q");
     graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
-    EXPECT_EQ(at(0, 10).code_point, U'q');
+    EXPECT_EQ(at(0, 10).ch, U'q');
 }
 
 TEST_F(CellFixture, CellColourIsTheMostFrequentDotColour) {
@@ -566,27 +567,27 @@ TEST(GraphCellSurface, AsciiFallbackAndLargerSurface) {
     gr_set_colour(14);
     gr_text(262, 196, "Z");  // the last cell, over the line's end
     gr_text(0, 100, "12.5");
-    std::vector<GraphTermCell> braille, ascii;
+    std::vector<GraphCell> braille, ascii;
     graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, braille);
     graph_cells_to_terminal(s, GRAPH_GLYPHS_ASCII, ascii);
     ASSERT_EQ(braille.size(), 50u * 132u);
     ASSERT_EQ(ascii.size(), braille.size());
     int marks = 0;
     for (size_t k = 0; k < ascii.size(); ++k) {
-        const char32_t b = braille[k].code_point;
+        const char32_t b = braille[k].ch;
         if (b >= 0x2800 && b <= 0x28FF) {
-            EXPECT_EQ(ascii[k].code_point, U'*') << k;
+            EXPECT_EQ(ascii[k].ch, U'*') << k;
             ++marks;
         } else {
-            EXPECT_EQ(ascii[k].code_point, b) << k;  // labels and blanks alike
+            EXPECT_EQ(ascii[k].ch, b) << k;  // labels and blanks alike
         }
         EXPECT_EQ(ascii[k].colour, braille[k].colour);
     }
     EXPECT_GE(marks, 131);  // the diagonal crosses every column of cells; the last holds the label
-    EXPECT_EQ(ascii[50 * 132 - 1].code_point, U'Z');
+    EXPECT_EQ(ascii[50 * 132 - 1].ch, U'Z');
     EXPECT_EQ(ascii[50 * 132 - 1].colour, 14);
-    EXPECT_EQ(ascii[25 * 132 + 2].code_point, U'.');
-    EXPECT_EQ(ascii[25 * 132].code_point, U'1');
+    EXPECT_EQ(ascii[25 * 132 + 2].ch, U'.');
+    EXPECT_EQ(ascii[25 * 132].ch, U'1');
     // A pixel surface has no cells.
     GraphSurface p = graph_pixel_surface();
     graph_cells_to_terminal(p, GRAPH_GLYPHS_ASCII, ascii);

@@ -135,7 +135,6 @@ void rank_correlation();
 // in picking order up to the first that is not a number). With m = 0 every
 // member row is matched and no cell is read.
 struct MatchedRows {
-    int m;
     int n;
     std::vector<float> values;  // n * m, row by row
     bool range_read;            // a number was read

@@ -85,20 +85,7 @@ void correlation_report(PlotRequest& plot)
         return;
 
     int columns[2];
-    int chosen = 0;
-    while (chosen < 2) {
-        win_puts("\r Numeric colum->");
-        const int c = pick_column(6, 25);
-        if (c < 0) {
-            win_puts("\r                ");
-            break;
-        }
-        if (std::find(columns, columns + chosen, c) != columns + chosen || column_kind(c) <= 0)
-            continue;
-        win_printf("\r %s               \n", column_names[c]);
-        columns[chosen++] = c;
-    }
-    if (chosen < 2)
+    if (pick_numeric_columns(columns, 2) < 2)
         return;
 
     wait_window(1);

@@ -122,12 +122,9 @@ bool report(LifeTableRun& run)
 // included sample is not defined.
 bool choose(LifeTableRun& run)
 {
-    int col;
-    do {
-        col = pick_column(6, 49);
-        if (col < 0)
-            return false;
-    } while (column_kind(col) < 1);
+    const int col = pick_numeric_column(6, 49);
+    if (col < 0)
+        return false;
     life_time_column = col;
     win_goto(3, 48);
     win_puts(column_names[col]);

@@ -56,12 +56,9 @@ bool ask_columns(int* sample, int cols[SLOTS])
     for (int i = 0; i < SLOTS;) {
         win_goto(i + 3, 22);
         win_puts("-->");
-        int col;
-        do {
-            col = pick_column(6, 36);
-            if (col < 0)
-                return false;
-        } while (column_kind(col) < 1);
+        const int col = pick_numeric_column(6, 36);
+        if (col < 0)
+            return false;
         if (std::find(cols, cols + i, col) != cols + i)
             continue;  // already chosen: the same slot again
         cols[i] = col;

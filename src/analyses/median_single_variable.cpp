@@ -41,6 +41,7 @@ void median_single_variable()
         if (!report.is_open())
             return;
         plot = median_form(rows);
+        more_prompt();
     }
     if (plot.shown)
         median_plot(rows->data(), plot.n, plot.median);
@@ -76,8 +77,8 @@ MedianReport median_compute(int sample, int column, int16_t* rows, int* n)
 
 namespace {
 
-// The dialogue and the form, in the report window; every path ends at the
-// "more" prompt.
+// The dialogue and the form, in the report window; the caller ends every
+// path at the "more" prompt.
 MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
 {
     MedianPlotArgs plot;
@@ -86,31 +87,24 @@ MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
     win_puts("Sample        =  ");
     const int sample = pick_sample(7, 30);
     if (sample < 0) {
-        more_prompt();
         return plot;
     }
     current_sample = sample;
     win_puts(sample_names[sample]);
     if (sample_size[sample] == 0) {
         sample_not_defined();
-        more_prompt();
         return plot;
     }
 
     win_puts("\n Numeric colum =  ");
-    int column;
-    do
-        column = pick_column(8, 30);
-    while (column >= 0 && column_kind(column) <= 0);
+    const int column = pick_numeric_column(8, 30);
     if (column < 0) {
-        more_prompt();
         return plot;
     }
     win_puts(column_names[column]);
 
     rows.emplace(static_cast<size_t>(last_row + 1));
     if (!rows->ok()) {
-        more_prompt();
         return plot;
     }
     wait_window(1);
@@ -118,7 +112,6 @@ MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
     const MedianReport r = median_compute(sample, column, rows->data(), &n);
     wait_window(0);
     if (!r.computed) {
-        more_prompt();
         return plot;
     }
 
@@ -130,7 +123,6 @@ MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
     win_printf("Std_Error= %g\r N= %d\n\n", r.se, n);
     print_percentiles(r);
     print_limits(r);
-    more_prompt();
 
     plot.shown = true;
     plot.n = n;

@@ -44,6 +44,7 @@ void n_sample_test()
         if (!report.is_open())
             return;
         plot = n_sample_report(groups, entries.data());
+        more_prompt();
     }
     if (plot.shown)
         n_sample_plot(entries.data(), groups.n_total, groups.k, groups.sample, groups.count,
@@ -111,20 +112,15 @@ MedianDifference n_sample_median_difference(const NSampleGroups& groups, int col
 
 namespace {
 
-// The dialogue and the report, in the report window; every path ends at the
-// "more" prompt. Row 1 holds the column, row g + 3 group g.
+// The dialogue and the report, in the report window; the caller ends every
+// path at the "more" prompt. Row 1 holds the column, row g + 3 group g.
 NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
 {
     NSamplePlotArgs plot;
     win_puts("\n Numeric colum:");
-    int column;
-    do
-        column = pick_column(6, 19);
-    while (column >= 0 && column_kind(column) <= 0);
-    if (column < 0) {
-        more_prompt();
+    const int column = pick_numeric_column(6, 19);
+    if (column < 0)
         return plot;
-    }
     win_goto(1, 16);
     win_puts(column_names[column]);
 
@@ -147,7 +143,6 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
             win_printf("\n\n Error: (%s has values in common with %s in row %d)", sample_names[sample],
                        sample_names[overlap.sample], overlap.row + 1);
             beep();
-            more_prompt();
             return plot;
         }
         win_goto(g + 3, 1);
@@ -162,10 +157,8 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
         win_goto(g + 3, 40);
         win_printf("Median= %g", static_cast<double>(groups.median_of_sample[sample]));
     }
-    if (groups.n_total == 0) {
-        more_prompt();
+    if (groups.n_total == 0)
         return plot;
-    }
 
     wait_window(1);
     const NSampleResult res = n_sample_compute(groups, column, entries);
@@ -183,7 +176,6 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
     } else if (groups.k == 2) {
         plot.p = print_mann_whitney(groups, column, res);
     }
-    more_prompt();
     return plot;
 }
 
@@ -231,12 +223,7 @@ float print_mann_whitney(const NSampleGroups& groups, int column, const NSampleR
         return mw.p;
     win_printf("\n\n Median differance of '%s' of (%s - %s) = %g", column_names[column], sample_names[groups.sample[0]],
                sample_names[groups.sample[1]], d.median);
-    win_puts("\n\n Confidence limits of median differences:\n");
-    static const int level[DIFFERENCE_LEVELS] = {90, 95, 99};
-    for (int l = 0; l < DIFFERENCE_LEVELS; l++)
-        if (d.shown[l])
-            win_printf("\n   %d%% limit:    %-11g to         %-11g", level[l], static_cast<double>(d.lower[l]),
-                       static_cast<double>(d.upper[l]));
+    print_difference_limits(d, 3);
     return mw.p;
 }
 

@@ -72,7 +72,6 @@ void one_sample_test()
 MatchedRows matched_rows(int sample, const int* columns, int m)
 {
     MatchedRows out{};
-    out.m = m;
     for (int row = 0; row <= last_row; row++) {
         if (!sample_members[sample][row])
             continue;
@@ -116,22 +115,7 @@ void one_sample_report(PlotRequest& plot)
     win_printf("\r %s\n\n", sample_names[sample]);
 
     int columns[MAX_COLUMNS];
-    int m = 0;
-    bool escaped = false;
-    while (m < MAX_COLUMNS) {
-        win_puts("\r Numeric colum->");
-        const int c = pick_column(6, 25);
-        if (c < 0) {
-            escaped = true;
-            break;
-        }
-        if (std::find(columns, columns + m, c) != columns + m || column_kind(c) <= 0)
-            continue;
-        win_printf("\r %s               \n", column_names[c]);
-        columns[m++] = c;
-    }
-    if (escaped)
-        win_puts("\r                ");
+    const int m = pick_numeric_columns(columns, MAX_COLUMNS);
     if (m > PAGE_COLUMNS) {
         // The choice has scrolled the window past its top rows: start it
         // afresh, so that every column's numbers stand beside its own name.
@@ -263,11 +247,7 @@ void median_of_differences_part(const float* x1, const float* x2, int n, const i
         return;
     win_printf("\n\n Median differance of (%s - %s) in %s = %g", column_names[columns[0]],
                column_names[columns[1]], sample_names[sample], md.median);
-    win_puts("\n\n Confidence limits of median differences:\n");
-    static const int level[DIFFERENCE_LEVELS] = {90, 95, 99};
-    for (int l = 0; l < DIFFERENCE_LEVELS; l++)
-        if (md.shown[l])
-            win_printf("\n    %d%% limit:    %-11g to         %-11g", level[l], md.lower[l], md.upper[l]);
+    print_difference_limits(md, 4);
 }
 
 }  // namespace

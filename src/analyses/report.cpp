@@ -1,6 +1,10 @@
 // The report kit: the report window and the question of the count forms.
 #include "report.h"
 
+#include <algorithm>
+
+#include "dialogs/dialogs.h"
+#include "table/table.h"
 #include "ui/ui.h"
 
 ReportWindow::ReportWindow(const char* title, uint8_t text_attr, uint8_t title_attr)
@@ -23,4 +27,36 @@ bool counts_correct(int row) {
 void clear_counts_question(int row) {
     win_goto(row, 0);
     win_clear_to_end();
+}
+
+int pick_numeric_column(int row, int col) {
+    for (;;) {
+        const int c = pick_column(row, col);
+        if (c < 0 || column_kind(c) > 0) return c;
+    }
+}
+
+int pick_numeric_columns(int* columns, int max) {
+    int m = 0;
+    while (m < max) {
+        win_puts("\r Numeric colum->");
+        const int c = pick_column(6, 25);
+        if (c < 0) {
+            win_puts("\r                ");
+            break;
+        }
+        if (std::find(columns, columns + m, c) != columns + m || column_kind(c) <= 0) continue;
+        win_printf("\r %s               \n", column_names[c]);
+        columns[m++] = c;
+    }
+    return m;
+}
+
+void print_difference_limits(const MedianDifference& d, int indent) {
+    win_puts("\n\n Confidence limits of median differences:\n");
+    static const int level[DIFFERENCE_LEVELS] = {90, 95, 99};
+    for (int l = 0; l < DIFFERENCE_LEVELS; l++)
+        if (d.shown[l])
+            win_printf("\n%*s%d%% limit:    %-11g to         %-11g", indent, "", level[l], static_cast<double>(d.lower[l]),
+                       static_cast<double>(d.upper[l]));
 }

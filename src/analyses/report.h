@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "stats/stats.h"
+
 // The report window of an analysis: screen rows 4 to 24, columns 1 to 78,
 // single-line border in attribute 0 (black), the title centred in the top
 // border. It is closed when the guard goes out of scope, so every path out
@@ -27,3 +29,15 @@ bool answered_yes(const char* answer);
 bool counts_correct(int row);
 // The question's row cleared again once the counts are accepted.
 void clear_counts_question(int row);
+
+// The column picker at (row, col) until it gives a column holding numbers;
+// -1 on Esc.
+int pick_numeric_column(int row, int col);
+// Up to max different numeric columns, one a row: " Numeric colum->" and the
+// picker, each chosen name written over the prompt; a column chosen again
+// or not numeric asks again, Esc ends the choice (its prompt cleared).
+// Returns how many were chosen, into columns.
+int pick_numeric_columns(int* columns, int max);
+// The confidence limits of a median of differences under their heading,
+// one line a level that the samples allow, indented by indent blanks.
+void print_difference_limits(const MedianDifference& d, int indent);

@@ -44,7 +44,7 @@ void draw(const void* data)
     plot_x_ticks(frame_left + plot_rem(step_x - g.x_min, step_x) * sx, step_x * sx);
     plot_value_ticks(frame_top + plot_rem(g.y_max + step_y, step_y) * sy, step_y * sy);
 
-    table_extent();
+    // last_row is the table's extent as the analysis found it.
     for (int row = 0; row <= last_row; row++) {
         if (!sample_members[current_sample][row])
             continue;

@@ -93,11 +93,9 @@ void show(const char* note) {
         screen_show_image(s.dots.data(), s.width, s.height, protocol);
         return;
     }
-    std::vector<GraphTermCell> cells;
+    std::vector<GraphCell> cells;
     graph_cells_to_terminal(s, braille ? GRAPH_GLYPHS_BRAILLE : GRAPH_GLYPHS_ASCII, cells);
-    std::vector<GraphCell> shown(cells.size());
-    for (size_t i = 0; i < cells.size(); i++) shown[i] = GraphCell{cells[i].code_point, cells[i].colour};
-    screen_show_cells(shown.data(), s.rows, s.cols);
+    screen_show_cells(cells.data(), s.rows, s.cols);
 }
 
 // Draw the plot once more on a pixel surface and write it as the next

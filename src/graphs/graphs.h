@@ -137,11 +137,8 @@ void gr_text(int x, int y, const char* text);
 
 // ---------------------------------------------------------------- terminal cells
 
-// What one terminal cell shows: a Unicode code point and a palette index.
-struct GraphTermCell {
-    char32_t code_point;
-    uint8_t colour;
-};
+// What one terminal cell shows (platform.h): a code point and a palette index.
+struct GraphCell;
 
 enum GraphCellGlyphs {
     GRAPH_GLYPHS_BRAILLE,  // dots as braille patterns U+2800..U+28FF
@@ -159,7 +156,7 @@ char32_t graph_braille(const uint8_t dots[4][2]);
 // its set dots have (a tie goes to the higher palette index); any other
 // cell is a blank (U+0020) of colour 0.
 void graph_cells_to_terminal(const GraphSurface& s, GraphCellGlyphs glyphs,
-                             std::vector<GraphTermCell>& out);
+                             std::vector<GraphCell>& out);
 
 // ---------------------------------------------------------------- font
 

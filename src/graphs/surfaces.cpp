@@ -40,7 +40,7 @@ char32_t graph_braille(const uint8_t dots[4][2]) {
 }
 
 void graph_cells_to_terminal(const GraphSurface& s, GraphCellGlyphs glyphs,
-                             std::vector<GraphTermCell>& out) {
+                             std::vector<GraphCell>& out) {
     out.clear();
     if (s.kind != GRAPH_CELLS) return;
     out.reserve(static_cast<size_t>(s.rows) * static_cast<size_t>(s.cols));
