@@ -32,20 +32,22 @@ void term_suspend() {
     install(SIGQUIT, on_ignore, SA_RESTART);
 }
 
+void terminal_taken_back() {
+    T.cursor_shown = -1;
+    T.full = true;
+    T.mouse_pending = true;
+    if (apply_size()) T.resized = true;
+}
+
 void term_resume() {
     if (!T.active || !T.suspended) return;
     install(SIGINT, on_end_request, 0);
     install(SIGQUIT, on_end_request, 0);
     T.suspended = false;
     sig_suspended = 0;
-    T.cursor_shown = -1;
-    T.full = true;
-    T.mouse_pending = true;
-    if (apply_size()) T.resized = true;
+    terminal_taken_back();
     term_present();  // the refresh after endwin takes the terminal back
 }
-
-void term_shutdown();
 
 const ScreenBackend TERMINAL_BACKEND = {
     "terminal",          term_present,     term_read_event,  term_bell,       term_suspend,
@@ -157,8 +159,7 @@ int terminal_backend_start() {
                       " is not known to terminfo; use a known one, for example TERM=xterm-256color";
         return fail();
     }
-    const char* cup = tigetstr("cup");
-    const bool addressing = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    const bool addressing = !cap("cup").empty();
     del_curterm(cur_term);
     if (!addressing) {
         start_error = std::string("quincunx: the terminal type TERM=") + type +

@@ -28,7 +28,6 @@ constexpr int QUERY_TIMEOUT_MS = 400;
 // terminal without the protocol ignores it. The device-attributes request
 // after it is answered by every terminal, so its answer ends the wait.
 constexpr char GRAPHICS_QUERY[] = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\\033[c";
-constexpr char KITTY_DELETE_ALL[] = "\033_Ga=d\033\\";
 
 // Find and cut the answers out of what the terminal sent; true once the
 // device attributes have come. The bytes left over were typed and go to

@@ -108,6 +108,10 @@ void drain_wake_pipe();
 // own action.
 [[noreturn]] void end_program(int sig);
 void term_shutdown();
+// The terminal is ours again after others had it (a suspend, a stop): the
+// cursor's state unknown, every cell and the mouse mode to send again, the
+// size to look at.
+void terminal_taken_back();
 
 // ---------------------------------------------------------------- output
 
@@ -120,6 +124,10 @@ void term_present();
 void term_bell();
 // PC attribute byte to curses attributes and colour pair.
 void attr_for(uint8_t a, attr_t& attrs, short& pair);
+// A terminfo string capability of the terminal set up, "" where it has none.
+std::string cap(const char* name);
+// Deletes every kitty image on the screen.
+inline constexpr char KITTY_DELETE_ALL[] = "\033_Ga=d\033\\";
 // Read the capabilities our own output needs; it is used when the locale
 // shows every glyph and the terminal has them.
 void own_output_init();

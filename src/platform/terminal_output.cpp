@@ -100,29 +100,36 @@ int brightness(int pc, bool bright) {
     return ((pc & 4) ? 3 : 0) + ((pc & 2) ? 6 : 0) + ((pc & 1) ? 1 : 0) + (bright ? 5 : 0);
 }
 
-void attr_for(uint8_t a, attr_t& attrs, short& pair) {
+// The terminal's pen for a PC attribute: colours (-1 without colour) and
+// attributes.
+Terminal::Pen pen_for(uint8_t a) {
+    Terminal::Pen p;
     const int fg = a & 0x0F;
     const int bg = (a >> 4) & 0x07;
-    attrs = (a & 0x80) ? A_BLINK : A_NORMAL;
-    pair = 0;
+    p.blink = (a & 0x80) != 0;
     if (!T.colour) {
-        // Light text on a dark ground stays normal, dark on light is
-        // reversed; bright text is bold; blue on black is the PC's
-        // monochrome underline.
-        if (brightness(bg, false) > brightness(fg & 7, fg & 8)) attrs |= A_REVERSE;
-        if (fg & 8) attrs |= A_BOLD;
-        if (fg == 1 && bg == 0) attrs |= A_UNDERLINE;
-        return;
+        p.reverse = brightness(bg, false) > brightness(fg & 7, fg & 8);
+        p.bold = (fg & 8) != 0;
+        p.underline = fg == 1 && bg == 0;
+        return p;
     }
-    short cfg = curses_colour(fg & 7);
-    const short cbg = curses_colour(bg);
+    p.fg = curses_colour(fg & 7);
+    p.bg = curses_colour(bg);
     if (fg & 8) {
         if (T.colours16)
-            cfg = static_cast<short>(cfg + 8);
+            p.fg = static_cast<short>(p.fg + 8);
         else
-            attrs |= A_BOLD;
+            p.bold = true;
     }
-    pair = pair_for(cfg, cbg);
+    return p;
+}
+
+// The same for ncurses: its attributes and colour pair.
+void attr_for(uint8_t a, attr_t& attrs, short& pair) {
+    const Terminal::Pen p = pen_for(a);
+    attrs = (p.blink ? A_BLINK : A_NORMAL) | (p.bold ? A_BOLD : A_NORMAL) | (p.reverse ? A_REVERSE : A_NORMAL) |
+            (p.underline ? A_UNDERLINE : A_NORMAL);
+    pair = p.fg >= 0 ? pair_for(p.fg, p.bg) : 0;
 }
 
 void draw_cell(int row, int col, const ScreenCell& cell) {
@@ -151,12 +158,12 @@ void set_cursor(bool shown) {
 
 // ---------------------------------------------------------------- our own output
 
-namespace {
-
 std::string cap(const char* name) {
     const char* c = tigetstr(name);
     return c != nullptr && c != reinterpret_cast<char*>(-1) ? c : "";
 }
+
+namespace {
 
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -169,30 +176,6 @@ void append_utf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-// The terminal's pen for a PC attribute: the colours and attributes that
-// attr_for gives ncurses.
-Terminal::Pen pen_for(uint8_t a) {
-    Terminal::Pen p;
-    const int fg = a & 0x0F;
-    const int bg = (a >> 4) & 0x07;
-    p.blink = (a & 0x80) != 0;
-    if (!T.colour) {
-        p.reverse = brightness(bg, false) > brightness(fg & 7, fg & 8);
-        p.bold = (fg & 8) != 0;
-        p.underline = fg == 1 && bg == 0;
-        return p;
-    }
-    p.fg = curses_colour(fg & 7);
-    p.bg = curses_colour(bg);
-    if (fg & 8) {
-        if (T.colours16)
-            p.fg = static_cast<short>(p.fg + 8);
-        else
-            p.bold = true;
-    }
-    return p;
 }
 
 bool same(const Terminal::Pen& a, const Terminal::Pen& b) {
@@ -374,7 +357,6 @@ void show_notice(int width, int height) {
                   "Quincunx needs a terminal of at least %d x %d characters; this one is %d x %d.",
                   SCREEN_COLS, SCREEN_ROWS, width, height);
     reset_attributes();
-    T.at_row = T.at_col = -1;
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
     // Word-wrapped at the terminal's width.
@@ -414,10 +396,7 @@ void take_signals() {
     if (sig_setup) {
         sig_setup = 0;
         endwin();
-        T.cursor_shown = -1;
-        T.full = true;
-        T.mouse_pending = true;
-        if (apply_size()) T.resized = true;
+        terminal_taken_back();
     }
     if (sig_resize) {
         sig_resize = 0;

@@ -110,8 +110,6 @@ void on_end_request(int sig) {
     errno = saved;
 }
 
-void on_stop(int sig);
-
 void install(int sig, void (*handler)(int), int flags) {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
@@ -180,25 +178,20 @@ void remove_handlers() {
     handlers_installed = false;
 }
 
-void append_cap(std::string& s, const char* name) {
-    const char* cap = tigetstr(name);
-    if (cap != nullptr && cap != reinterpret_cast<char*>(-1)) s += cap;
-}
-
 // The bytes the signal handlers write to put the terminal back.
 void build_restore_sequence(bool kitty_images) {
     std::string s = MOUSE_OFF;
-    if (kitty_images) s += "\033_Ga=d\033\\";
-    append_cap(s, "sgr0");
-    append_cap(s, "cnorm");
-    const char* rmcup = tigetstr("rmcup");
-    if (rmcup != nullptr && rmcup != reinterpret_cast<char*>(-1) && *rmcup != '\0') {
+    if (kitty_images) s += KITTY_DELETE_ALL;
+    s += cap("sgr0");
+    s += cap("cnorm");
+    const std::string rmcup = cap("rmcup");
+    if (!rmcup.empty()) {
         s += rmcup;
     } else {
         // No alternate screen: leave the cursor below the program's screen.
-        const char* cup = tigetstr("cup");
-        if (cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
-            const char* go = tparm(cup, static_cast<long>(LINES - 1), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+        const std::string cup = cap("cup");
+        if (!cup.empty()) {
+            const char* go = tparm(cup.c_str(), static_cast<long>(LINES - 1), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
             if (go != nullptr) s += go;
         }
         s += "\r\n";
@@ -247,6 +240,3 @@ void platform_set_termination_hook(TerminationHook hook) { tty::termination_hook
 
 int platform_termination_requested() { return tty::sig_terminate; }
 
-namespace tty {
-
-}  // namespace tty
