@@ -58,12 +58,17 @@ size_t read_fully(int fd, uint64_t offset, char* out, size_t n) {
     return got;
 }
 
-size_t stream_read(Stream& s, uint64_t offset, char* out, size_t n) {
-    if (!s.buffer || n > STREAM_BUFFER_SIZE) return read_fully(s.fd, offset, out, n);
+// The buffer filled from offset unless it holds the n bytes there already.
+void stream_fill(Stream& s, uint64_t offset, size_t n) {
     if (offset < s.buffer_start || offset + n > s.buffer_start + s.buffer_length) {
         s.buffer_start = offset;
         s.buffer_length = read_fully(s.fd, offset, s.buffer.get(), STREAM_BUFFER_SIZE);
     }
+}
+
+size_t stream_read(Stream& s, uint64_t offset, char* out, size_t n) {
+    if (!s.buffer || n > STREAM_BUFFER_SIZE) return read_fully(s.fd, offset, out, n);
+    stream_fill(s, offset, n);
     size_t skip = static_cast<size_t>(offset - s.buffer_start);
     size_t have = s.buffer_length > skip ? s.buffer_length - skip : 0;
     size_t take = have < n ? have : n;
@@ -76,10 +81,7 @@ size_t stream_read(Stream& s, uint64_t offset, char* out, size_t n) {
 // record wider than it, the end of the file), and then stream_read copies.
 const unsigned char* stream_view(Stream& s, uint64_t offset, size_t n) {
     if (!s.buffer || n > STREAM_BUFFER_SIZE) return nullptr;
-    if (offset < s.buffer_start || offset + n > s.buffer_start + s.buffer_length) {
-        s.buffer_start = offset;
-        s.buffer_length = read_fully(s.fd, offset, s.buffer.get(), STREAM_BUFFER_SIZE);
-    }
+    stream_fill(s, offset, n);
     if (offset + n > s.buffer_start + s.buffer_length) return nullptr;
     return reinterpret_cast<const unsigned char*>(s.buffer.get()) + (offset - s.buffer_start);
 }

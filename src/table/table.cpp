@@ -121,7 +121,6 @@ constexpr size_t POOL_BLOCK_CELLS = 4096;
 std::vector<std::unique_ptr<Cell[]>> pool_blocks;
 size_t bump_block = 0, bump_used = 0;  // the first never-used cell
 Cell* free_cells = nullptr;
-size_t live_cells = 0;
 
 Cell* next_free(Cell* c) {
     Cell* next;
@@ -157,7 +156,6 @@ void pool_start_over() {
 }
 
 void pool_release() {
-    pool_start_over();
     pool_blocks.clear();
 }
 
@@ -171,8 +169,8 @@ void free_every_cell() {
         slot[k] = nullptr;
     }
     mem_unreserve(freed * sizeof(Cell));
-    live_cells -= freed;
-    if (live_cells == 0) pool_start_over();
+    // Every cell in use stands in the grid: none is left.
+    pool_start_over();
 }
 
 }  // namespace
@@ -188,7 +186,6 @@ Cell* cell_new_charged(int row, int col) {
     Cell* c = pool_take();
     if (!c) return nullptr;
     std::memset(c, 0, sizeof *c);
-    ++live_cells;
     Cell*& slot = table_cell(row, col);
     if (slot) cell_free(row, col);
     slot = c;
@@ -202,7 +199,6 @@ void cell_free(int row, int col) {
     free_cells = slot;
     slot = nullptr;
     mem_unreserve(sizeof(Cell));
-    if (--live_cells == 0) pool_start_over();
 }
 
 bool row_is_empty(int row) {
