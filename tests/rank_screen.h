@@ -1,6 +1,7 @@
 // Shared by the screen tests of the one-sample test and the correlation: a
 // table made from rows of cell texts, a sample of its rows, the handler run
-// through the headless harness, and the report window's rows.
+// through the headless harness; the report window's rows come from
+// screen_rows.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,42 +13,22 @@
 #include <vector>
 
 #include "harness.h"
+#include "screen_rows.h"
 #include "table/table.h"
 #include "ui/ui.h"
 
 namespace rank_screen {
 
 using qtest::attr_at;
+using qtest::BLANK;
+using qtest::define_sample;
+using qtest::expect_more_prompt;
+using qtest::inner;
+using qtest::line;
+using qtest::REPORT_LEFT;
+using qtest::REPORT_TOP;
+using qtest::REPORT_WIDTH;
 using qtest::text_at;
-
-// The report window spans screen rows 4-24 and columns 1-78: inside its
-// border, row r is screen row 5 + r and column c screen column 2 + c.
-constexpr int TOP = 5, LEFT = 2, WIDTH = 76, ROWS = 19;
-
-inline std::string inner(const ScreenModel& s, int r) { return text_at(s, TOP + r, LEFT, WIDTH); }
-
-// A window row made of texts at their columns, blank elsewhere; columns
-// count characters, not UTF-8 bytes (the default names hold "·").
-inline std::string line(std::vector<std::pair<int, std::string>> parts)
-{
-    std::vector<std::string> cells(WIDTH, " ");
-    for (const auto& [col, text] : parts) {
-        size_t c = static_cast<size_t>(col);
-        for (size_t i = 0; i < text.size() && c < cells.size(); c++) {
-            size_t len = 1;
-            while (i + len < text.size() && (static_cast<unsigned char>(text[i + len]) & 0xC0) == 0x80)
-                len++;
-            cells[c] = text.substr(i, len);
-            i += len;
-        }
-    }
-    std::string t;
-    for (const std::string& ch : cells)
-        t += ch;
-    return t;
-}
-inline std::string line(const std::string& text) { return line({{0, text}}); }
-inline const std::string BLANK(WIDTH, ' ');
 
 // Cells of a table, row by row from row 0: "" an empty cell, a text that
 // reads wholly as a number a number cell, anything else a text cell.
@@ -69,13 +50,7 @@ inline void fill(const Rows& rows)
         }
 }
 
-// Sample s made of the given rows.
-inline void define_sample(int s, const std::vector<int>& members)
-{
-    for (int r : members)
-        sample_members[s][r] = MEMBER_MARK;
-    sample_size[s] = static_cast<int16_t>(members.size());
-}
+// The rows 0 .. n - 1.
 inline std::vector<int> first_rows(int n)
 {
     std::vector<int> v;
@@ -134,13 +109,6 @@ inline Outcome run_handler_leaving(size_t free, const std::string& keys, void (*
         out.windows_left = win_count() - before;
     });
     return out;
-}
-
-// The report has ended with the pause: the marker at row 18, column 73.
-inline void expect_more_prompt(const ScreenModel& s)
-{
-    EXPECT_EQ(text_at(s, TOP + 18, LEFT + 73, 1), ">");
-    EXPECT_EQ(attr_at(s, TOP + 18, LEFT + 73), 154);
 }
 
 // The run used every key and left no window open; shots as many as expected.

@@ -3,6 +3,8 @@
 // row 5 + r and column c screen column 2 + c.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,11 +35,17 @@ inline std::string line(const std::vector<std::pair<int, std::string>>& parts, i
     return out;
 }
 inline std::string line(const std::string& text) { return line({{0, text}}); }
+inline const std::string BLANK(REPORT_WIDTH, ' ');
 
 // The report has ended with the pause: the marker at row 18, column 73.
 inline bool shows_more_prompt(const ScreenModel& s) {
     return text_at(s, REPORT_TOP + 18, REPORT_LEFT + 73, 1) == ">" &&
            attr_at(s, REPORT_TOP + 18, REPORT_LEFT + 73) == 154;
+}
+// The same, as two expectations that show the cell and the attribute found.
+inline void expect_more_prompt(const ScreenModel& s) {
+    EXPECT_EQ(text_at(s, REPORT_TOP + 18, REPORT_LEFT + 73, 1), ">");
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 18, REPORT_LEFT + 73), 154);
 }
 
 // Mark rows as members of a sample (and set its size).

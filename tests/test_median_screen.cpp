@@ -20,6 +20,7 @@
 #include "screen_rows.h"
 #include "ui/ui.h"
 
+using qtest::BLANK;
 using qtest::define_sample;
 using qtest::inner;
 using qtest::line;
@@ -27,8 +28,6 @@ using qtest::put_number;
 using qtest::put_text;
 
 namespace {
-
-const std::string BLANK(qtest::REPORT_WIDTH, ' ');
 
 // Sample 0 holds the values in rows 0..n-1 (in a scrambled order: value
 // (11 i mod n) + 1 in row i), and rows n and n + 1, whose cells in the column

@@ -21,14 +21,13 @@
 #include "screen_rows.h"
 #include "ui/ui.h"
 
+using qtest::BLANK;
 using qtest::define_sample;
 using qtest::inner;
 using qtest::line;
 using qtest::put_number;
 
 namespace {
-
-const std::string BLANK(qtest::REPORT_WIDTH, ' ');
 
 // Groups of values in column 0 ("weight"): group g is sample g, its values in
 // consecutive rows.

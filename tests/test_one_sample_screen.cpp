@@ -53,7 +53,7 @@ TEST(OneSampleScreen, ThreeRowsInTheSameOrderListTheFirstAndThirdColumn)
     const ScreenModel& s = o.shot(0);
     EXPECT_NE(qtest::row_text(s, 4).find(" One-sample test "), std::string::npos);
     EXPECT_EQ(attr_at(s, 4, 32), 0x71);
-    EXPECT_EQ(attr_at(s, TOP + 1, LEFT + 1), 0x70);
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 1, REPORT_LEFT + 1), 0x70);
     const std::vector<std::string> want = {
         BLANK,
         line({{0, " 1·sample"}, {12, "N= 3 matched rows"}}),
@@ -331,7 +331,7 @@ TEST(OneSampleScreen, FewerThanThreeMatchedRows)
     expect_complete(two, 1);
     EXPECT_EQ(inner(two.shot(), 1), line({{0, " 1·sample"}, {12, "N= 2 matched rows"}}));
     for (int r = 3; r < 18; r++)
-        EXPECT_EQ(text_at(two.shot(), TOP + r, LEFT + 7, WIDTH - 7), BLANK.substr(7)) << r;
+        EXPECT_EQ(text_at(two.shot(), REPORT_TOP + r, REPORT_LEFT + 7, REPORT_WIDTH - 7), BLANK.substr(7)) << r;
     const Outcome one = run_handler(THREE_COLUMNS + "<Shot>x", one_sample_test, {{"1", "2", "3"}});
     expect_complete(one, 1);
 }
