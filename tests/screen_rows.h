@@ -37,6 +37,13 @@ inline std::string line(const std::vector<std::pair<int, std::string>>& parts, i
 inline std::string line(const std::string& text) { return line({{0, text}}); }
 inline const std::string BLANK(REPORT_WIDTH, ' ');
 
+// A text n times over (rules of a table, runs of keys).
+inline std::string repeat(const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; i++) out += text;
+    return out;
+}
+
 // The report has ended with the pause: the marker at row 18, column 73.
 inline bool shows_more_prompt(const ScreenModel& s) {
     return text_at(s, REPORT_TOP + 18, REPORT_LEFT + 73, 1) == ">" &&

@@ -18,63 +18,21 @@
 
 #include "analyses/analyses.h"
 #include "harness.h"
+#include "screen_rows.h"
 #include "stats/stats.h"
 #include "ui/ui.h"
 
 using qtest::attr_at;
+using qtest::BLANK;
+using qtest::expect_more_prompt;
+using qtest::inner;
+using qtest::line;
+using qtest::repeat;
+using qtest::REPORT_LEFT;
+using qtest::REPORT_TOP;
 using qtest::text_at;
 
 namespace {
-
-// The report window spans screen rows 4-24 and columns 1-78: inside its
-// border, row r is screen row 5 + r and column c screen column 2 + c.
-constexpr int TOP = 5, LEFT = 2, WIDTH = 76;
-
-std::string inner(const ScreenModel& s, int r) { return text_at(s, TOP + r, LEFT, WIDTH); }
-
-// A window row made of texts at their columns, blank elsewhere. Texts are
-// UTF-8 as the screen reads back; a column counts characters.
-std::string line(std::vector<std::pair<int, std::string>> parts)
-{
-    std::u32string t(WIDTH, U' ');
-    for (const auto& [col, text] : parts) {
-        std::u32string u;
-        for (size_t i = 0; i < text.size();) {
-            const unsigned char b = static_cast<unsigned char>(text[i]);
-            const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-            char32_t c = len == 1 ? b : b & (0x3F >> (len - 1));
-            for (int k = 1; k < len; k++)
-                c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            u += c;
-            i += static_cast<size_t>(len);
-        }
-        t.replace(static_cast<size_t>(col), u.size(), u);
-    }
-    std::string out;
-    for (char32_t c : t) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-std::string line(const std::string& text) { return line({{0, text}}); }
-const std::string BLANK(WIDTH, ' ');
-
-std::string repeat(const std::string& s, int n)
-{
-    std::string r;
-    for (int i = 0; i < n; i++)
-        r += s;
-    return r;
-}
 
 struct Outcome {
     qtest::RunResult r;
@@ -95,13 +53,6 @@ Outcome run_keys(const std::string& keys, void (*handler)(), const std::function
         out.windows_left = win_count() - before;
     }, options);
     return out;
-}
-
-// The report has ended with the pause: the marker at row 18, column 73.
-void expect_more_prompt(const ScreenModel& s)
-{
-    EXPECT_EQ(text_at(s, TOP + 18, LEFT + 73, 1), ">");
-    EXPECT_EQ(attr_at(s, TOP + 18, LEFT + 73), 154);
 }
 
 // A run that used every key, closed its window and took `shots` shots, the
@@ -186,7 +137,7 @@ TEST(CrossTableScreen, OneWayCountWithShares)
     EXPECT_EQ(inner(s, 4), BLANK);
     EXPECT_EQ(inner(s, 5), line("total--->     5"));
     EXPECT_EQ(inner(s, 18), end_line("N=  5"));
-    EXPECT_EQ(attr_at(s, TOP + 2, LEFT), 0x70);
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 2, REPORT_LEFT), 0x70);
     EXPECT_EQ(attr_at(s, 4, 40), 0x71);  // the title
 }
 
@@ -525,8 +476,8 @@ std::string grid_keys(int rows, int cols, const std::vector<long>& counts)
 }
 
 // A cell's field: window row i + 2, columns 7j + 7 to 7j + 12 (0-based i, j).
-std::string field(const ScreenModel& s, int i, int j) { return text_at(s, TOP + i + 2, LEFT + 7 * j + 7, 6); }
-uint8_t field_attr(const ScreenModel& s, int i, int j) { return attr_at(s, TOP + i + 2, LEFT + 7 * j + 7); }
+std::string field(const ScreenModel& s, int i, int j) { return text_at(s, REPORT_TOP + i + 2, REPORT_LEFT + 7 * j + 7, 6); }
+uint8_t field_attr(const ScreenModel& s, int i, int j) { return attr_at(s, REPORT_TOP + i + 2, REPORT_LEFT + 7 * j + 7); }
 
 TEST(RxkScreen, MoreRowsThanColumnsAreTurned)
 {
@@ -537,7 +488,7 @@ TEST(RxkScreen, MoreRowsThanColumnsAreTurned)
               std::string::npos);
     EXPECT_EQ(inner(ask, 2), line({{4, "Number of Rows ?"}, {23, "5"}}));
     EXPECT_EQ(inner(ask, 4), line({{4, "Number of Colums ?"}}));
-    EXPECT_EQ(attr_at(ask, TOP + 4, LEFT + 23), 112);  // the field waiting
+    EXPECT_EQ(attr_at(ask, REPORT_TOP + 4, REPORT_LEFT + 23), 112);  // the field waiting
     // Five rows and three columns give three rows of five columns.
     const ScreenModel& grid = run.shot(1);
     EXPECT_EQ(inner(grid, 0), BLANK);
@@ -547,8 +498,8 @@ TEST(RxkScreen, MoreRowsThanColumnsAreTurned)
     EXPECT_EQ(inner(grid, 5), BLANK);
     // The current cell is a blank field; the others are not drawn.
     for (int c = 7; c <= 12; c++)
-        EXPECT_EQ(attr_at(grid, TOP + 2, LEFT + c), 0x70) << c;
-    EXPECT_EQ(attr_at(grid, TOP + 2, LEFT + 13), 0x1E);
+        EXPECT_EQ(attr_at(grid, REPORT_TOP + 2, REPORT_LEFT + c), 0x70) << c;
+    EXPECT_EQ(attr_at(grid, REPORT_TOP + 2, REPORT_LEFT + 13), 0x1E);
     EXPECT_EQ(field_attr(grid, 0, 1), 0x1E);
     EXPECT_EQ(inner(run.shot(2), 1), inner(grid, 1));  // Esc: the pause over the grid
 }
@@ -560,7 +511,7 @@ TEST(RxkScreen, RefusedDimensionsEndAtThePause)
         SCOPED_TRACE(keys);
         const Outcome run = run_keys(std::string(keys) + "<Shot>x", rxk_table_test);
         expect_report(run);
-        EXPECT_EQ(text_at(run.shot(), TOP + 2, LEFT + 4, 16), "Number of Rows ?");
+        EXPECT_EQ(text_at(run.shot(), REPORT_TOP + 2, REPORT_LEFT + 4, 16), "Number of Rows ?");
         EXPECT_EQ(inner(run.shot(), 1), BLANK);  // no grid
     }
 }
@@ -622,7 +573,7 @@ TEST(RxkScreen, ReportAfterTheLastCellAndAgainAfterAChange)
     EXPECT_EQ(inner(s, 7), line(" v1 : r1/2 - c1/2  X²=    5.17  p< 0.0230 *"));
     EXPECT_EQ(inner(s, 8), line(" v2 : r1/2 - c2/3  X²=    3.35   NS"));
     EXPECT_EQ(inner(s, 16), line(" Ranksum for trend: n1= 24  Rs(1)= 609.5  t= 0.0518  NS"));
-    EXPECT_EQ(attr_at(s, TOP + 5, LEFT + 1), 0x1E);
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 5, REPORT_LEFT + 1), 0x1E);
     EXPECT_EQ(field_attr(s, 1, 2), 0x70);  // the last cell stays current
 
     const ScreenModel& changed = run.shot(1);
@@ -727,7 +678,7 @@ TEST(RxkScreen, ThreeBySevenTurnsAPageBeforeTheWindowsEnd)
     EXPECT_EQ(inner(page2, 8), line(" v12: r2/3 - c6/7  X²=    1.09   NS"));
     for (int r = 9; r <= 18; r++)
         EXPECT_EQ(inner(page2, r), BLANK) << r;
-    EXPECT_EQ(attr_at(page2, TOP + 18, LEFT + 73), 0x11);
+    EXPECT_EQ(attr_at(page2, REPORT_TOP + 18, REPORT_LEFT + 73), 0x11);
     EXPECT_EQ(field_attr(page2, 2, 6), 0x70);  // back in the grid
     EXPECT_EQ(inner(run.shot(2), 8), inner(page2, 8));  // no page more
 }
@@ -776,7 +727,7 @@ TEST(RxkScreen, AStopAfterAPartitionClearsIt)
     EXPECT_EQ(inner(s, 5), line(" N= 41 (more than 20% expected frequencies < 5)"));
     for (int r = 6; r <= 15; r++)
         EXPECT_EQ(inner(s, r), BLANK) << r;
-    EXPECT_EQ(attr_at(s, TOP + 7, LEFT + 1), 0x11);
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 7, REPORT_LEFT + 1), 0x11);
     EXPECT_EQ(inner(s, 16).substr(0, 49), " Ranksum for trend: n1= 17  Rs(1)= 265.0  t= 2.72");
 }
 
@@ -992,7 +943,7 @@ TEST(MantelHaenszelScreen, ColumnChoices)
     });
     expect_report(run, 3);
     const ScreenModel& first = run.shot(0);
-    EXPECT_EQ(text_at(first, TOP + 1, LEFT, 10), " 4·sample ");
+    EXPECT_EQ(text_at(first, REPORT_TOP + 1, REPORT_LEFT, 10), " 4·sample ");
     EXPECT_EQ(inner(first, 3).substr(0, 25), "   Cases 'Positive'   -->");
     EXPECT_EQ(inner(first, 4).substr(0, 25), "    Cases 'Negative'     ");
     EXPECT_EQ(text_at(first, 6, 36, 1), "┌");  // the picker again

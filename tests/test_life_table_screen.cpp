@@ -23,18 +23,20 @@
 #include "analyses/analyses.h"
 #include "graphs/graphs.h"
 #include "harness.h"
+#include "screen_rows.h"
 #include "ui/ui.h"
 
 using qtest::attr_at;
+using qtest::expect_more_prompt;
+using qtest::inner;
+using qtest::line;
+using qtest::repeat;
+using qtest::REPORT_LEFT;
+using qtest::REPORT_TOP;
 using qtest::text_at;
 
 namespace {
 
-// The report window spans screen rows 4-24 and columns 1-78: inside its
-// border, row r is screen row 5 + r and column c screen column 2 + c.
-constexpr int TOP = 5, LEFT = 2, WIDTH = 76;
-
-std::string inner(const ScreenModel& s, int r) { return text_at(s, TOP + r, LEFT, WIDTH); }
 // Characters of a UTF-8 text (the screen's text comes back as UTF-8).
 int chars(const std::string& t)
 {
@@ -43,14 +45,12 @@ int chars(const std::string& t)
         n += (c & 0xC0) != 0x80;
     return n;
 }
-// A window row holding the text from column 0, blank after it.
-std::string line(const std::string& text) { return text + std::string(static_cast<size_t>(WIDTH - chars(text)), ' '); }
 // Window row r holds the text from column 0, blank after it.
 void expect_row(const ScreenModel& s, int r, const std::string& text) { EXPECT_EQ(inner(s, r), line(text)) << "row " << r; }
 // The text stands at window row r from column col.
 void expect_at(const ScreenModel& s, int r, int col, const std::string& text)
 {
-    EXPECT_EQ(text_at(s, TOP + r, LEFT + col, chars(text)), text) << "row " << r << ", column " << col;
+    EXPECT_EQ(text_at(s, REPORT_TOP + r, REPORT_LEFT + col, chars(text)), text) << "row " << r << ", column " << col;
 }
 
 // One observation: its time (NaN: the row's time cell stays empty) and
@@ -106,14 +106,6 @@ std::string dialogue(int samples)
     return k + "<Esc>";
 }
 
-std::string repeat(const std::string& s, int n)
-{
-    std::string out;
-    for (int i = 0; i < n; i++)
-        out += s;
-    return out;
-}
-
 struct Outcome {
     qtest::RunResult r;
     int windows_left = -1;
@@ -137,12 +129,6 @@ Outcome run_life(const std::string& keys, const std::function<void()>& setup,
     EXPECT_EQ(out.r.unused_events, 0u);
     EXPECT_EQ(out.windows_left, 0);
     return out;
-}
-
-void expect_more_prompt(const ScreenModel& s)
-{
-    EXPECT_EQ(text_at(s, TOP + 18, LEFT + 73, 1), ">");
-    EXPECT_EQ(attr_at(s, TOP + 18, LEFT + 73), 154);
 }
 
 const std::string HEADING = "      1·col  Events  AtRisk   n' Proportion  LifeTable  95% Conf.Lim.";
@@ -407,7 +393,7 @@ TEST(LifeTableScreen, DialogueShowsEachChoiceBesideItsQuestion)
     expect_at(s, 9, 0, " Sample(s) defining included observations: ");
     // The censoring sample's picker opens below its arrow.
     EXPECT_EQ(text_at(s, 9, 51, 1), "┌");
-    EXPECT_EQ(attr_at(s, TOP + 2, LEFT + 1), 0x70);
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 2, REPORT_LEFT + 1), 0x70);
     // The title centred in the top border, in its own attribute.
     int title = 0;
     while (title < 53 && text_at(s, 4, title, 27) != " LIFE TABLE (Kaplan-Meier) ")

@@ -14,29 +14,19 @@
 
 #include "analyses/analyses.h"
 #include "harness.h"
+#include "screen_rows.h"
 #include "ui/ui.h"
 
 using qtest::attr_at;
+using qtest::BLANK;
+using qtest::expect_more_prompt;
+using qtest::inner;
+using qtest::line;
+using qtest::REPORT_LEFT;
+using qtest::REPORT_TOP;
 using qtest::text_at;
 
 namespace {
-
-// The report window spans screen rows 4-24 and columns 1-78: inside its
-// border, row r is screen row 5 + r and column c screen column 2 + c.
-constexpr int TOP = 5, LEFT = 2, WIDTH = 76;
-
-std::string inner(const ScreenModel& s, int r) { return text_at(s, TOP + r, LEFT, WIDTH); }
-
-// A window row made of texts at their columns, blank elsewhere.
-std::string line(std::vector<std::pair<int, std::string>> parts)
-{
-    std::string t(WIDTH, ' ');
-    for (const auto& [col, text] : parts)
-        t.replace(static_cast<size_t>(col), text.size(), text);
-    return t;
-}
-std::string line(const std::string& text) { return line({{0, text}}); }
-const std::string BLANK(WIDTH, ' ');
 
 struct Outcome {
     qtest::RunResult r;
@@ -53,13 +43,6 @@ Outcome run_keys(const std::string& keys, void (*handler)())
         out.windows_left = win_count() - before;
     });
     return out;
-}
-
-// The report has ended with the pause: the marker at row 18, column 73.
-void expect_more_prompt(const ScreenModel& s)
-{
-    EXPECT_EQ(text_at(s, TOP + 18, LEFT + 73, 1), ">");
-    EXPECT_EQ(attr_at(s, TOP + 18, LEFT + 73), 154);
 }
 
 // The form closed by itself: no pause, no key left over, no window open.
@@ -110,9 +93,9 @@ TEST(BinomialScreen, TwoOfTen)
     for (int r : {4, 5, 7, 8, 12, 13, 17})
         EXPECT_EQ(inner(s, r), BLANK) << r;
     // The entry fields keep their input colours.
-    EXPECT_EQ(attr_at(s, TOP + 2, LEFT + 5), 112);
-    EXPECT_EQ(attr_at(s, TOP + 2, LEFT + 33), 112);
-    EXPECT_EQ(attr_at(s, TOP + 6, LEFT + 2), 30);
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 2, REPORT_LEFT + 5), 112);
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 2, REPORT_LEFT + 33), 112);
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 6, REPORT_LEFT + 2), 30);
 }
 
 TEST(BinomialScreen, UnusablePIsReplacedByOneHalf)
@@ -121,9 +104,9 @@ TEST(BinomialScreen, UnusablePIsReplacedByOneHalf)
         const Outcome run = run_keys(std::string(p) + "<Enter>2<Enter>10<Enter><Shot>x", binomial_distribution);
         expect_report(run);
         const ScreenModel& s = run.shot();
-        EXPECT_EQ(text_at(s, TOP + 2, LEFT + 5, 7), "0.5    ") << p;
+        EXPECT_EQ(text_at(s, REPORT_TOP + 2, REPORT_LEFT + 5, 7), "0.5    ") << p;
         for (int c = 5; c < 12; c++)
-            EXPECT_EQ(attr_at(s, TOP + 2, LEFT + c), 30) << p;
+            EXPECT_EQ(attr_at(s, REPORT_TOP + 2, REPORT_LEFT + c), 30) << p;
         EXPECT_EQ(inner(s, 6), line({{2, "'Exact' two-tailed  binonial test:  p < 0.10937"}})) << p;
     }
 }
@@ -132,8 +115,8 @@ TEST(BinomialScreen, NegativeCountsAreTakenAsTheirAbsoluteValues)
 {
     const Outcome run = run_keys("0.5<Enter>-2<Enter>-10<Enter><Shot>x", binomial_distribution);
     expect_report(run);
-    EXPECT_EQ(text_at(run.shot(), TOP + 2, LEFT + 21, 2), "-2");
-    EXPECT_EQ(text_at(run.shot(), TOP + 2, LEFT + 50, 21), "p{ x =   2 }= 0.04395");
+    EXPECT_EQ(text_at(run.shot(), REPORT_TOP + 2, REPORT_LEFT + 21, 2), "-2");
+    EXPECT_EQ(text_at(run.shot(), REPORT_TOP + 2, REPORT_LEFT + 50, 21), "p{ x =   2 }= 0.04395");
     EXPECT_EQ(inner(run.shot(), 6), line({{2, "'Exact' two-tailed  binonial test:  p < 0.10937"}}));
 }
 
@@ -169,23 +152,23 @@ TEST(BinomialScreen, AllTrialsSuccessfulNearCertainty)
     const Outcome run = run_keys("0.999<Enter>8<Enter>8<Enter><Shot>x", binomial_distribution);
     expect_report(run);
     const ScreenModel& s = run.shot();
-    EXPECT_EQ(text_at(s, TOP + 9, LEFT + 30, 40), std::string(40, ' '));
-    EXPECT_EQ(text_at(s, TOP + 10, LEFT + 30, 20), "p{ x>=  8 }= 0.992  ");
-    EXPECT_EQ(text_at(s, TOP + 11, LEFT + 2, 20), std::string(20, ' '));
+    EXPECT_EQ(text_at(s, REPORT_TOP + 9, REPORT_LEFT + 30, 40), std::string(40, ' '));
+    EXPECT_EQ(text_at(s, REPORT_TOP + 10, REPORT_LEFT + 30, 20), "p{ x>=  8 }= 0.992  ");
+    EXPECT_EQ(text_at(s, REPORT_TOP + 11, REPORT_LEFT + 2, 20), std::string(20, ' '));
 }
 
 TEST(BinomialScreen, NoOutcomeBelowZero)
 {
     const Outcome run = run_keys("0.5<Enter>0<Enter>10<Enter><Shot>x", binomial_distribution);
     expect_report(run);
-    EXPECT_EQ(text_at(run.shot(), TOP + 3, LEFT + 50, 20), "p{ x <   0 }= 0     ");
+    EXPECT_EQ(text_at(run.shot(), REPORT_TOP + 3, REPORT_LEFT + 50, 20), "p{ x <   0 }= 0     ");
     // 1 - P(X = 0) = 1023/1024.
-    EXPECT_EQ(text_at(run.shot(), TOP + 1, LEFT + 50, 20), "p{ x >   0 }= 0.999 ");
+    EXPECT_EQ(text_at(run.shot(), REPORT_TOP + 1, REPORT_LEFT + 50, 20), "p{ x >   0 }= 0.999 ");
     // P(X > 2) of binomial(4, 0.001) is 4.0e-9; its complement rounds below
     // zero and is shown as 0, never as a negative probability.
     const Outcome tiny = run_keys("0.001<Enter>2<Enter>4<Enter><Shot>x", binomial_distribution);
     expect_report(tiny);
-    EXPECT_EQ(text_at(tiny.shot(), TOP + 1, LEFT + 50, 20), "p{ x >   2 }= 0     ");
+    EXPECT_EQ(text_at(tiny.shot(), REPORT_TOP + 1, REPORT_LEFT + 50, 20), "p{ x >   2 }= 0     ");
 }
 
 // ---------------------------------------------------------------- single proportion
@@ -240,9 +223,9 @@ TEST(SingleProportionScreen, ConfidenceEntryShowsItsField)
     ASSERT_EQ(run.r.shots.size(), 1u);
     const ScreenModel& s = run.shot();
     EXPECT_EQ(inner(s, 7), line("  Enter confidence probability (51% to 99%):    %"));
-    EXPECT_EQ(attr_at(s, TOP + 7, LEFT + 45), 112);
-    EXPECT_EQ(attr_at(s, TOP + 7, LEFT + 47), 112);
-    EXPECT_EQ(attr_at(s, TOP + 7, LEFT + 48), 30);
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 7, REPORT_LEFT + 45), 112);
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 7, REPORT_LEFT + 47), 112);
+    EXPECT_EQ(attr_at(s, REPORT_TOP + 7, REPORT_LEFT + 48), 30);
     // Esc leaves the entry empty: 95 %, and the report goes on to its pause.
     EXPECT_TRUE(run.r.exhausted);
 }
@@ -362,8 +345,8 @@ TEST(UnpairedScreen, NoAtTheConfirmationReturnsToTheFirstRow)
     EXPECT_TRUE(run.r.exhausted);
     const ScreenModel& s = run.shot();
     // The first field is being entered again: the cursor is in it.
-    EXPECT_EQ(s.cursor_row, TOP + 2);
-    EXPECT_EQ(s.cursor_col, LEFT + 13);
+    EXPECT_EQ(s.cursor_row, REPORT_TOP + 2);
+    EXPECT_EQ(s.cursor_col, REPORT_LEFT + 13);
     EXPECT_EQ(inner(s, 6), line(" Correct [Yes,No]? No"));
 }
 
