@@ -142,14 +142,7 @@ TEST(EndToEnd, LoadEditSampleSaveAsAndLoadAgain) {
     // The scratch directory is drive D:, the program's current drive.
     Tmux t({"QUINCUNX_DRIVES=D=" + dir});
     t.pace_ms = 60;
-    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
-    t.keys("x");
-    t.keys("f");
-    t.keys("l");
-    ASSERT_TRUE(t.wait_for("PEOPLE.DBF"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("File is loaded"));
-    t.keys("Enter");
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
 
     // Data, Edit Data: the first cell becomes 35.
     t.keys("d");

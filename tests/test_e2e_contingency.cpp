@@ -69,18 +69,10 @@ TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel)
     write_table(dir + "/CONT.DBF");
     Tmux t({"QUINCUNX_DRIVES=D=" + dir});
     t.pace_ms = 60;
-    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
-    for (const char* k : {"x", "f", "l"})
-        t.keys(k);
-    ASSERT_TRUE(t.wait_for("CONT.DBF"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("File is loaded"));
-    t.keys("Enter");
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "CONT.DBF"));
 
     // The sample: every row with a value in SEX.
-    t.keys("Right");
-    t.keys("Right");
-    ASSERT_TRUE(t.wait_for("Include"));
+    ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
     for (const char* k : {"Down", "Enter", "Enter", "Right", "Enter", "Enter"})
         t.keys(k);
     ASSERT_TRUE(t.wait_for("N=    8"));

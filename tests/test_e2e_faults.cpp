@@ -19,18 +19,6 @@ namespace {
 
 using qtest::Tmux;
 
-// Load PEOPLE.DBF (the fixture) from drive D:, the scratch directory.
-void load_people(const Tmux& t) {
-    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
-    t.keys("x");
-    t.keys("f");
-    t.keys("l");
-    ASSERT_TRUE(t.wait_for("PEOPLE.DBF"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("File is loaded"));
-    t.keys("Enter");
-}
-
 // Data, Edit Data: the first cell becomes 35.
 void edit_first_cell(const Tmux& t) {
     t.keys("d");
@@ -75,7 +63,7 @@ TEST(EndToEndFaults, AHangUpKeepsTheUnsavedTableAsARescueCopy) {
         SCOPED_TRACE(kept);
         Tmux t({"QUINCUNX_DRIVES=D=" + dir});
         t.pace_ms = 60;
-        load_people(t);
+        ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
         edit_first_cell(t);
         ASSERT_EQ(kill(t.program_pid(), SIGHUP), 0);
         EXPECT_EQ(t.wait_exit(), 128 + SIGHUP);
@@ -88,7 +76,7 @@ TEST(EndToEndFaults, AHangUpKeepsTheUnsavedTableAsARescueCopy) {
     // With nothing unsaved nothing is written.
     Tmux t({"QUINCUNX_DRIVES=D=" + dir});
     t.pace_ms = 60;
-    load_people(t);
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
     ASSERT_EQ(kill(t.program_pid(), SIGTERM), 0);
     EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
     EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PEOPLE.DBF", "PEOPLE.SAV", "PEOPLE.SV1", "rc", "tmux.conf"}));
@@ -105,7 +93,7 @@ TEST(EndToEndFaults, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn) {
         Tmux t({"QUINCUNX_DRIVES=D=" + dir}, "ulimit -f 8; ");
         dbf_fixture::write_file(dir + "/PEOPLE.DBF", bytes);
         t.pace_ms = 60;
-        load_people(t);
+        ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
         t.keys("d");
         t.keys("d");
         ASSERT_TRUE(t.wait_for("│    1│"));

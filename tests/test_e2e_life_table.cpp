@@ -41,19 +41,12 @@ TEST(EndToEndLifeTable, CensoringAndTwoArmsByCriteriaTablesLogRankAndCurves)
     write_aml(dir + "/AML.DBF");
     Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"});
     t.pace_ms = 60;
-    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
-    t.keys("x");
-    keys(t, {"f", "l"});
-    ASSERT_TRUE(t.wait_for("AML.DBF"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("File is loaded"));
-    t.keys("Enter");
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "AML.DBF"));
 
     // The sample form: 1·sample status = 0, 2·sample ARM = M, 3·sample
     // ARM = N (each by its column, its include list, and for the number
     // the operator and the value).
-    keys(t, {"Right", "Right"});
-    ASSERT_TRUE(t.wait_for("Include"));
+    ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
     keys(t, {"Down", "Enter", "Down", "Enter", "Right", "Enter", "Down", "Enter", "0", "Enter"});
     ASSERT_TRUE(t.wait_for("N=    5")) << t.screen();
     keys(t, {"Up", "Enter", "Down", "Enter", "Down", "Enter", "Down", "Enter", "Right", "Enter", "Down", "Enter"});
@@ -103,10 +96,7 @@ TEST(EndToEndLifeTable, CensoringAndTwoArmsByCriteriaTablesLogRankAndCurves)
     EXPECT_NE(graph.find("3·sample"), std::string::npos);
     EXPECT_NE(t.row(24).find("time"), std::string::npos);
     EXPECT_NE(t.row(24).find("161"), std::string::npos);
-    int braille = 0;
-    for (size_t i = 0; i + 2 < graph.size(); i++)
-        braille += static_cast<unsigned char>(graph[i]) == 0xE2 && (static_cast<unsigned char>(graph[i + 1]) & 0xFC) == 0xA0;
-    EXPECT_GT(braille, 100);
+    EXPECT_GT(qtest::braille_cells(graph), 100);
 
     // Any key leaves the graph; the menu bar is back with nothing open.
     t.keys("x");

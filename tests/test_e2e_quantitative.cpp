@@ -44,19 +44,6 @@ void write_groups_file(const std::string& dir) {
     dbf_fixture::write_file(dir + "/GROUPS.DBF", dbf_fixture::build(fields, records));
 }
 
-// Start the program on drive D: (the scratch directory, where the file is)
-// and load the file.
-void start_and_load(Tmux& t) {
-    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
-    t.keys("x");
-    t.keys("f");
-    t.keys("l");
-    ASSERT_TRUE(t.wait_for("GROUPS.DBF"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("File is loaded"));
-    t.keys("Enter");
-}
-
 // In the sample form (the highlight on " Sample "): criterion GROUP = the
 // value `down` places below 'all' in the list of the column's texts.
 void criterion_group(const Tmux& t, int down, const char* size) {
@@ -66,13 +53,8 @@ void criterion_group(const Tmux& t, int down, const char* size) {
     ASSERT_TRUE(t.wait_for(size));
 }
 
-// True when the screen shows braille patterns (U+2800..U+28FF: E2 A0..A3).
-bool shows_braille(const std::string& screen) {
-    for (size_t i = 0; i + 1 < screen.size(); i++)
-        if (static_cast<unsigned char>(screen[i]) == 0xE2 && (static_cast<unsigned char>(screen[i + 1]) & 0xFC) == 0xA0)
-            return true;
-    return false;
-}
+// True when the screen shows braille patterns.
+bool shows_braille(const std::string& screen) { return qtest::braille_cells(screen) > 0; }
 
 // Back on the bar with no pull-down: the Esc that graph_close queued was
 // read by the menu, which starts again on " Data " (Enter opens its menu).
@@ -92,12 +74,10 @@ TEST(EndToEndQuantitative, MedianReportAndItsPlotSavedAsPngThenBackToTheMenu) {
     write_groups_file(dir);
     Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"});
     t.pace_ms = 60;
-    start_and_load(t);
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "GROUPS.DBF"));
 
     // Sample 1: GROUP = B ('all', A, B).
-    t.keys("Right");
-    t.keys("Right");
-    ASSERT_TRUE(t.wait_for("Include"));
+    ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
     criterion_group(t, 2, "N=   10");
     t.keys("Escape");
 
@@ -151,12 +131,10 @@ TEST(EndToEndQuantitative, MannWhitneyWithTheMedianOfDifferencesAndItsPlot) {
     write_groups_file(dir);
     Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"});
     t.pace_ms = 60;
-    start_and_load(t);
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "GROUPS.DBF"));
 
     // Sample 1: GROUP = A; sample 2: GROUP = B.
-    t.keys("Right");
-    t.keys("Right");
-    ASSERT_TRUE(t.wait_for("Include"));
+    ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
     criterion_group(t, 1, "N=   10");
     for (const char* k : {"Up", "Enter", "Down", "Enter"}) t.keys(k);
     ASSERT_TRUE(t.wait_for("2·sample"));

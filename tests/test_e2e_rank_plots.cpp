@@ -13,6 +13,7 @@
 
 namespace {
 
+using qtest::braille_cells;
 using qtest::Tmux;
 
 // GROUP and five numeric columns (lower-case names once loaded: a, b, c,
@@ -32,16 +33,6 @@ void write_table(const std::string& dir)
     for (const auto& r : rows)
         records.push_back(dbf_fixture::record(fields, r));
     dbf_fixture::write_file(dir + "/RANKS.DBF", dbf_fixture::build(fields, records));
-}
-
-// Braille patterns U+2800..U+28FF in UTF-8: E2 A0..A3 xx.
-int braille_cells(const std::string& screen)
-{
-    int n = 0;
-    for (size_t i = 0; i + 2 < screen.size(); i++)
-        if (static_cast<unsigned char>(screen[i]) == 0xE2 && (static_cast<unsigned char>(screen[i + 1]) & 0xFC) == 0xA0)
-            n++;
-    return n;
 }
 
 // Braille cells inside the frame: rows 2 to 22, columns 5 to 73 (the frame
@@ -73,18 +64,9 @@ void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 // " Sample ".
 void load_and_define_sample(Tmux& t)
 {
-    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
-    t.keys("x");
-    t.keys("f");
-    t.keys("l");
-    ASSERT_TRUE(t.wait_for("RANKS.DBF"));
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("File is loaded"));
-    t.keys("Enter");
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "RANKS.DBF"));
     // File -> Data -> Sample: the form opens.
-    t.keys("Right");
-    t.keys("Right");
-    ASSERT_TRUE(t.wait_for("Include"));
+    ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
     // Criterion 1: the column GROUP, include the text A ('all' comes first).
     for (const char* k : {"Down", "Enter", "Enter", "Right", "Enter", "Down", "Enter"})
         t.keys(k);
@@ -98,7 +80,7 @@ TEST(EndToEnd, OneSampleTestToItsProfilePlot)
     write_table(dir);
     Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"});
     t.pace_ms = 60;
-    load_and_define_sample(t);
+    ASSERT_NO_FATAL_FAILURE(load_and_define_sample(t));
 
     t.keys("q");
     t.keys("f");
@@ -148,7 +130,7 @@ TEST(EndToEnd, CorrelationToItsScatterPlot)
     write_table(dir);
     Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"});
     t.pace_ms = 60;
-    load_and_define_sample(t);
+    ASSERT_NO_FATAL_FAILURE(load_and_define_sample(t));
 
     t.keys("q");
     t.keys("s");

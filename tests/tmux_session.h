@@ -133,4 +133,35 @@ struct Tmux {
     }
 };
 
+// From the start screen, File, Load: the file `name` on the current drive,
+// chosen in the listing, loaded, and its message closed. The bar's
+// highlight is left on " File ". Call it in ASSERT_NO_FATAL_FAILURE.
+inline void load_at_start(const Tmux& t, const std::string& name) {
+    ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
+    t.keys("x");
+    t.keys("f");
+    t.keys("l");
+    ASSERT_TRUE(t.wait_for(name));
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("File is loaded"));
+    t.keys("Enter");
+}
+
+// From the bar's highlight on " File ", two steps right to " Sample ": the
+// sample form opens. Call it in ASSERT_NO_FATAL_FAILURE.
+inline void open_sample_form(const Tmux& t) {
+    t.keys("Right");
+    t.keys("Right");
+    ASSERT_TRUE(t.wait_for("Include"));
+}
+
+// Braille patterns U+2800..U+28FF in UTF-8 (E2 A0..A3 xx) on a screen.
+inline int braille_cells(const std::string& screen) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < screen.size(); i++)
+        if (static_cast<unsigned char>(screen[i]) == 0xE2 && (static_cast<unsigned char>(screen[i + 1]) & 0xFC) == 0xA0)
+            n++;
+    return n;
+}
+
 }  // namespace qtest
