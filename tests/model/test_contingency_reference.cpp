@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "count_tables.h"
 #include "reference_rows.h"
 #include "stats/stats.h"
 
@@ -33,6 +34,9 @@ constexpr double EPS = DBL_EPSILON;
 constexpr char REFERENCE_FILE[] = "contingency_reference.txt";
 
 using Matrix = std::vector<std::vector<double>>;
+using count_tables::cross;
+using count_tables::expected_rounding;
+using count_tables::rxk;
 
 // An r x c table given row by row from position at of v.
 Matrix table_at(const std::vector<double>& v, size_t at, int r, int c)
@@ -42,49 +46,6 @@ Matrix table_at(const std::vector<double>& v, size_t at, int r, int c)
         for (int j = 0; j < c; j++)
             m[i][j] = v[at + i * c + j];
     return m;
-}
-
-// u E |d/dE (|O - E| + h)^2 / E| summed over the cells.
-double expected_rounding(const Matrix& m, double h)
-{
-    std::vector<double> r(m.size()), c(m[0].size());
-    double n = 0;
-    for (size_t i = 0; i < m.size(); i++)
-        for (size_t j = 0; j < m[0].size(); j++) {
-            r[i] += m[i][j];
-            c[j] += m[i][j];
-            n += m[i][j];
-        }
-    double err = 0;
-    for (size_t i = 0; i < m.size(); i++)
-        for (size_t j = 0; j < m[0].size(); j++) {
-            const double e = r[i] * c[j] / n;
-            const double d = std::fabs(m[i][j] - e) + h;
-            err += U * (2 * std::fabs(d) + d * d / e);
-        }
-    return err;
-}
-
-CrossCounts cross(const Matrix& m)
-{
-    CrossCounts t{};
-    t.r = static_cast<int>(m.size());
-    t.c = static_cast<int>(m[0].size());
-    for (int k = 0; k < t.r; k++)
-        for (int l = 0; l < t.c; l++)
-            t.count[k][l] = static_cast<int>(m[k][l]);
-    return t;
-}
-
-RxkCounts rxk(const Matrix& m)
-{
-    RxkCounts t{};
-    t.rows = static_cast<int>(m.size());
-    t.cols = static_cast<int>(m[0].size());
-    for (int i = 0; i < t.rows; i++)
-        for (int j = 0; j < t.cols; j++)
-            t.count[i][j] = static_cast<long>(m[i][j]);
-    return t;
 }
 
 std::vector<MhCounts> strata_at(const std::vector<double>& v, size_t at, int k)

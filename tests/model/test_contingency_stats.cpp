@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "count_tables.h"
 #include "stats/stats.h"
 
 namespace {
@@ -18,28 +19,9 @@ namespace {
 constexpr double U = 1.0 / (1 << 24);  // unit roundoff of single precision
 
 using Rows = std::vector<std::vector<long>>;
-
-CrossCounts cross(const Rows& rows)
-{
-    CrossCounts t{};
-    t.r = static_cast<int>(rows.size());
-    t.c = rows.empty() ? 0 : static_cast<int>(rows[0].size());
-    for (int k = 0; k < t.r; k++)
-        for (int l = 0; l < t.c; l++)
-            t.count[k][l] = static_cast<int>(rows[k][l]);
-    return t;
-}
-
-RxkCounts rxk(const Rows& rows)
-{
-    RxkCounts t{};
-    t.rows = static_cast<int>(rows.size());
-    t.cols = static_cast<int>(rows[0].size());
-    for (int i = 0; i < t.rows; i++)
-        for (int j = 0; j < t.cols; j++)
-            t.count[i][j] = rows[i][j];
-    return t;
-}
+using count_tables::cross;
+using count_tables::expected_rounding;
+using count_tables::rxk;
 
 // Pearson's X2 with the expected counts in double precision, for
 // comparison; h is the continuity correction.
@@ -61,29 +43,6 @@ double pearson(const Rows& m, double h = 0.0)
             x2 += d * d / e;
         }
     return x2;
-}
-
-// Error that single-precision expected counts (each off by u E) leave in
-// the sum of (|O - E| + h)^2 / E: u E |d/dE| = u (2 |D| + D^2 / E) per cell,
-// D = |O - E| + h.
-double expected_rounding(const Rows& m, double h = 0.0)
-{
-    std::vector<double> r(m.size()), c(m[0].size());
-    double n = 0;
-    for (size_t i = 0; i < m.size(); i++)
-        for (size_t j = 0; j < m[0].size(); j++) {
-            r[i] += m[i][j];
-            c[j] += m[i][j];
-            n += m[i][j];
-        }
-    double err = 0;
-    for (size_t i = 0; i < m.size(); i++)
-        for (size_t j = 0; j < m[0].size(); j++) {
-            const double e = r[i] * c[j] / n;
-            const double d = std::fabs(m[i][j] - e) + h;
-            err += U * (2 * std::fabs(d) + d * d / e);
-        }
-    return err;
 }
 
 std::string fmt(const char* format, double v)
