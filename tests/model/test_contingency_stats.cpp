@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "count_tables.h"
+#include "printed.h"
 #include "stats/stats.h"
 
 namespace {
@@ -45,12 +46,7 @@ double pearson(const Rows& m, double h = 0.0)
     return x2;
 }
 
-std::string fmt(const char* format, double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
+using qtest::fmt;
 
 // ---------------------------------------------------------------- cross table
 

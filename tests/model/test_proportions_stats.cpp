@@ -4,19 +4,14 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "printed.h"
 #include "stats/stats.h"
 
 namespace {
 
-std::string fmt(const char* format, double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
+using qtest::fmt;
 
 struct ProportionsStats : ::testing::Test {
     void SetUp() override { log_fact_init(); }

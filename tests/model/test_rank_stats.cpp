@@ -8,21 +8,16 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "printed.h"
 #include "stats/stats.h"
 
 namespace {
 
-std::string fmt(const char* format, double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
+using qtest::fmt;
 
 uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 

@@ -4,22 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "printed.h"
 #include "stats/stats.h"
 
 namespace {
 
 constexpr double U = 1.0 / (1 << 24);  // unit roundoff of single precision
 
-std::string fmt(const char* format, double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
+using qtest::fmt;
 
 std::string limits_text(const LifeTableLine& l)
 {
