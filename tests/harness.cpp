@@ -2,9 +2,6 @@
 #include "harness.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstring>
 
 #include "dialogs/dialogs.h"
 #include "shell/shell.h"
