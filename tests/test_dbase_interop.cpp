@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -18,23 +17,9 @@
 #include "dialogs/dialogs.h"
 #include "shell/shell.h"
 #include "table/table.h"
+#include "tmux_session.h"
 
 namespace {
-
-// Output of a command line; the status through `status`.
-std::string command_output(const std::string& command, int* status) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) {
-        *status = -1;
-        return out;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    *status = pclose(p);
-    return out;
-}
 
 std::vector<std::string> split(const std::string& text, char sep) {
     std::vector<std::string> parts;
@@ -95,7 +80,7 @@ TEST(DbfInterop, DbfreadReadsOurFile) {
         std::string script_path = qtest::scratch_dir() + "/read.py";
         dbf_fixture::write_file(script_path, script);
         int status = 0;
-        std::string out = command_output(
+        std::string out = qtest::run_capture(
             "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + script_path + "' '" + path + "' 2>&1", &status);
         ASSERT_EQ(status, 0) << "dbfread (Debian package python3-dbfread) failed:\n" << out;
         std::vector<std::string> lines = split(out, '\n');
@@ -120,7 +105,7 @@ TEST(DbfInterop, OgrinfoReadsOurFile) {
     ASSERT_STREQ(save_table_file(), "FILE IS SAVED");
     std::string path = qtest::scratch_dir() + "/SAMPLE.DBF";
     int status = 0;
-    std::string out = command_output("ogrinfo -ro -al -q '" + path + "' 2>&1", &status);
+    std::string out = qtest::run_capture("ogrinfo -ro -al -q '" + path + "' 2>&1", &status);
     ASSERT_EQ(status, 0) << "ogrinfo (Debian package gdal-bin) failed:\n" << out;
 
     // Lines "  NAME (Type) = value" of each feature, in order.
@@ -165,7 +150,7 @@ TEST(DbfInterop, FileWrittenByOgr2ogrLoads) {
                                 "beta,,,\n"
                                 ",-12.25,2000-01-01,y\n");
         int status = 0;
-        std::string out = command_output("cd '" + dir + "' && ogr2ogr -f 'ESRI Shapefile' -oo AUTODETECT_TYPE=YES "
+        std::string out = qtest::run_capture("cd '" + dir + "' && ogr2ogr -f 'ESRI Shapefile' -oo AUTODETECT_TYPE=YES "
                                          "out.dbf in.csv 2>&1",
                                          &status);
         ASSERT_EQ(status, 0) << "ogr2ogr (Debian package gdal-bin) failed:\n" << out;

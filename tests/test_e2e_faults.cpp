@@ -184,13 +184,8 @@ namespace {
 
 // Run the program without a terminal: its status and what it wrote.
 int run_binary(const std::string& env_and_args, std::string& out) {
-    const std::string cmd = env_and_args + " 2>&1 </dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    out.clear();
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
+    int status = -1;
+    out = qtest::run_capture(env_and_args + " 2>&1 </dev/null", &status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "tmux_session.h"
 
 namespace fs = std::filesystem;
 
@@ -37,13 +38,8 @@ void write_gzip(const std::string& path, const Bytes& b) {
 // Run the tool; its exit status, with what it wrote to standard error.
 int run_tool(const std::string& font, const std::string& out, std::string& messages) {
     const std::string cmd = std::string("'") + QUINCUNX_FONT_TOOL + "' '" + font + "' '" + out + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    messages.clear();
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) messages.append(buf, n);
-    const int status = pclose(p);
+    int status = -1;
+    messages = qtest::run_capture(cmd, &status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

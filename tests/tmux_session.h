@@ -22,14 +22,20 @@
 
 namespace qtest {
 
-inline std::string run_capture(const std::string& command) {
+// What a shell command writes to standard output; with status, its status
+// as pclose gives it (-1 when the command cannot be started).
+inline std::string run_capture(const std::string& command, int* status = nullptr) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
+    if (!p) {
+        if (status) *status = -1;
+        return out;
+    }
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
+    const int s = pclose(p);
+    if (status) *status = s;
     return out;
 }
 
