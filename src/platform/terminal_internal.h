@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -63,16 +64,30 @@ struct Terminal {
     // terminal's capabilities, and what it has in force now.
     bool own_output = false;
     struct Caps {
-        std::string cup, sgr0, setaf, setab, blink, bold, rev, smul, cuf, ech;
+        std::string cup, sgr0, setaf, setab, blink, bold, rev, smul, ech;
+        // Relative and single-axis cursor moves, and the clear to the end.
+        std::string cuf, cuf1, cub, cub1, cud, cud1, cuu, cuu1, hpa, vpa, cr, home, ed;
+        bool bce = false;  // erasing takes the current background
     } caps;
+    bool line_feed_down = false;  // cud1 is a line feed, and the driver leaves it so
     bool rep_ecma48 = false;
     struct Pen {
-        short fg = -1, bg = -1;
+        short fg = -1, bg = -1;  // -1: the terminal's default
         bool blink = false, bold = false, reverse = false, underline = false;
     };
     bool pen_known = false;  // false: after a reset or output of ncurses
     Pen pen;
     int at_row = -1, at_col = -1;  // where the terminal's cursor is; -1: unknown
+    // What each cell of the window shows, as our own output left it (row by
+    // row, shown_rows x shown_cols), and the pen of a cleared cell.
+    struct Cell {
+        char32_t ch = U' ';
+        Pen pen;
+    };
+    std::vector<Cell> shown;
+    int shown_rows = 0, shown_cols = 0;
+    Pen blank;
+    std::vector<Cell> want;  // the next picture, kept to spare an allocation a present
 };
 
 extern Terminal T;
@@ -128,6 +143,16 @@ void attr_for(uint8_t a, attr_t& attrs, short& pair);
 std::string cap(const char* name);
 // Deletes every kitty image on the screen.
 inline constexpr char KITTY_DELETE_ALL[] = "\033_Ga=d\033\\";
+// The terminal's pen for a PC attribute.
+Terminal::Pen pen_for(uint8_t a);
+// Our own output of cells: true when the window must be cleared first (the
+// first picture, a resize, ncurses drew over it); the clear, which makes
+// every cell a blank in T.blank; and the window's top-left rows x cols
+// brought to `want` (row by row), sending only what differs from what the
+// terminal shows. Both append to `out`.
+bool own_full_needed();
+void own_clear(std::string& out);
+void own_paint(std::string& out, const Terminal::Cell* want, int rows, int cols);
 // Read the capabilities our own output needs; it is used when the locale
 // shows every glyph and the terminal has them.
 void own_output_init();

@@ -171,8 +171,13 @@ void append_utf8(std::string& out, char32_t cp) {
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
@@ -183,110 +188,249 @@ bool same(const Terminal::Pen& a, const Terminal::Pen& b) {
            a.underline == b.underline;
 }
 
-// What changes the terminal's pen to `want`: an attribute that must go off
-// takes a reset (there are no single "off" capabilities for them all),
-// which also resets the colours; otherwise only what differs is sent.
+std::string param(const std::string& c, int n) {
+    return c.empty() ? "" : tparm(c.c_str(), static_cast<long>(n), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+}
+
+// The parameters of a select-graphic-rendition sequence "\E[<digits and ;>m";
+// false for any other sequence.
+bool sgr_params(const std::string& s, size_t from, std::string& params) {
+    if (s.size() < from + 3 || s[from] != '\033' || s[from + 1] != '[' || s.back() != 'm') return false;
+    params.assign(s, from + 2, s.size() - from - 3);
+    return params.find_first_not_of("0123456789;") == std::string::npos;
+}
+
+// Appends a sequence of the pen to `out`, joined with an SGR sequence that
+// ends `out` into one where both are SGR ("\E[37m" and "\E[44m" as
+// "\E[37;44m"): terminals take the parameters in order either way.
+void append_pen(std::string& out, size_t pen_start, const std::string& seq) {
+    std::string add;
+    const size_t last = out.rfind('\033');
+    std::string before;
+    if (last != std::string::npos && last >= pen_start && sgr_params(seq, 0, add) &&
+        sgr_params(out.substr(last), 0, before)) {
+        out.resize(out.size() - 1);
+        if (before.empty()) out += '0';
+        out += ';';
+        out += add.empty() ? "0" : add;
+        out += 'm';
+        return;
+    }
+    out += seq;
+}
+
+// What changes the terminal's pen to `want`: an attribute that must go off,
+// or a colour that must go back to the terminal's default, takes a reset
+// (there are no single "off" capabilities for them all), which also resets
+// the colours; otherwise only what differs is sent.
 void set_pen(std::string& out, const Terminal::Pen& want) {
     Terminal::Pen& have = T.pen;
+    const size_t start = out.size();
     if (!T.pen_known || (have.blink && !want.blink) || (have.bold && !want.bold) || (have.reverse && !want.reverse) ||
-        (have.underline && !want.underline)) {
+        (have.underline && !want.underline) || (want.fg < 0 && have.fg >= 0) || (want.bg < 0 && have.bg >= 0)) {
         out += T.caps.sgr0;
         have = Terminal::Pen{};
         T.pen_known = true;
     }
-    if (want.blink && !have.blink) out += T.caps.blink;
-    if (want.bold && !have.bold) out += T.caps.bold;
-    if (want.reverse && !have.reverse) out += T.caps.rev;
-    if (want.underline && !have.underline) out += T.caps.smul;
-    if (want.fg >= 0 && want.fg != have.fg) out += tparm(T.caps.setaf.c_str(), static_cast<long>(want.fg), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
-    if (want.bg >= 0 && want.bg != have.bg) out += tparm(T.caps.setab.c_str(), static_cast<long>(want.bg), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+    if (want.blink && !have.blink) append_pen(out, start, T.caps.blink);
+    if (want.bold && !have.bold) append_pen(out, start, T.caps.bold);
+    if (want.reverse && !have.reverse) append_pen(out, start, T.caps.rev);
+    if (want.underline && !have.underline) append_pen(out, start, T.caps.smul);
+    if (want.fg >= 0 && want.fg != have.fg) append_pen(out, start, param(T.caps.setaf, want.fg));
+    if (want.bg >= 0 && want.bg != have.bg) append_pen(out, start, param(T.caps.setab, want.bg));
     have = want;
+}
+
+// Two cells look alike when they hold the same character in the same pen,
+// or both are blanks on the same background (the foreground of a blank
+// shows nowhere).
+bool looks_alike(const Terminal::Cell& a, const Terminal::Cell& b) {
+    if (a.ch != b.ch) return false;
+    if (same(a.pen, b.pen)) return true;
+    return a.ch == U' ' && a.pen.bg == b.pen.bg && a.pen.reverse == b.pen.reverse &&
+           a.pen.underline == b.pen.underline;
 }
 
 // A run of one character written shorter than run copies of it: blanks
 // erased with the terminal's ECH in the current background (when it erases
-// in that colour), others written once and repeated with REP. Empty when
-// neither is shorter, or the run reaches the terminal's margin.
+// in that colour), other ASCII characters written once and repeated with
+// REP. Empty when neither is shorter, or the run reaches the terminal's
+// margin.
 std::string repeat_of(const std::string& one, int run, bool blank, bool to_edge) {
     if (run < 3 || to_edge) return "";
     const size_t plain = one.size() * static_cast<size_t>(run);
-    if (blank && !T.caps.ech.empty()) {
-        const std::string erase = tparm(T.caps.ech.c_str(), static_cast<long>(run), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
-        // The cursor is then moved past the run, which costs a few bytes.
-        if (erase.size() + 4 < plain) return erase;
-    }
-    if (T.rep_ecma48) {
+    // REP only after a printable ASCII character: tmux, and other
+    // terminals, repeat nothing after a UTF-8 one, and the cursor would then
+    // stand short of where the screen model has it. It leaves the cursor
+    // past the run, so it is taken before an erase where it is shorter.
+    const bool ascii = one.size() == 1 && one[0] >= 0x20 && one[0] < 0x7F;
+    if (T.rep_ecma48 && ascii) {
         const std::string repeated = one + "\033[" + std::to_string(run - 1) + "b";
         if (repeated.size() < plain) return repeated;
+    }
+    if (blank && !T.caps.ech.empty()) {
+        const std::string erase = param(T.caps.ech, run);
+        // The cursor is then moved past the run, which costs a few bytes.
+        if (erase.size() + 4 < plain) return erase;
     }
     return "";
 }
 
+void keep_shorter(std::string& best, bool& found, const std::string& s) {
+    if (!found || s.size() < best.size()) {
+        best = s;
+        found = true;
+    }
+}
+
+// The shortest move along a row from column `from` to `to`; false where the
+// terminal has none.
+bool across(int from, int to, std::string& move) {
+    bool found = false;
+    if (from == to) {
+        move.clear();
+        return true;
+    }
+    if (to > from) {
+        if (to - from == 1 && !T.caps.cuf1.empty()) keep_shorter(move, found, T.caps.cuf1);
+        if (!T.caps.cuf.empty()) keep_shorter(move, found, param(T.caps.cuf, to - from));
+    } else {
+        if (from - to <= 3 && T.caps.cub1 == "\b") keep_shorter(move, found, std::string(static_cast<size_t>(from - to), '\b'));
+        if (!T.caps.cub.empty()) keep_shorter(move, found, param(T.caps.cub, from - to));
+    }
+    if (!T.caps.hpa.empty()) keep_shorter(move, found, param(T.caps.hpa, to));
+    if (T.caps.cr == "\r") {
+        if (to == 0) keep_shorter(move, found, "\r");
+        else if (to == 1 && !T.caps.cuf1.empty()) keep_shorter(move, found, "\r" + T.caps.cuf1);
+        else if (!T.caps.cuf.empty()) keep_shorter(move, found, "\r" + param(T.caps.cuf, to));
+    }
+    return found;
+}
+
+// The same down or up a column.
+bool along(int from, int to, std::string& move) {
+    bool found = false;
+    if (from == to) {
+        move.clear();
+        return true;
+    }
+    if (to > from) {
+        if (to - from == 1 && !T.caps.cud1.empty() && (T.caps.cud1 != "\n" || T.line_feed_down))
+            keep_shorter(move, found, T.caps.cud1);
+        if (!T.caps.cud.empty()) keep_shorter(move, found, param(T.caps.cud, to - from));
+    } else {
+        if (from - to == 1 && !T.caps.cuu1.empty()) keep_shorter(move, found, T.caps.cuu1);
+        if (!T.caps.cuu.empty()) keep_shorter(move, found, param(T.caps.cuu, from - to));
+    }
+    if (!T.caps.vpa.empty()) keep_shorter(move, found, param(T.caps.vpa, to));
+    return found;
+}
+
+// The cursor moved to (row, col) by the shortest of an absolute move and
+// moves relative to where it stands (when that is known).
 void move_to(std::string& out, int row, int col) {
     if (T.at_row == row && T.at_col == col) return;
-    if (T.at_row == row && T.at_col >= 0 && col > T.at_col && !T.caps.cuf.empty()) {
-        const std::string forward = tparm(T.caps.cuf.c_str(), static_cast<long>(col - T.at_col), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
-        const std::string jump = tparm(T.caps.cup.c_str(), static_cast<long>(row), static_cast<long>(col), 0L, 0L, 0L, 0L, 0L, 0L, 0L);
-        out += forward.size() < jump.size() ? forward : jump;
-    } else {
-        out += tparm(T.caps.cup.c_str(), static_cast<long>(row), static_cast<long>(col), 0L, 0L, 0L, 0L, 0L, 0L, 0L);
-    }
+    std::string best = tparm(T.caps.cup.c_str(), static_cast<long>(row), static_cast<long>(col), 0L, 0L, 0L, 0L, 0L,
+                             0L, 0L);
+    std::string down, side;
+    if (T.at_row >= 0 && T.at_col >= 0 && along(T.at_row, row, down) && across(T.at_col, col, side) &&
+        down.size() + side.size() < best.size())
+        best = down + side;
+    out += best;
     T.at_row = row;
     T.at_col = col;
 }
 
-void draw_screen_own() {
-    if (T.notice) {
-        T.notice = false;
-        T.full = true;
-    }
-    if (T.full) {
-        // ncurses clears the screen (and, after a stop or a child program,
-        // sets the terminal's modes up again); then every cell is ours.
-        reset_attributes();
-        werase(stdscr);
-        clearok(curscr, TRUE);
-        wnoutrefresh(stdscr);
-        doupdate();
-        T.at_row = T.at_col = -1;
-        T.pen_known = false;
-    }
+Terminal::Cell& shown_at(int r, int c) {
+    return T.shown[static_cast<size_t>(r) * static_cast<size_t>(T.shown_cols) + static_cast<size_t>(c)];
+}
+
+}  // namespace
+
+bool own_full_needed() {
     int height, width;
     getmaxyx(stdscr, height, width);
-    (void)height;
-    std::string out;
-    for (int r = 0; r < SCREEN_ROWS; r++) {
-        for (int c = 0; c < SCREEN_COLS;) {
-            const ScreenCell& cell = screen.cell[r][c];
-            if (!T.full && same_cell(cell, T.last.cell[r][c])) {
+    return T.full || T.notice || T.shown_rows != height || T.shown_cols != width;
+}
+
+void own_clear(std::string& out) {
+    // ncurses clears the screen (and, after a stop or a child program, sets
+    // the terminal's modes up again); then every cell is ours.
+    reset_attributes();
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    doupdate();
+    T.notice = false;
+    T.at_row = T.at_col = -1;
+    T.pen_known = false;
+    int height, width;
+    getmaxyx(stdscr, height, width);
+    T.shown_rows = height;
+    T.shown_cols = width;
+    // A line feed moves one row down only while the terminal's driver does
+    // not turn it into a new line (ncurses' nonl turns that off).
+    struct termios mode;
+    T.line_feed_down = T.caps.cud1 == "\n" && tcgetattr(T.out_fd, &mode) == 0 &&
+                       ((mode.c_oflag & OPOST) == 0 || (mode.c_oflag & (ONLCR | ONLRET)) == 0);
+    T.blank = Terminal::Pen{};
+    // A terminal that erases in the current background is cleared once more
+    // in black, the background of nearly every cell: those are then sent no
+    // more.
+    if (T.colour && T.caps.bce && !T.caps.home.empty() && !T.caps.ed.empty()) {
+        Terminal::Pen black;
+        black.bg = curses_colour(0);
+        set_pen(out, black);
+        out += T.caps.home;
+        out += T.caps.ed;
+        T.at_row = T.at_col = 0;
+        T.blank = black;
+    }
+    T.shown.assign(static_cast<size_t>(height) * static_cast<size_t>(width), Terminal::Cell{U' ', T.blank});
+}
+
+void own_paint(std::string& out, const Terminal::Cell* want, int rows, int cols) {
+    for (int r = 0; r < rows && r < T.shown_rows; r++) {
+        const Terminal::Cell* line = want + static_cast<size_t>(r) * static_cast<size_t>(cols);
+        for (int c = 0; c < cols && c < T.shown_cols;) {
+            const Terminal::Cell& cell = line[c];
+            if (looks_alike(cell, shown_at(r, c))) {
                 c++;
                 continue;
             }
-            // A short run of unchanged cells in the same pen is written
-            // again rather than jumped over, when that is shorter.
+            // A short run of unchanged ASCII cells that look the same in the
+            // current pen is written again rather than jumped over, when
+            // that is shorter.
             if (T.at_row == r && T.at_col >= 0 && c > T.at_col && c - T.at_col <= 2 && T.pen_known) {
                 bool same_pen = true;
                 for (int k = T.at_col; k < c && same_pen; k++)
-                    same_pen = same(pen_for(screen.cell[r][k].attr), T.pen) && T.glyph[screen.cell[r][k].ch] < 0x80;
+                    same_pen = line[k].ch < 0x80 && looks_alike(Terminal::Cell{line[k].ch, T.pen}, line[k]);
                 if (same_pen) {
-                    for (int k = T.at_col; k < c; k++) append_utf8(out, static_cast<char32_t>(T.glyph[screen.cell[r][k].ch]));
+                    for (int k = T.at_col; k < c; k++) {
+                        append_utf8(out, line[k].ch);
+                        shown_at(r, k) = Terminal::Cell{line[k].ch, T.pen};
+                    }
                     T.at_col = c;
                 }
             }
             // The run of changed cells from here that hold the same
-            // character in the same attribute.
+            // character in the same pen (blanks: that look alike).
             int run = 1;
-            while (c + run < SCREEN_COLS && same_cell(screen.cell[r][c + run], cell) &&
-                   (T.full || !same_cell(screen.cell[r][c + run], T.last.cell[r][c + run])))
+            while (c + run < cols && c + run < T.shown_cols && line[c + run].ch == cell.ch &&
+                   (same(line[c + run].pen, cell.pen) || (cell.ch == U' ' && looks_alike(line[c + run], cell))) &&
+                   !looks_alike(line[c + run], shown_at(r, c + run)))
                 run++;
-            const bool to_edge = c + run >= width;  // the cursor would wait at the margin
+            const bool to_edge = c + run >= T.shown_cols;  // the cursor would wait at the margin
             move_to(out, r, c);
-            const Terminal::Pen want = pen_for(cell.attr);
-            set_pen(out, want);
-            const char32_t glyph = static_cast<char32_t>(T.glyph[cell.ch]);
+            // Blanks are written in the pen in force where it shows them
+            // alike.
+            const Terminal::Pen pen =
+                T.pen_known && looks_alike(Terminal::Cell{cell.ch, T.pen}, cell) ? T.pen : cell.pen;
+            set_pen(out, pen);
             std::string one;
-            append_utf8(one, glyph);
-            const std::string each = repeat_of(one, run, glyph == U' ' && want.bg >= 0, to_edge);
+            append_utf8(one, cell.ch);
+            const bool erasable = cell.ch == U' ' && pen.bg >= 0 && !pen.reverse && !pen.underline;
+            const std::string each = repeat_of(one, run, erasable, to_edge);
             if (each.empty()) {
                 for (int k = 0; k < run; k++) out += one;
                 T.at_col = to_edge ? -1 : c + run;
@@ -294,11 +438,30 @@ void draw_screen_own() {
                 out += each;
                 // Erasing leaves the cursor at the run's start, repeating
                 // at its end.
-                T.at_col = glyph == U' ' && each[0] == '\033' ? c : (to_edge ? -1 : c + run);
+                T.at_col = cell.ch == U' ' && each[0] == '\033' ? c : (to_edge ? -1 : c + run);
             }
+            for (int k = 0; k < run; k++) shown_at(r, c + k) = Terminal::Cell{cell.ch, pen};
             c += run;
         }
     }
+}
+
+namespace {
+
+void draw_screen_own() {
+    std::string out;
+    if (own_full_needed()) own_clear(out);
+    // The 80 x 25 screen at the top-left, blanks beyond it.
+    const int rows = T.shown_rows, cols = T.shown_cols;
+    std::vector<Terminal::Cell>& want = T.want;
+    want.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), Terminal::Cell{U' ', T.blank});
+    for (int r = 0; r < SCREEN_ROWS && r < rows; r++)
+        for (int c = 0; c < SCREEN_COLS && c < cols; c++) {
+            const ScreenCell& cell = screen.cell[r][c];
+            want[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
+                Terminal::Cell{static_cast<char32_t>(T.glyph[cell.ch]), pen_for(cell.attr)};
+        }
+    own_paint(out, want.data(), rows, cols);
     T.last = screen;
     T.full = false;
     const bool shown = screen.cursor_visible && screen.cursor_row >= 0 && screen.cursor_row < SCREEN_ROWS &&
@@ -322,11 +485,24 @@ void own_output_init() {
     T.caps.rev = cap("rev");
     T.caps.smul = cap("smul");
     T.caps.cuf = cap("cuf");
+    T.caps.cuf1 = cap("cuf1");
+    T.caps.cub = cap("cub");
+    T.caps.cub1 = cap("cub1");
+    T.caps.cud = cap("cud");
+    T.caps.cuu = cap("cuu");
+    T.caps.cuu1 = cap("cuu1");
+    T.caps.hpa = cap("hpa");
+    T.caps.vpa = cap("vpa");
+    T.caps.cr = cap("cr");
+    T.caps.home = cap("home");
+    T.caps.ed = cap("ed");
+    T.caps.cud1 = cap("cud1");
+    T.caps.bce = tigetflag("bce") > 0;
     // Erasing characters leaves the current background only where the
     // terminal erases in it (bce).
-    T.caps.ech = tigetflag("bce") > 0 ? cap("ech") : "";
-    // REP as ECMA-48 has it, "\E[<n>b" after the character, which terminals
-    // that have it repeat whatever the character's encoding.
+    T.caps.ech = T.caps.bce ? cap("ech") : "";
+    // REP as ECMA-48 has it, "\E[<n>b" after the character; used after
+    // ASCII characters only.
     T.rep_ecma48 = cap("rep") == "%p1%c\033[%p2%{1}%-%db";
     bool every_glyph = true;
     for (int b = 0; b < 256; b++) every_glyph = every_glyph && T.wide_glyph[b];
@@ -336,6 +512,7 @@ void own_output_init() {
                    (!T.colour || (!T.caps.setaf.empty() && !T.caps.setab.empty())) && tigetflag("xenl") > 0;
     T.pen_known = false;
     T.at_row = T.at_col = -1;
+    T.shown_rows = T.shown_cols = 0;
 }
 
 void reset_attributes() {
