@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,13 @@ inline std::string quote(const std::string& s) {
     return q + "'";
 }
 
+// The pane the program runs in: its size, and the terminal type tmux gives
+// it (TERM; tmux's default when empty).
+struct Pane {
+    std::string terminal;
+    int cols = 80, rows = 25;
+};
+
 // One tmux server of its own per test, running the program under a small
 // shell that writes its exit status to a file when it ends (tmux's own note
 // of a pane's death is not reliable enough to wait on).
@@ -60,14 +68,16 @@ struct Tmux {
     // before and after: shell commands run in the pane before the program
     // starts (ulimit, exports) and after it has ended.
     explicit Tmux(const std::vector<std::string>& env = {}, const std::string& before = "",
-                  const std::string& after = "") {
+                  const std::string& after = "", const Pane& pane = {}) {
         dir = qtest::scratch_dir();
         std::filesystem::remove(dir + "/rc");  // left by an earlier run in this test
-        static int instance = 0;
+        static std::atomic<int> instance = 0;
         socket = "quincunx-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++instance);
-        std::ofstream(dir + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
-        std::string cmd = "tmux -L " + socket + " -f " + quote(dir + "/tmux.conf") +
-                          " new-session -d -x 80 -y 25 -c " + quote(dir);
+        const std::string conf = dir + "/tmux-" + std::to_string(instance.load()) + ".conf";
+        std::ofstream(conf) << "set -g remain-on-exit on\nset -g status off\n"
+                            << (pane.terminal.empty() ? "" : "set -g default-terminal " + pane.terminal + "\n");
+        std::string cmd = "tmux -L " + socket + " -f " + quote(conf) + " new-session -d -x " +
+                          std::to_string(pane.cols) + " -y " + std::to_string(pane.rows) + " -c " + quote(dir);
         for (const std::string& e : env) cmd += " -e " + quote(e);
         std::string inner = before + "\"$0\"; s=$?; " + after + (after.empty() ? "" : "; ") + "echo $s > \"$1\"";
         cmd += " /bin/sh -c " + quote(inner) + " " + quote(QUINCUNX_BINARY) + " " + quote(dir + "/rc");

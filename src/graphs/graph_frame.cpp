@@ -158,12 +158,22 @@ void graph_text(int x, int y, const char* format, ...) {
 void graph_show(GraphDraw draw, const void* plot) {
     draw(plot);
     std::string note = SAVE_HINT;
+    // A resize draws a graph in cells again over the new window.
+    if (display.kind == GRAPH_CELLS)
+        screen_set_graph_redraw([&](int rows, int cols, std::vector<GraphCell>& cells) {
+            display = graph_cell_surface(rows, cols);
+            frame_begin(display);
+            draw(plot);
+            graph_cells_to_terminal(with_note(display, note.c_str()),
+                                    braille ? GRAPH_GLYPHS_BRAILLE : GRAPH_GLYPHS_ASCII, cells);
+        });
     for (;;) {
         show(note.c_str());
         const int ch = key_wait();
         if (ch != 'S' && ch != 's') break;
         note = save_png(draw, plot);
     }
+    screen_set_graph_redraw(nullptr);
 }
 
 void graph_close() {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,12 @@ bool screen_braille();
 void screen_show_image(const uint8_t* pixels, int width, int height, GraphicsSupport protocol);
 void screen_show_cells(const GraphCell* cells, int rows, int cols);
 void screen_end_graph();
+// Draws the graph being shown in cells again for a window of rows x cols:
+// set while a graph in cells is shown, so that a resize shows it at the new
+// size; null otherwise.
+using GraphCellsRedraw = std::function<void(int rows, int cols, std::vector<GraphCell>& cells)>;
+void screen_set_graph_redraw(GraphCellsRedraw redraw);
+const GraphCellsRedraw& screen_graph_redraw();
 
 // A request to end the program from outside (SIGTERM, a hang-up, ...) is
 // acted on where the program waits for a key: the hook runs first, with the

@@ -103,6 +103,12 @@ void screen_end_graph() {
     if (screen_backend && screen_backend->end_graph) screen_backend->end_graph();
 }
 
+static GraphCellsRedraw graph_redraw;
+
+void screen_set_graph_redraw(GraphCellsRedraw redraw) { graph_redraw = std::move(redraw); }
+
+const GraphCellsRedraw& screen_graph_redraw() { return graph_redraw; }
+
 static void (*exit_hook)(int) = nullptr;
 
 void platform_set_exit_hook(void (*hook)(int code)) { exit_hook = hook; }

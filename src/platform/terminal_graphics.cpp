@@ -78,7 +78,35 @@ void send_image() {
     write_all(T.out_fd, image.data(), image.size());
 }
 
+// The graph's cells through our own output: only what differs from what the
+// window shows is sent, blanks in black.
+void draw_cells_own() {
+    std::string out;
+    if (own_full_needed()) own_clear(out);
+    const int rows = T.shown_rows, cols = T.shown_cols;
+    std::vector<Terminal::Cell>& want = T.want;
+    want.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), Terminal::Cell{U' ', pen_for(0)});
+    for (int r = 0; r < T.graph_rows && r < rows; r++)
+        for (int c = 0; c < T.graph_cols && c < cols; c++) {
+            const GraphCell& g = T.graph_cells[static_cast<size_t>(r) * static_cast<size_t>(T.graph_cols) +
+                                               static_cast<size_t>(c)];
+            if (g.ch != U' ' && g.ch != 0)
+                want[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
+                    Terminal::Cell{g.ch, pen_for(static_cast<uint8_t>(g.colour & 0x0F))};
+        }
+    own_paint(out, want.data(), rows, cols);
+    write_all(T.out_fd, out.data(), out.size());
+    if (T.cursor_shown != 0) {
+        curs_set(0);
+        T.cursor_shown = 0;
+    }
+}
+
 void draw_cells() {
+    if (T.own_output) {
+        draw_cells_own();
+        return;
+    }
     reset_attributes();
     int height, width;
     getmaxyx(stdscr, height, width);
@@ -166,6 +194,17 @@ void term_show_cells(const GraphCell* cells, int rows, int cols) {
 }
 
 void redraw_graph() {
+    if (T.graph == Terminal::GRAPH_CELLS) {
+        // Drawn again by the graph for a window of another size.
+        int rows, cols;
+        getmaxyx(stdscr, rows, cols);
+        const GraphCellsRedraw& again = screen_graph_redraw();
+        if ((rows != T.graph_rows || cols != T.graph_cols) && again) {
+            again(rows, cols, T.graph_cells);
+            T.graph_rows = rows;
+            T.graph_cols = cols;
+        }
+    }
     if (T.graph == Terminal::GRAPH_IMAGE) {
         // ncurses does not know what the image covers: it redraws every cell
         // when the text screen comes back.
@@ -181,10 +220,13 @@ void term_end_graph() {
     if (T.graph == Terminal::GRAPH_NONE) return;
     if (T.graph == Terminal::GRAPH_IMAGE && T.graph_protocol == GRAPHICS_KITTY)
         write_all(T.out_fd, KITTY_DELETE_ALL, sizeof KITTY_DELETE_ALL - 1);
+    // Our own output knows what the cells of a graph left on the screen and
+    // sends only what differs; an image, or what ncurses drew, is redrawn
+    // over in full.
+    if (T.graph != Terminal::GRAPH_CELLS || !T.own_output) T.full = true;
     T.graph = Terminal::GRAPH_NONE;
     T.graph_cells.clear();
     T.graph_pixels.clear();
-    T.full = true;
     term_present();
 }
 

@@ -535,6 +535,9 @@ void show_notice(int width, int height) {
                   SCREEN_COLS, SCREEN_ROWS, width, height);
     reset_attributes();
     werase(stdscr);
+    // ncurses does not know what our own output or a graph left on the
+    // screen: all of it is cleared.
+    clearok(curscr, TRUE);
     wattrset(stdscr, A_NORMAL);
     // Word-wrapped at the terminal's width.
     const int w = width > 0 ? width : 1;
@@ -613,15 +616,27 @@ void draw_screen() {
 void term_present() {
     if (!T.active || T.suspended) return;
     take_signals();
+    int height, width;
+    getmaxyx(stdscr, height, width);
+    const bool small = height < SCREEN_ROWS || width < SCREEN_COLS;
     if (T.graph != Terminal::GRAPH_NONE) {
-        // The graph stays until the program leaves it; a resize draws it again.
-        if (T.full) redraw_graph();
+        // The graph stays until the program leaves it; a resize draws it
+        // again at the new size, or gives the notice while the window is
+        // too small for it.
+        if (T.full) {
+            if (!small) {
+                redraw_graph();
+                T.notice = false;
+            } else {
+                if (T.graph == Terminal::GRAPH_IMAGE && T.graph_protocol == GRAPHICS_KITTY)
+                    write_all(T.out_fd, KITTY_DELETE_ALL, sizeof KITTY_DELETE_ALL - 1);
+                show_notice(width, height);
+            }
+        }
         T.full = false;
         return;
     }
-    int height, width;
-    getmaxyx(stdscr, height, width);
-    if (height < SCREEN_ROWS || width < SCREEN_COLS) {
+    if (small) {
         if (!T.notice || T.full) show_notice(width, height);
         T.full = false;
     } else if (T.own_output) {
