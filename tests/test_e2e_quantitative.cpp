@@ -180,3 +180,61 @@ TEST(EndToEndQuantitative, MannWhitneyWithTheMedianOfDifferencesAndItsPlot) {
     t.keys("Enter");
     expect_back_on_the_bar(t);
 }
+
+// A graph in cells over a window larger than 80 x 25 whose terminal type
+// does not erase in the current background (tmux-256color): only the
+// graph's own text shows, on every row. Shrunk below 80 x 25 the window
+// gives the notice; grown again the graph is drawn anew over all of it.
+TEST(EndToEndQuantitative, AGraphInCellsFillsALargerWindowAndFollowsItsSize) {
+    const std::string dir = qtest::scratch_dir();
+    write_groups_file(dir);
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"}, "", "", qtest::Pane{"tmux-256color", 120, 40});
+    t.pace_ms = 60;
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "GROUPS.DBF"));
+    ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
+    criterion_group(t, 2, "N=   10");
+    t.keys("Escape");
+    t.keys("q");
+    t.keys("m");
+    ASSERT_TRUE(t.wait_for(" MEDIAN "));
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("weight"));
+    t.keys("Down");
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Max. --->"));
+    t.keys("x");
+    ASSERT_TRUE(t.wait_for("Show graph"));
+    t.keys("y");
+    ASSERT_TRUE(t.wait_for("(N= 10)"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    // Nothing of the text screen is left: its rows held the file's name,
+    // the bar and the report.
+    auto only_the_graph = [&](int rows) {
+        const std::string screen = t.screen();
+        for (const char* text : {"GROUPS.DBF", "Quantitative", "MEDIAN", "Max.", "colums"})
+            EXPECT_EQ(screen.find(text), std::string::npos) << text << "\n" << screen;
+        std::string top = t.row(0);
+        top.erase(top.find_last_not_of(' ') + 1);
+        EXPECT_EQ(top, "     1·sample   (N= 10)");
+        const std::string bottom = t.row(rows - 1);
+        EXPECT_NE(bottom.find("weight"), std::string::npos) << bottom;
+        EXPECT_NE(bottom.find("S = save as PNG"), std::string::npos) << bottom;
+        EXPECT_TRUE(shows_braille(screen));
+    };
+    only_the_graph(40);
+
+    t.tmux("resize-window -x 60 -y 20");
+    ASSERT_TRUE(t.wait_for("80 x 25")) << t.screen();
+    EXPECT_FALSE(shows_braille(t.screen())) << t.screen();
+    t.tmux("resize-window -x 100 -y 30");
+    ASSERT_TRUE(t.wait_for("(N= 10)")) << t.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(t.screen().find("80 x 25"), std::string::npos) << t.screen();
+    only_the_graph(30);
+    // The maximum stands at the right end of the frame of the new width.
+    EXPECT_EQ(t.row(29).substr(94, 2), "30") << t.row(29);
+
+    t.keys("Enter");
+    expect_back_on_the_bar(t);
+}
