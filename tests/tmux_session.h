@@ -73,7 +73,7 @@ struct Tmux {
         std::filesystem::remove(dir + "/rc");  // left by an earlier run in this test
         static std::atomic<int> instance = 0;
         socket = "quincunx-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++instance);
-        const std::string conf = dir + "/tmux-" + std::to_string(instance.load()) + ".conf";
+        const std::string conf = dir + "/tmux.conf";
         std::ofstream(conf) << "set -g remain-on-exit on\nset -g status off\n"
                             << (pane.terminal.empty() ? "" : "set -g default-terminal " + pane.terminal + "\n");
         std::string cmd = "tmux -L " + socket + " -f " + quote(conf) + " new-session -d -x " +
