@@ -67,16 +67,11 @@ void expect_back_on_the_bar(const Tmux& t) {
     EXPECT_TRUE(t.wait_for("Edit Data")) << t.screen();
 }
 
-}  // namespace
-
-TEST(EndToEndQuantitative, MedianReportAndItsPlotSavedAsPngThenBackToTheMenu) {
-    const std::string dir = qtest::scratch_dir();
-    write_groups_file(dir);
-    Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"});
-    t.pace_ms = 60;
+// From the start screen: the groups file loaded, sample 1 GROUP = B ('all',
+// A, B), and the median report of its weights. Call it in
+// ASSERT_NO_FATAL_FAILURE.
+void median_report_of_b(const Tmux& t) {
     ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "GROUPS.DBF"));
-
-    // Sample 1: GROUP = B ('all', A, B).
     ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
     criterion_group(t, 2, "N=   10");
     t.keys("Escape");
@@ -91,6 +86,16 @@ TEST(EndToEndQuantitative, MedianReportAndItsPlotSavedAsPngThenBackToTheMenu) {
     t.keys("Down");
     t.keys("Enter");
     ASSERT_TRUE(t.wait_for("Max. --->"));
+}
+
+}  // namespace
+
+TEST(EndToEndQuantitative, MedianReportAndItsPlotSavedAsPngThenBackToTheMenu) {
+    const std::string dir = qtest::scratch_dir();
+    write_groups_file(dir);
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"});
+    t.pace_ms = 60;
+    ASSERT_NO_FATAL_FAILURE(median_report_of_b(t));
     // Mean 20.3, sd sqrt(414.1 / 9) = 6.78315, se 2.14502.
     EXPECT_EQ(t.row(6), framed({{1, "Sample        =  1·sample"}, {60, "Mean= 20.3"}})) << t.screen();
     EXPECT_EQ(t.row(7), framed({{0, " Numeric colum =  weight"}, {51, "Std_Deviation= 6.78315"}}));
@@ -190,18 +195,7 @@ TEST(EndToEndQuantitative, AGraphInCellsFillsALargerWindowAndFollowsItsSize) {
     write_groups_file(dir);
     Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"}, "", "", qtest::Pane{"tmux-256color", 120, 40});
     t.pace_ms = 60;
-    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "GROUPS.DBF"));
-    ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
-    criterion_group(t, 2, "N=   10");
-    t.keys("Escape");
-    t.keys("q");
-    t.keys("m");
-    ASSERT_TRUE(t.wait_for(" MEDIAN "));
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("weight"));
-    t.keys("Down");
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Max. --->"));
+    ASSERT_NO_FATAL_FAILURE(median_report_of_b(t));
     t.keys("x");
     ASSERT_TRUE(t.wait_for("Show graph"));
     t.keys("y");
