@@ -191,8 +191,12 @@ Sixels read_sixels(const std::string& stream) {
     const std::string s = stream.substr(i + 1, end - i - 1);
     i = 0;
     if (s.empty() || s[0] != '"') return out;
+    // Raster attributes: "Pan;Pad;Ph;Pv, the pixel aspect then the size.
     ++i;
-    number(s, i), ++i, number(s, i), ++i;
+    number(s, i);
+    ++i;
+    number(s, i);
+    ++i;
     out.width = number(s, i);
     ++i;
     out.height = number(s, i);
@@ -351,7 +355,8 @@ TEST(ImageSequence, PngEncodeKeepsEveryPixelOfOddSizes) {
 TEST(ImageSequence, SixelsAreTheSurfaceAtAnIntegerScale) {
     const GraphSurface s = test_surface();
     for (int times : {1, 2}) {
-        const std::string out = image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, 10 * times, 20 * times);
+        const std::string out =
+            image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, 10 * times, 20 * times);
         EXPECT_TRUE(contains(out, "\033[0;40m\033[H\033[2J\033[1;9H\033P")) << times;
         const Sixels x = read_sixels(out);
         ASSERT_TRUE(x.ok) << times;

@@ -1,11 +1,11 @@
-// The terminal backend's graphs. The terminal is asked once what it can
-// show (the kitty graphics query and the primary device attributes, whose
-// answer lists sixel support as attribute 4); an image of palette indexes is
-// encoded as sixels or kitty graphics (image_sequence.cpp) and placed in the
-// 80 x 24 area above the last row; a graph in cells is drawn through ncurses over the whole window.
-// While a graph is shown the text screen is not drawn; a resize draws the
-// graph again, and leaving it removes the image and redraws the text screen
-// in full.
+// The terminal backend's graphs. The terminal is asked once what it can show
+// (the kitty graphics query and the primary device attributes, whose answer
+// lists sixel support as attribute 4); an image of palette indexes is encoded
+// as sixels or kitty graphics (image_sequence.cpp) and placed in the 80 x 24
+// area above the last row; a graph in cells is drawn through ncurses over the
+// whole window. While a graph is shown the text screen is not drawn; a resize
+// draws the graph again, and leaving it removes the image and redraws the text
+// screen in full.
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
