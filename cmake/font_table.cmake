@@ -1,5 +1,5 @@
 # What the graphs layer builds with: the 8 x 8 font table, made at build time
-# from a Debian console font by a small host tool, and libpng for PNG files.
+# from a Debian console font by a small host tool.
 # Included from the top CMakeLists.txt after quincunx_graphs is defined.
 
 set(QUINCUNX_FONT "/usr/share/consolefonts/Lat15-VGA8.psf.gz" CACHE FILEPATH
@@ -12,7 +12,6 @@ if(NOT EXISTS "${QUINCUNX_FONT}")
 endif()
 
 find_package(ZLIB REQUIRED)
-find_package(PNG REQUIRED)
 
 add_executable(quincunx_font_tool ${CMAKE_SOURCE_DIR}/tools/font_table.cpp
                                   ${CMAKE_SOURCE_DIR}/src/platform/cp865.cpp)
@@ -29,4 +28,3 @@ add_custom_command(
   VERBATIM)
 
 target_sources(quincunx_graphs PRIVATE ${QUINCUNX_FONT_TABLE})
-target_link_libraries(quincunx_graphs PRIVATE PNG::PNG)

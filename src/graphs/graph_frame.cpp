@@ -31,12 +31,13 @@ constexpr const char* SAVE_HINT = " S = save as PNG ";
 // The display the user asked for with QUINCUNX_GRAPHICS, else the one the
 // terminal answers for: images where it shows sixel or kitty graphics.
 // Cells need no question to the terminal.
+// Cells too where the library that encodes the image cannot be loaded.
 GraphicsSupport choose_display() {
     const char* want = std::getenv("QUINCUNX_GRAPHICS");
     if (want && std::strcmp(want, "cells") == 0) return GRAPHICS_CELLS;
-    const GraphicsSupport answered = screen_graphics_support();
-    if (want && std::strcmp(want, "pixels") == 0) return answered == GRAPHICS_KITTY ? GRAPHICS_KITTY : GRAPHICS_SIXEL;
-    return answered;
+    GraphicsSupport chosen = screen_graphics_support();
+    if (want && std::strcmp(want, "pixels") == 0) chosen = chosen == GRAPHICS_KITTY ? GRAPHICS_KITTY : GRAPHICS_SIXEL;
+    return chosen != GRAPHICS_CELLS && !image_encoder_available(chosen) ? GRAPHICS_CELLS : chosen;
 }
 
 // Select a surface and draw the frame on it: the frame's coordinates from

@@ -6,11 +6,11 @@
 // conversion of a cell surface into what the terminal shows, the PNG
 // writer, and one file per plot.
 //
-// Uses dialogs/, ui/, the table model and platform/, plus libpng and the font
-// table generated at build time from a Debian console font. A plot computes
-// its frame from screen_max_x/y and the font's "W", so one plot serves every
-// surface; a new plot is a file here that calls graph_open, graph_show and
-// graph_close.
+// Uses dialogs/, ui/, the table model and platform/ (png_encode for the PNG
+// files), and the font table generated at build time from a Debian console
+// font. A plot computes its frame from screen_max_x/y and the font's "W", so
+// one plot serves every surface; a new plot is a file here that calls
+// graph_open, graph_show and graph_close.
 #pragma once
 
 #include <cstdint>

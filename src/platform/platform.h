@@ -151,11 +151,39 @@ enum GraphicsSupport {
     GRAPHICS_KITTY,      // the kitty graphics protocol
 };
 
+// Where an image of width x height pixels is shown over the 80 columns and
+// the first 24 rows of cells of the given size in pixels (8 x 16 when a size
+// is 0 or less): scaled by one factor, so that it keeps its aspect, to the
+// largest size that fits, and centred, in cells.
+struct ImagePlacement {
+    int col = 0, row = 0;      // its top-left cell
+    int cols = 0, rows = 0;    // the cells it covers
+    int width = 0, height = 0; // its size on the screen in pixels
+};
+// Sixel: the image is drawn at width x height, an integer multiple of its
+// size where one fits (one-pixel lines stay one pixel of the screen wide,
+// or k), else one factor below 1 with a height of a multiple of 6 (a sixel
+// band). Kitty: the terminal scales it to cols x rows cells, chosen so that
+// their pixels keep the aspect to within half a cell.
+ImagePlacement image_placement(int width, int height, int cell_width, int cell_height, GraphicsSupport protocol);
+
+// Whether the library that encodes images in the protocol can be loaded
+// (libchafa for sixel, libpng for kitty); each is loaded on first use.
+bool image_encoder_available(GraphicsSupport protocol);
+
 // The bytes that show an image of palette indexes (one byte a pixel, row by
-// row) in the protocol, scaled over 80 columns and the first 24 rows of
-// cells of the given size in pixels (libchafa encodes it).
+// row) in the protocol as image_placement places it, over a screen cleared
+// to black, the attributes normal at the end: sixel encoded by libchafa,
+// kitty as a PNG in chunks (the image before it deleted). "" when the
+// encoder cannot be loaded.
 std::string image_sequence(const uint8_t* pixels, int width, int height, GraphicsSupport protocol, int cell_width,
                            int cell_height);
+
+// An image of palette indexes (one byte a pixel, row by row, the low four
+// bits an entry of pc_palette) as the bytes of a PNG file: 4 bits a pixel,
+// the 16 PC colours as its palette. libpng is loaded on first use. 0, or -1
+// when it cannot be loaded or fails.
+int png_encode(const uint8_t* pixels, int width, int height, std::string& out);
 
 // One cell of a graph drawn in the terminal's own cells: a Unicode
 // character in a PC palette colour on black.

@@ -1,17 +1,15 @@
-// The terminal backend's graphs. The terminal is asked once what it can
-// show (the kitty graphics query and the primary device attributes, whose
-// answer lists sixel support as attribute 4); an image of palette indexes is
-// encoded by libchafa as sixels or kitty graphics and scaled over the 80 x 25
-// area; a graph in cells is drawn through ncurses over the whole window.
-// While a graph is shown the text screen is not drawn; a resize draws the
-// graph again, and leaving it removes the image and redraws the text screen
-// in full.
+// The terminal backend's graphs. The terminal is asked once what it can show
+// (the kitty graphics query and the primary device attributes, whose answer
+// lists sixel support as attribute 4); an image of palette indexes is encoded
+// as sixels or kitty graphics (image_sequence.cpp) and placed in the 80 x 24
+// area above the last row; a graph in cells is drawn through ncurses over the
+// whole window. While a graph is shown the text screen is not drawn; a resize
+// draws the graph again, and leaving it removes the image and redraws the text
+// screen in full.
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <chafa.h>
 
 #include <cerrno>
 #include <cstring>
@@ -71,10 +69,9 @@ void send_image() {
     reset_attributes();
     int cw, ch;
     cell_pixels(cw, ch);
+    // The sequence clears the screen to black and places the image itself.
     const std::string image =
         image_sequence(T.graph_pixels.data(), T.graph_width, T.graph_height, T.graph_protocol, cw, ch);
-    // Over a cleared screen, from its top-left corner.
-    write_all(T.out_fd, "\033[H\033[2J", 7);
     write_all(T.out_fd, image.data(), image.size());
 }
 
@@ -231,36 +228,3 @@ void term_end_graph() {
 }
 
 }  // namespace tty
-
-std::string image_sequence(const uint8_t* pixels, int width, int height, GraphicsSupport protocol, int cell_width,
-                           int cell_height) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); i++) {
-        const uint32_t c = pc_palette[pixels[i] & 0x0F];
-        rgba[4 * i] = static_cast<uint8_t>(c >> 16);
-        rgba[4 * i + 1] = static_cast<uint8_t>(c >> 8);
-        rgba[4 * i + 2] = static_cast<uint8_t>(c);
-        rgba[4 * i + 3] = 0xFF;
-    }
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_pixel_mode(config,
-                                       protocol == GRAPHICS_KITTY ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_SIXELS);
-    // The image covers the program's area but its last row: a terminal puts
-    // the cursor on the row below an image, and an image that reached the
-    // last row would scroll the screen by a row (terminals differ in what
-    // they do about that; none scrolls this way).
-    chafa_canvas_config_set_geometry(config, SCREEN_COLS, SCREEN_ROWS - 1);
-    chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width, height, width * 4);
-    ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
-    GString* out = chafa_canvas_print(canvas, info);
-    std::string sequence(out->str, out->len);
-    g_string_free(out, TRUE);
-    chafa_term_info_unref(info);
-    chafa_canvas_unref(canvas);
-    chafa_canvas_config_unref(config);
-    return sequence;
-}

@@ -1,0 +1,502 @@
+// Graphs as images on the terminal: where an image is placed for a size of
+// cell, and the bytes that show it, read back the way a terminal would (the
+// kitty chunks joined and base64-decoded into a PNG that libpng decodes; the
+// sixels decoded into pixels); then the terminal backend on a pseudo-terminal
+// that tells its cell size in pixels.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphs/graphs.h"
+#include "platform/platform.h"
+
+namespace {
+
+// A 640 x 480 surface with one-pixel lines, text and every colour.
+GraphSurface test_surface() {
+    GraphSurface s = graph_pixel_surface();
+    gr_select(&s);
+    gr_set_colour(7);
+    gr_rectangle(38, 14, 601, 465);
+    gr_set_colour(15);
+    gr_text(40, 0, "N=750");
+    for (int c = 1; c < 16; ++c) {
+        gr_set_colour(c);
+        gr_line(50 + 30 * c, 100, 60 + 30 * c, 400);
+        gr_circle(320, 240, 10 * c);
+    }
+    gr_set_colour(9);
+    gr_line(639, 479, 639, 479);
+    gr_select(nullptr);
+    return s;
+}
+
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+// ---------------------------------------------------------------- kitty
+
+struct KittyImage {
+    std::string first_keys;  // the keys of the first chunk
+    std::vector<std::string> chunk_keys;
+    std::vector<size_t> chunk_sizes;  // base64 bytes
+    std::string png;                  // the decoded payload
+    bool well_formed = false;
+};
+
+std::string base64_decode(const std::string& in, bool& ok) {
+    std::string out;
+    uint32_t bits = 0;
+    int have = 0;
+    ok = in.size() % 4 == 0;
+    for (size_t i = 0; i < in.size() && ok; ++i) {
+        const char c = in[i];
+        int v;
+        if (c >= 'A' && c <= 'Z') v = c - 'A';
+        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') v = c - '0' + 52;
+        else if (c == '+') v = 62;
+        else if (c == '/') v = 63;
+        else if (c == '=' && i + 2 >= in.size()) continue;
+        else {
+            ok = false;
+            break;
+        }
+        bits = bits << 6 | static_cast<uint32_t>(v);
+        have += 6;
+        if (have >= 8) {
+            have -= 8;
+            out += static_cast<char>((bits >> have) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// The kitty graphics commands that transmit data (the first has f=), joined.
+KittyImage read_kitty(const std::string& stream) {
+    KittyImage k;
+    std::string payload;
+    size_t at = 0;
+    bool more = true;
+    while (more) {
+        const size_t apc = stream.find("\033_G", at);
+        if (apc == std::string::npos) return k;
+        const size_t end = stream.find("\033\\", apc);
+        if (end == std::string::npos) return k;
+        at = end + 2;
+        const std::string body = stream.substr(apc + 3, end - apc - 3);
+        const size_t semi = body.find(';');
+        const std::string keys = body.substr(0, semi);
+        if (k.chunk_keys.empty() && !contains(keys, "f=")) continue;  // a delete
+        k.chunk_keys.push_back(keys);
+        const std::string data = semi == std::string::npos ? "" : body.substr(semi + 1);
+        k.chunk_sizes.push_back(data.size());
+        payload += data;
+        more = contains("," + keys + ",", ",m=1,");
+    }
+    k.first_keys = k.chunk_keys.front();
+    bool ok = false;
+    k.png = base64_decode(payload, ok);
+    k.well_formed = ok;
+    return k;
+}
+
+struct Decoded {
+    bool ok = false;
+    png_uint_32 width = 0, height = 0;
+    int bit_depth = 0, colour_type = 0;
+    std::vector<uint8_t> index;  // one palette index per pixel
+    std::vector<png_color> palette;
+};
+
+struct Reader {
+    const std::string* bytes;
+    size_t at;
+};
+
+void read_bytes(png_structp png, png_bytep out, size_t n) {
+    Reader* r = static_cast<Reader*>(png_get_io_ptr(png));
+    if (r->at + n > r->bytes->size()) png_error(png, "past the end");
+    std::memcpy(out, r->bytes->data() + r->at, n);
+    r->at += n;
+}
+
+Decoded decode_png(const std::string& bytes) {
+    Decoded d;
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return d;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Reader reader{&bytes, 0};
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        d.ok = false;
+        return d;
+    }
+    png_set_read_fn(png, &reader, read_bytes);
+    png_read_info(png, info);
+    d.width = png_get_image_width(png, info);
+    d.height = png_get_image_height(png, info);
+    d.bit_depth = png_get_bit_depth(png, info);
+    d.colour_type = png_get_color_type(png, info);
+    png_colorp pal = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(png, info, &pal, &entries)) d.palette.assign(pal, pal + entries);
+    png_set_packing(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != d.width) png_error(png, "not one byte per pixel");
+    d.index.assign(static_cast<size_t>(d.width) * d.height, 0);
+    rows.resize(d.height);
+    for (png_uint_32 y = 0; y < d.height; ++y) rows[y] = d.index.data() + static_cast<size_t>(y) * d.width;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    d.ok = true;
+    return d;
+}
+
+// ---------------------------------------------------------------- sixel
+
+struct Sixels {
+    bool ok = false;
+    int width = 0, height = 0;      // the raster attributes
+    std::vector<int32_t> rgb;       // 0xRRGGBB, -1 where nothing was drawn
+};
+
+int number(const std::string& s, size_t& i) {
+    int v = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i++] - '0');
+    return v;
+}
+
+// The first sixel image of the stream, decoded as a terminal draws it.
+Sixels read_sixels(const std::string& stream) {
+    Sixels out;
+    const size_t dcs = stream.find("\033P");
+    if (dcs == std::string::npos) return out;
+    size_t i = stream.find('q', dcs);
+    const size_t end = stream.find("\033\\", dcs);
+    if (i == std::string::npos || end == std::string::npos || i > end) return out;
+    const std::string s = stream.substr(i + 1, end - i - 1);
+    i = 0;
+    if (s.empty() || s[0] != '"') return out;
+    // Raster attributes: "Pan;Pad;Ph;Pv, the pixel aspect then the size.
+    ++i;
+    number(s, i);
+    ++i;
+    number(s, i);
+    ++i;
+    out.width = number(s, i);
+    ++i;
+    out.height = number(s, i);
+    out.rgb.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), -1);
+    std::vector<int32_t> reg(256, 0);
+    int32_t colour = 0;
+    int x = 0, band = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '#') {
+            ++i;
+            const int n = number(s, i) & 255;
+            if (i < s.size() && s[i] == ';') {
+                int v[4];
+                for (int& p : v) ++i, p = number(s, i);
+                if (v[0] != 2) return out;  // only RGB percentages are expected
+                const auto channel = [](int pct) { return (pct * 255 + 50) / 100; };
+                reg[n] = channel(v[1]) << 16 | channel(v[2]) << 8 | channel(v[3]);
+            }
+            colour = reg[n];
+            continue;
+        }
+        int repeat = 1;
+        if (c == '!') {
+            ++i;
+            repeat = number(s, i);
+        }
+        const char d = s[i++];
+        if (d == '$') {
+            x = 0;
+        } else if (d == '-') {
+            x = 0;
+            band++;
+        } else if (d >= '?' && d <= '~') {
+            for (int r = 0; r < repeat; ++r, ++x)
+                for (int bit = 0; bit < 6; ++bit) {
+                    const int y = band * 6 + bit;
+                    if (((d - '?') >> bit & 1) && x < out.width && y < out.height)
+                        out.rgb[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)] =
+                            colour;
+                }
+        } else {
+            return out;
+        }
+    }
+    out.ok = true;
+    return out;
+}
+
+}  // namespace
+
+// The image keeps its 4:3 shape for every cell size: sixels at an integer
+// multiple of 640 x 480 where one fits, else one factor below 1 in whole
+// sixel bands; kitty over whole cells whose pixels are 4:3 to within half a
+// cell. Centred in the 80 x 24 cells above the last row.
+TEST(ImagePlacement, KeepsTheAspectForEveryCellSize) {
+    struct Case {
+        int cell_w, cell_h;
+        GraphicsSupport protocol;
+        ImagePlacement want;  // col, row, cols, rows, width, height
+    } cases[] = {
+        {8, 16, GRAPHICS_SIXEL, {8, 0, 64, 24, 512, 384}},
+        {6, 13, GRAPHICS_SIXEL, {5, 0, 70, 24, 416, 312}},
+        {10, 20, GRAPHICS_SIXEL, {8, 0, 64, 24, 640, 480}},
+        {9, 18, GRAPHICS_SIXEL, {8, 0, 64, 24, 576, 432}},
+        {0, 0, GRAPHICS_SIXEL, {8, 0, 64, 24, 512, 384}},
+        {20, 40, GRAPHICS_SIXEL, {8, 0, 64, 24, 1280, 960}},
+        {16, 30, GRAPHICS_SIXEL, {20, 4, 40, 16, 640, 480}},
+        {4, 30, GRAPHICS_SIXEL, {0, 8, 80, 8, 320, 240}},  // the width limits
+        {8, 16, GRAPHICS_KITTY, {8, 0, 64, 24, 512, 384}},
+        {6, 13, GRAPHICS_KITTY, {5, 0, 69, 24, 414, 312}},
+        {10, 20, GRAPHICS_KITTY, {8, 0, 64, 24, 640, 480}},
+        {9, 18, GRAPHICS_KITTY, {8, 0, 64, 24, 576, 432}},
+        {0, 0, GRAPHICS_KITTY, {8, 0, 64, 24, 512, 384}},
+        {4, 30, GRAPHICS_KITTY, {0, 8, 80, 8, 320, 240}},
+    };
+    for (const Case& c : cases) {
+        const ImagePlacement p = image_placement(640, 480, c.cell_w, c.cell_h, c.protocol);
+        const std::string what = std::to_string(c.cell_w) + "x" + std::to_string(c.cell_h) +
+                                 (c.protocol == GRAPHICS_KITTY ? " kitty" : " sixel");
+        EXPECT_EQ(p.col, c.want.col) << what;
+        EXPECT_EQ(p.row, c.want.row) << what;
+        EXPECT_EQ(p.cols, c.want.cols) << what;
+        EXPECT_EQ(p.rows, c.want.rows) << what;
+        EXPECT_EQ(p.width, c.want.width) << what;
+        EXPECT_EQ(p.height, c.want.height) << what;
+    }
+}
+
+TEST(ImageSequence, KittyIsThePngOfTheSurfaceInChunks) {
+    const GraphSurface s = test_surface();
+    const std::string out = image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_KITTY, 10, 20);
+    // The image shown before is deleted, the screen cleared in black, the
+    // cursor put on the image's first cell, the attributes normal at the end.
+    const size_t image = out.find("\033_Ga=T");
+    ASSERT_NE(image, std::string::npos);
+    EXPECT_TRUE(contains(out.substr(0, image), "\033_Ga=d\033\\"));
+    EXPECT_TRUE(contains(out.substr(0, image), "\033[0;40m\033[H\033[2J\033[1;9H"));
+    EXPECT_EQ(out.substr(out.size() - 4), "\033[0m");
+
+    const KittyImage k = read_kitty(out);
+    ASSERT_TRUE(k.well_formed);
+    ASSERT_GT(k.chunk_keys.size(), 1u);
+    const std::string first = "," + k.first_keys + ",";
+    for (const char* key : {",a=T,", ",f=100,", ",q=2,", ",c=64,", ",r=24,", ",m=1,"})
+        EXPECT_TRUE(contains(first, key)) << k.first_keys;
+    for (size_t i = 0; i < k.chunk_keys.size(); ++i) {
+        const bool last = i + 1 == k.chunk_keys.size();
+        EXPECT_TRUE(contains("," + k.chunk_keys[i] + ",", last ? ",m=0," : ",m=1,")) << i;
+        EXPECT_LE(k.chunk_sizes[i], 4096u) << i;
+        if (!last) {
+            EXPECT_EQ(k.chunk_sizes[i], 4096u) << i;
+        }
+    }
+    const Decoded d = decode_png(k.png);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.width, 640u);
+    EXPECT_EQ(d.height, 480u);
+    EXPECT_EQ(d.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(d.bit_depth, 4);
+    ASSERT_EQ(d.palette.size(), 16u);
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(uint32_t(d.palette[c].red) << 16 | uint32_t(d.palette[c].green) << 8 | d.palette[c].blue,
+                  pc_palette[c]);
+    ASSERT_EQ(d.index.size(), s.dots.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < s.dots.size(); ++i) differ += d.index[i] != s.dots[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_LT(out.size(), 30000u);
+}
+
+// Odd widths put the last pixel of a row in a high nibble.
+TEST(ImageSequence, PngEncodeKeepsEveryPixelOfOddSizes) {
+    for (const auto& [w, h] : {std::pair{1, 1}, {3, 2}, {641, 3}}) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7 + 3) % 16);
+        std::string png;
+        ASSERT_EQ(png_encode(pixels.data(), w, h, png), 0);
+        const Decoded d = decode_png(png);
+        ASSERT_TRUE(d.ok) << w << "x" << h;
+        EXPECT_EQ(d.width, static_cast<png_uint_32>(w));
+        EXPECT_EQ(d.height, static_cast<png_uint_32>(h));
+        EXPECT_EQ(d.index, pixels) << w << "x" << h;
+    }
+    std::string png = "left over";
+    EXPECT_EQ(png_encode(nullptr, 640, 480, png), -1);
+    EXPECT_TRUE(png.empty());
+}
+
+// Sixels come at 1:1 and at twice the size where those fit, each pixel of
+// the surface a square of whole screen pixels of one colour (one-pixel
+// lines stay one or two pixels wide, not smeared over their neighbours); a
+// smaller area gets the one-factor size, in place. (libchafa picks the
+// sixel palette itself and does not keep every PC colour exactly, so the
+// colours are not compared.)
+TEST(ImageSequence, SixelsAreTheSurfaceAtAnIntegerScale) {
+    const GraphSurface s = test_surface();
+    for (int times : {1, 2}) {
+        const std::string out =
+            image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, 10 * times, 20 * times);
+        EXPECT_TRUE(contains(out, "\033[0;40m\033[H\033[2J\033[1;9H\033P")) << times;
+        const Sixels x = read_sixels(out);
+        ASSERT_TRUE(x.ok) << times;
+        ASSERT_EQ(x.width, 640 * times);
+        ASSERT_EQ(x.height, 480 * times);
+        const auto at = [&](int col, int y) {
+            return x.rgb[static_cast<size_t>(y) * static_cast<size_t>(x.width) + static_cast<size_t>(col)];
+        };
+        // Blocks of one colour, drawn black exactly where the surface is.
+        size_t mixed = 0, undrawn = 0, black_differs = 0;
+        for (int y = 0; y < x.height; y += times)
+            for (int col = 0; col < x.width; col += times) {
+                for (int dy = 0; dy < times; ++dy)
+                    for (int dx = 0; dx < times; ++dx) mixed += at(col + dx, y + dy) != at(col, y);
+                undrawn += at(col, y) < 0;
+                const uint8_t dot = s.dots[static_cast<size_t>(y / times) * 640 + static_cast<size_t>(col / times)];
+                black_differs += (dot == 0) != (at(col, y) == 0);
+            }
+        EXPECT_EQ(mixed, 0u) << times;
+        EXPECT_EQ(undrawn, 0u) << times;
+        EXPECT_EQ(black_differs, 0u) << times;
+    }
+    const std::string small = image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, 6, 13);
+    EXPECT_TRUE(contains(small, "\033[1;6H\033P")) << small.substr(0, 40);
+    const Sixels x = read_sixels(small);
+    ASSERT_TRUE(x.ok);
+    EXPECT_EQ(x.width, 416);
+    EXPECT_EQ(x.height, 312);
+    EXPECT_EQ(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_CELLS, 8, 16), "");
+}
+
+namespace {
+
+// The terminal backend in a child on a pseudo-terminal of 80 x 25 cells of
+// the given pixel size (0: not told): it shows the surface in the protocol,
+// then waits for q.
+struct ImageRun {
+    pid_t pid = -1;
+    int master = -1;
+    std::string output;
+
+    bool start(int pixels_w, int pixels_h, GraphicsSupport protocol) {
+        struct winsize ws {};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        ws.ws_xpixel = static_cast<unsigned short>(pixels_w);
+        ws.ws_ypixel = static_cast<unsigned short>(pixels_h);
+        pid = forkpty(&master, nullptr, nullptr, &ws);
+        if (pid < 0) return false;
+        if (pid == 0) {
+            setenv("TERM", "xterm-256color", 1);
+            const GraphSurface s = test_surface();
+            for (auto& row : screen.cell)
+                for (auto& cell : row) cell = {' ', 0x17};
+            if (terminal_backend_start() != 0) _exit(2);
+            screen_backend->present();
+            screen_show_image(s.dots.data(), s.width, s.height, protocol);
+            const char marker[] = "<shown>";
+            if (write(STDOUT_FILENO, marker, sizeof marker - 1) < 0) _exit(3);
+            for (;;) {
+                InputEvent ev{};
+                if (!screen_backend->read_event(ev, 10000)) _exit(3);
+                if (ev.kind == INPUT_KEY && (ev.key & 0xFF) == 'q') break;
+            }
+            screen_end_graph();
+            screen_backend->shutdown();
+            _exit(0);
+        }
+        return true;
+    }
+
+    // Read until the text has come (or 10 s).
+    bool read_until(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!contains(output, text)) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            struct pollfd p {master, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buf[65536];
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) return false;
+            output.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+
+    int finish() {
+        int status = -1;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid) pid = -1;
+        return status;
+    }
+
+    ~ImageRun() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0) close(master);
+    }
+};
+
+}  // namespace
+
+// The backend places the image by the cell size the terminal tells (8 x 16
+// when it does not), and deletes a kitty image when the graph is left.
+TEST(ImageSequence, TheBackendWritesTheImageForTheTerminalsCells) {
+    const GraphSurface s = test_surface();
+    struct Case {
+        int pixels_w, pixels_h;
+        GraphicsSupport protocol;
+        const char* placed;  // in the stream before the image
+    } cases[] = {
+        {800, 500, GRAPHICS_KITTY, "\033[1;9H\033_Ga=T,f=100,q=2,C=1,c=64,r=24,"},
+        {0, 0, GRAPHICS_KITTY, "\033[1;9H\033_Ga=T,f=100,q=2,C=1,c=64,r=24,"},
+        {480, 325, GRAPHICS_KITTY, "\033[1;6H\033_Ga=T,f=100,q=2,C=1,c=69,r=24,"},
+    };
+    for (const Case& c : cases) {
+        ImageRun run;
+        ASSERT_TRUE(run.start(c.pixels_w, c.pixels_h, c.protocol));
+        ASSERT_TRUE(run.read_until("<shown>")) << c.placed;
+        const size_t image = run.output.find(c.placed);
+        ASSERT_NE(image, std::string::npos) << c.placed;
+        EXPECT_TRUE(contains(run.output.substr(0, image), "\033[0;40m\033[H\033[2J")) << c.placed;
+        if (c.protocol == GRAPHICS_KITTY) {
+            const KittyImage k = read_kitty(run.output.substr(image));
+            ASSERT_TRUE(k.well_formed);
+            const Decoded d = decode_png(k.png);
+            ASSERT_TRUE(d.ok);
+            EXPECT_EQ(d.index, s.dots);
+        } else {
+            const Sixels x = read_sixels(run.output.substr(image));
+            ASSERT_TRUE(x.ok);
+            EXPECT_EQ(x.width, 416);
+            EXPECT_EQ(x.height, 312);
+        }
+        const size_t shown = run.output.size();
+        ASSERT_EQ(write(run.master, "q", 1), 1);
+        const int status = run.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        run.read_until("\033[?1049l");
+        EXPECT_EQ(contains(run.output.substr(shown), "\033_Ga=d\033\\"), c.protocol == GRAPHICS_KITTY) << c.placed;
+    }
+}
