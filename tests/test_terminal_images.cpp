@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csetjmp>
 #include <cstdlib>
@@ -168,11 +169,36 @@ Decoded decode_png(const std::string& bytes) {
 
 // ---------------------------------------------------------------- sixel
 
+// Colours as the registers hold them: red, green and blue in percent, packed
+// as 0xRRGGBB of those numbers.
 struct Sixels {
     bool ok = false;
-    int width = 0, height = 0;      // the raster attributes
-    std::vector<int32_t> rgb;       // 0xRRGGBB, -1 where nothing was drawn
+    int width = 0, height = 0;           // the raster attributes
+    std::vector<int32_t> rgb;            // per pixel, -1 where nothing was drawn
+    std::vector<int32_t> registers;      // every colour defined, in order
 };
+
+// A PC colour as a register should hold it: each channel the whole percent
+// nearest to its 8-bit level (0x55 is 33.3 %, 0xAA 66.7 %).
+int32_t pc_percent(uint32_t rgb) {
+    const auto pct = [](uint32_t level) {
+        switch (level) {
+            case 0x00: return 0;
+            case 0x55: return 33;
+            case 0xAA: return 67;
+            case 0xFF: return 100;
+        }
+        ADD_FAILURE() << "not a PC level: " << level;
+        return -1;
+    };
+    return pct(rgb >> 16 & 0xFF) << 16 | pct(rgb >> 8 & 0xFF) << 8 | pct(rgb & 0xFF);
+}
+
+bool is_pc_percent(int32_t colour) {
+    for (uint32_t c : pc_palette)
+        if (pc_percent(c) == colour) return true;
+    return false;
+}
 
 int number(const std::string& s, size_t& i) {
     int v = 0;
@@ -213,8 +239,8 @@ Sixels read_sixels(const std::string& stream) {
                 int v[4];
                 for (int& p : v) ++i, p = number(s, i);
                 if (v[0] != 2) return out;  // only RGB percentages are expected
-                const auto channel = [](int pct) { return (pct * 255 + 50) / 100; };
-                reg[n] = channel(v[1]) << 16 | channel(v[2]) << 8 | channel(v[3]);
+                reg[n] = v[1] << 16 | v[2] << 8 | v[3];
+                out.registers.push_back(reg[n]);
             }
             colour = reg[n];
             continue;
@@ -346,13 +372,11 @@ TEST(ImageSequence, PngEncodeKeepsEveryPixelOfOddSizes) {
     EXPECT_TRUE(png.empty());
 }
 
-// Sixels come at 1:1 and at twice the size where those fit, each pixel of
-// the surface a square of whole screen pixels of one colour (one-pixel
-// lines stay one or two pixels wide, not smeared over their neighbours); a
-// smaller area gets the one-factor size, in place. (libchafa picks the
-// sixel palette itself and does not keep every PC colour exactly, so the
-// colours are not compared.)
-TEST(ImageSequence, SixelsAreTheSurfaceAtAnIntegerScale) {
+// Sixels come at 1:1 and at twice the size where those fit, every screen
+// pixel exactly the PC colour of its surface pixel (each pixel a square of
+// `times` x `times`), and no register holds any other colour; a smaller area
+// gets the one-factor size, in place.
+TEST(ImageSequence, SixelsAreTheSurfaceInItsColoursAtAnIntegerScale) {
     const GraphSurface s = test_surface();
     for (int times : {1, 2}) {
         const std::string out =
@@ -362,22 +386,18 @@ TEST(ImageSequence, SixelsAreTheSurfaceAtAnIntegerScale) {
         ASSERT_TRUE(x.ok) << times;
         ASSERT_EQ(x.width, 640 * times);
         ASSERT_EQ(x.height, 480 * times);
-        const auto at = [&](int col, int y) {
-            return x.rgb[static_cast<size_t>(y) * static_cast<size_t>(x.width) + static_cast<size_t>(col)];
-        };
-        // Blocks of one colour, drawn black exactly where the surface is.
-        size_t mixed = 0, undrawn = 0, black_differs = 0;
-        for (int y = 0; y < x.height; y += times)
-            for (int col = 0; col < x.width; col += times) {
-                for (int dy = 0; dy < times; ++dy)
-                    for (int dx = 0; dx < times; ++dx) mixed += at(col + dx, y + dy) != at(col, y);
-                undrawn += at(col, y) < 0;
+        size_t foreign = 0;
+        for (int32_t r : x.registers) foreign += !is_pc_percent(r);
+        EXPECT_EQ(foreign, 0u) << times << ": registers of colours outside the PC palette";
+        EXPECT_LE(x.registers.size(), 16u) << times;
+        size_t differ = 0;
+        for (int y = 0; y < x.height; ++y)
+            for (int col = 0; col < x.width; ++col) {
                 const uint8_t dot = s.dots[static_cast<size_t>(y / times) * 640 + static_cast<size_t>(col / times)];
-                black_differs += (dot == 0) != (at(col, y) == 0);
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(x.width) + static_cast<size_t>(col);
+                differ += x.rgb[i] != pc_percent(pc_palette[dot]);
             }
-        EXPECT_EQ(mixed, 0u) << times;
-        EXPECT_EQ(undrawn, 0u) << times;
-        EXPECT_EQ(black_differs, 0u) << times;
+        EXPECT_EQ(differ, 0u) << times;
     }
     const std::string small = image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, 6, 13);
     EXPECT_TRUE(contains(small, "\033[1;6H\033P")) << small.substr(0, 40);
@@ -386,6 +406,83 @@ TEST(ImageSequence, SixelsAreTheSurfaceAtAnIntegerScale) {
     EXPECT_EQ(x.width, 416);
     EXPECT_EQ(x.height, 312);
     EXPECT_EQ(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_CELLS, 8, 16), "");
+}
+
+// Scaled down to 512 x 384 (8 x 16 cells: 4 of every 5 pixels each way), a
+// one-pixel line stays one screen pixel wide, unbroken and in its exact
+// colour. The lines lie on source columns and rows of every remainder
+// modulo 5: a nearest-neighbour downscale drops one of those five, which
+// one depends on where it samples. Two adjacent lines that share output
+// pixels: the brighter one stays whole, whichever phase they fall on.
+TEST(ImageSequence, SixelsScaledDownKeepOnePixelLinesInTheirColours) {
+    struct Line {
+        int colour;
+        bool vertical;
+        int at;  // the column of a vertical line, the row of a horizontal one
+    } lines[] = {
+        {7, true, 100}, {1, true, 201}, {14, true, 302}, {12, true, 403}, {10, true, 519},
+        {2, false, 50}, {9, false, 151}, {15, false, 252}, {4, false, 353}, {13, false, 454},
+    };
+    // Vertical lines over rows 20..470, horizontal ones over columns
+    // 540..630: they do not cross.
+    GraphSurface s = graph_pixel_surface();
+    gr_select(&s);
+    for (const Line& l : lines) {
+        gr_set_colour(l.colour);
+        if (l.vertical) gr_line(l.at, 20, l.at, 470);
+        else gr_line(540, l.at, 630, l.at);
+    }
+    gr_select(nullptr);
+    const Sixels x = read_sixels(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, 8, 16));
+    ASSERT_TRUE(x.ok);
+    ASSERT_EQ(x.width, 512);
+    ASSERT_EQ(x.height, 384);
+    const auto at = [&](int col, int y) {
+        return x.rgb[static_cast<size_t>(y) * static_cast<size_t>(x.width) + static_cast<size_t>(col)];
+    };
+    size_t foreign = 0;
+    for (int32_t r : x.registers) foreign += !is_pc_percent(r);
+    EXPECT_EQ(foreign, 0u);
+    for (const Line& l : lines) {
+        const int32_t want = pc_percent(pc_palette[l.colour]);
+        // Across the line's inner span (its ends scaled, one pixel in), each
+        // row (column) holds the colour in exactly one pixel, and always in
+        // the same column (row).
+        const int from = l.vertical ? 20 * 4 / 5 + 1 : 540 * 4 / 5 + 1;
+        const int to = l.vertical ? 470 * 4 / 5 - 1 : 630 * 4 / 5 - 1;
+        std::vector<int> where;
+        for (int along = from; along <= to; ++along) {
+            int count = 0, last = -1;
+            const int across_n = l.vertical ? x.width : x.height;
+            for (int across = 0; across < across_n; ++across)
+                if ((l.vertical ? at(across, along) : at(along, across)) == want) ++count, last = across;
+            EXPECT_EQ(count, 1) << "colour " << l.colour << " at " << along;
+            where.push_back(last);
+        }
+        EXPECT_EQ(std::count(where.begin(), where.end(), where.front()), static_cast<long>(where.size()))
+            << "colour " << l.colour;
+        EXPECT_NEAR(where.front(), l.at * 4 / 5, 1) << "colour " << l.colour;
+    }
+
+    for (int phase = 0; phase < 5; ++phase) {
+        GraphSurface pair = graph_pixel_surface();
+        gr_select(&pair);
+        gr_set_colour(1);
+        gr_line(300 + phase, 20, 300 + phase, 470);
+        gr_set_colour(14);
+        gr_line(301 + phase, 20, 301 + phase, 470);
+        gr_select(nullptr);
+        const Sixels p = read_sixels(image_sequence(pair.dots.data(), 640, 480, GRAPHICS_SIXEL, 8, 16));
+        ASSERT_TRUE(p.ok);
+        ASSERT_EQ(p.width, 512);
+        bool whole = false;
+        for (int col = 230; col < 250 && !whole; ++col) {
+            whole = true;
+            for (int y = 20 * 4 / 5 + 1; y <= 470 * 4 / 5 - 1 && whole; ++y)
+                whole = p.rgb[static_cast<size_t>(y) * 512 + static_cast<size_t>(col)] == pc_percent(pc_palette[14]);
+        }
+        EXPECT_TRUE(whole) << "phase " << phase;
+    }
 }
 
 namespace {

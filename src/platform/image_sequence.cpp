@@ -1,15 +1,12 @@
 // Images of palette indexes as the bytes that show them on a terminal: as
-// sixels, encoded by libchafa, or in the kitty graphics protocol, as a PNG.
-// libchafa (and glib with it) and libpng are loaded the first time a graph
-// needs them. The image keeps its aspect: it is scaled by one factor to fit
-// the 80 x 24 cells above the last row, centred, on a screen cleared to
-// black.
-#include <chafa.h>
-
+// sixels in the 16 PC colours, or in the kitty graphics protocol, as a PNG
+// (libpng is loaded the first time a graph needs it). The image keeps its
+// aspect: it is scaled by one factor to fit the 80 x 24 cells above the last
+// row, centred, on a screen cleared to black.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
-#include "lazy_library.h"
 #include "terminal_internal.h"
 
 namespace {
@@ -21,101 +18,152 @@ namespace {
 constexpr int AREA_COLS = SCREEN_COLS;
 constexpr int AREA_ROWS = SCREEN_ROWS - 1;
 
-// A sixel band is 6 pixels high; chafa cuts an image to whole bands.
+// A sixel band is 6 pixels high; a scaled-down image is cut to whole bands.
 constexpr int SIXEL_BAND = 6;
 
 // The kitty protocol's largest chunk of base64 payload.
 constexpr size_t KITTY_CHUNK = 4096;
 
-struct Libchafa {
-    bool tried = false, ok = false;
-    decltype(&chafa_canvas_config_new) config_new;
-    decltype(&chafa_canvas_config_set_canvas_mode) set_canvas_mode;
-    decltype(&chafa_canvas_config_set_pixel_mode) set_pixel_mode;
-    decltype(&chafa_canvas_config_set_geometry) set_geometry;
-    decltype(&chafa_canvas_config_set_cell_geometry) set_cell_geometry;
-    decltype(&chafa_canvas_config_set_dither_mode) set_dither_mode;
-    decltype(&chafa_canvas_config_unref) config_unref;
-    decltype(&chafa_canvas_new) canvas_new;
-    decltype(&chafa_canvas_draw_all_pixels) draw_all_pixels;
-    decltype(&chafa_canvas_print) print;
-    decltype(&chafa_canvas_unref) canvas_unref;
-    decltype(&chafa_term_db_get_default) term_db_default;
-    decltype(&chafa_term_db_get_fallback_info) fallback_info;
-    decltype(&chafa_term_info_unref) info_unref;
-    decltype(&g_string_free) string_free;  // glib's, which libchafa loads
-};
-
-Libchafa chafa;
-
-bool load_chafa() {
-    if (chafa.tried) return chafa.ok;
-    chafa.tried = true;
-    void* so = lazy_library_open("libchafa.so.0");
-    chafa.ok = so && lazy_symbol(so, "chafa_canvas_config_new", chafa.config_new) &&
-               lazy_symbol(so, "chafa_canvas_config_set_canvas_mode", chafa.set_canvas_mode) &&
-               lazy_symbol(so, "chafa_canvas_config_set_pixel_mode", chafa.set_pixel_mode) &&
-               lazy_symbol(so, "chafa_canvas_config_set_geometry", chafa.set_geometry) &&
-               lazy_symbol(so, "chafa_canvas_config_set_cell_geometry", chafa.set_cell_geometry) &&
-               lazy_symbol(so, "chafa_canvas_config_set_dither_mode", chafa.set_dither_mode) &&
-               lazy_symbol(so, "chafa_canvas_config_unref", chafa.config_unref) &&
-               lazy_symbol(so, "chafa_canvas_new", chafa.canvas_new) &&
-               lazy_symbol(so, "chafa_canvas_draw_all_pixels", chafa.draw_all_pixels) &&
-               lazy_symbol(so, "chafa_canvas_print", chafa.print) &&
-               lazy_symbol(so, "chafa_canvas_unref", chafa.canvas_unref) &&
-               lazy_symbol(so, "chafa_term_db_get_default", chafa.term_db_default) &&
-               lazy_symbol(so, "chafa_term_db_get_fallback_info", chafa.fallback_info) &&
-               lazy_symbol(so, "chafa_term_info_unref", chafa.info_unref) &&
-               lazy_symbol(so, "g_string_free", chafa.string_free);
-    return chafa.ok;
+// For each of `out` output pixels along one side, the first of the `in`
+// source pixels it covers (one more entry: the end). An output pixel covers
+// the source pixels whose centres fall in it, so that every source pixel
+// belongs to exactly one output pixel; where an output pixel gets none
+// (scaling up), it takes the next one, so that an integer factor up repeats
+// each pixel that many times.
+std::vector<int> footprints(int in, int out) {
+    std::vector<int> first(static_cast<size_t>(out) + 1);
+    for (int x = 0; x <= out; x++) {
+        // The least s with (s + 1/2) * out >= x * in.
+        const long num = 2L * x * in - out;
+        first[static_cast<size_t>(x)] = num <= 0 ? 0 : static_cast<int>((num + 2L * out - 1) / (2L * out));
+    }
+    return first;
 }
 
-// The image as RGBA, each pixel repeated `times` times across and down.
-std::vector<uint8_t> rgba_scaled(const uint8_t* pixels, int width, int height, int times) {
-    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height), k = static_cast<size_t>(times);
-    std::vector<uint8_t> rgba(w * k * h * k * 4);
-    uint8_t* out = rgba.data();
-    for (size_t y = 0; y < h; y++) {
-        uint8_t* row = out;
-        for (size_t x = 0; x < w; x++) {
-            const uint32_t c = pc_palette[pixels[y * w + x] & 0x0F];
-            for (size_t i = 0; i < k; i++, out += 4) {
-                out[0] = static_cast<uint8_t>(c >> 16);
-                out[1] = static_cast<uint8_t>(c >> 8);
-                out[2] = static_cast<uint8_t>(c);
-                out[3] = 0xFF;
+// The order in which colours win a tie: by luma, brightest last.
+std::array<uint8_t, 16> brightness_rank() {
+    std::array<int, 16> luma{};
+    for (int c = 0; c < 16; c++) {
+        const uint32_t rgb = pc_palette[c];
+        luma[static_cast<size_t>(c)] = 299 * static_cast<int>(rgb >> 16 & 0xFF) +
+                                       587 * static_cast<int>(rgb >> 8 & 0xFF) + 114 * static_cast<int>(rgb & 0xFF);
+    }
+    std::array<uint8_t, 16> rank{};
+    for (int c = 0; c < 16; c++)
+        for (int d = 0; d < 16; d++)
+            if (luma[static_cast<size_t>(d)] < luma[static_cast<size_t>(c)] ||
+                (luma[static_cast<size_t>(d)] == luma[static_cast<size_t>(c)] && d < c))
+                rank[static_cast<size_t>(c)]++;
+    return rank;
+}
+
+// The image at out_w x out_h, one palette index per pixel. Each output pixel
+// takes a colour of the source pixels it covers such that lines survive a
+// scale down: any colour but black wins over black, among several the one
+// covering the most pixels, a tie going to the brighter. A one-pixel line
+// thus stays one pixel wide, in its colour, instead of being dropped or
+// blended away.
+std::vector<uint8_t> scaled(const uint8_t* pixels, int width, int height, int out_w, int out_h) {
+    static const std::array<uint8_t, 16> rank = brightness_rank();
+    const std::vector<int> xs = footprints(width, out_w), ys = footprints(height, out_h);
+    std::vector<uint8_t> out(static_cast<size_t>(out_w) * static_cast<size_t>(out_h));
+    uint8_t* o = out.data();
+    for (int y = 0; y < out_h; y++) {
+        const int y0 = std::min(ys[static_cast<size_t>(y)], height - 1);
+        const int y1 = std::max(ys[static_cast<size_t>(y) + 1], y0 + 1);
+        for (int x = 0; x < out_w; x++, o++) {
+            const int x0 = std::min(xs[static_cast<size_t>(x)], width - 1);
+            const int x1 = std::max(xs[static_cast<size_t>(x) + 1], x0 + 1);
+            if (x1 - x0 == 1 && y1 - y0 == 1) {
+                *o = pixels[static_cast<size_t>(y0) * static_cast<size_t>(width) + static_cast<size_t>(x0)] & 0x0F;
+                continue;
+            }
+            std::array<int, 16> count{};
+            for (int sy = y0; sy < y1; sy++) {
+                const uint8_t* row = pixels + static_cast<size_t>(sy) * static_cast<size_t>(width);
+                for (int sx = x0; sx < x1; sx++) count[row[sx] & 0x0F]++;
+            }
+            uint8_t best = 0;
+            for (uint8_t c = 1; c < 16; c++)
+                if (count[c] > 0 && (best == 0 || count[c] > count[best] ||
+                                     (count[c] == count[best] && rank[c] > rank[best])))
+                    best = c;
+            *o = best;
+        }
+    }
+    return out;
+}
+
+// One run of a sixel character: "!n" before it when that is shorter.
+void sixel_run(std::string& out, char c, int n) {
+    if (n > 3) {
+        char count[16];
+        std::snprintf(count, sizeof count, "!%d", n);
+        out += count;
+        out += c;
+    } else {
+        out.append(static_cast<size_t>(n), c);
+    }
+}
+
+// The image as sixels at the size placed: the 16 PC colours in registers 0
+// to 15, each channel the whole percent nearest its 8-bit level (0xAA is
+// 66.7 %, sent as 67); then band by band of 6 rows, for each colour present
+// in the band its sixels, run-length encoded, from the left edge ("$"
+// returns there, "-" goes to the next band). Black is drawn like any other
+// colour, so the image does not depend on the terminal's background.
+std::string sixels(const uint8_t* pixels, int width, int height, const ImagePlacement& at) {
+    const int w = at.width, h = at.height;
+    const std::vector<uint8_t> image = scaled(pixels, width, height, w, h);
+    std::string out;
+    out.reserve(static_cast<size_t>(w) * static_cast<size_t>(h) / 8 + 1024);
+    char head[48];
+    std::snprintf(head, sizeof head, "\033Pq\"1;1;%d;%d", w, h);
+    out += head;
+    for (int c = 0; c < 16; c++) {
+        const auto pct = [](uint32_t level) { return static_cast<int>((level * 100 + 127) / 255); };
+        const uint32_t rgb = pc_palette[c];
+        char reg[32];
+        std::snprintf(reg, sizeof reg, "#%d;2;%d;%d;%d", c, pct(rgb >> 16 & 0xFF), pct(rgb >> 8 & 0xFF),
+                      pct(rgb & 0xFF));
+        out += reg;
+    }
+    // Per colour, the 6-bit column of each x in the band.
+    std::vector<uint8_t> bits(16 * static_cast<size_t>(w));
+    for (int band = 0; band * SIXEL_BAND < h; band++) {
+        std::fill(bits.begin(), bits.end(), uint8_t{0});
+        std::array<bool, 16> present{};
+        const int rows = std::min(SIXEL_BAND, h - band * SIXEL_BAND);
+        for (int r = 0; r < rows; r++) {
+            const uint8_t* row = image.data() + static_cast<size_t>(band * SIXEL_BAND + r) * static_cast<size_t>(w);
+            for (int x = 0; x < w; x++) {
+                bits[static_cast<size_t>(row[x]) * static_cast<size_t>(w) + static_cast<size_t>(x)] |=
+                    static_cast<uint8_t>(1u << r);
+                present[row[x]] = true;
             }
         }
-        for (size_t i = 1; i < k; i++, out += w * k * 4) std::copy(row, row + w * k * 4, out);
+        if (band > 0) out += '-';
+        bool first = true;
+        for (int c = 0; c < 16; c++) {
+            if (!present[static_cast<size_t>(c)]) continue;
+            if (!first) out += '$';
+            first = false;
+            char reg[8];
+            std::snprintf(reg, sizeof reg, "#%d", c);
+            out += reg;
+            const uint8_t* b = bits.data() + static_cast<size_t>(c) * static_cast<size_t>(w);
+            int end = w;  // no empty sixels after the last drawn one
+            while (end > 0 && b[end - 1] == 0) end--;
+            for (int x = 0; x < end;) {
+                int n = 1;
+                while (x + n < end && b[x + n] == b[x]) n++;
+                sixel_run(out, static_cast<char>('?' + b[x]), n);
+                x += n;
+            }
+        }
     }
-    return rgba;
-}
-
-// Sixels of width x height pixels (as placed): chafa is given a canvas of one
-// cell of that size, so that it draws at exactly that size. An integer
-// factor is applied here by repeating pixels, so that chafa copies them
-// unchanged; it scales a smaller size down itself.
-std::string sixels(const uint8_t* pixels, int width, int height, const ImagePlacement& at) {
-    if (!load_chafa()) return "";
-    const int times = at.width >= width && at.width % width == 0 ? at.width / width : 1;
-    const std::vector<uint8_t> rgba = rgba_scaled(pixels, width, height, times);
-    ChafaCanvasConfig* config = chafa.config_new();
-    chafa.set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa.set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
-    chafa.set_geometry(config, 1, 1);
-    chafa.set_cell_geometry(config, at.width, at.height);
-    chafa.set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    ChafaCanvas* canvas = chafa.canvas_new(config);
-    chafa.draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width * times, height * times,
-                          width * times * 4);
-    ChafaTermInfo* info = chafa.fallback_info(chafa.term_db_default());
-    GString* out = chafa.print(canvas, info);
-    std::string sequence(out->str, out->len);
-    chafa.string_free(out, TRUE);
-    chafa.info_unref(info);
-    chafa.canvas_unref(canvas);
-    chafa.config_unref(config);
-    return sequence;
+    out += "\033\\";
+    return out;
 }
 
 void base64_append(std::string& out, const unsigned char* in, size_t n) {
@@ -210,7 +258,7 @@ ImagePlacement image_placement(int width, int height, int cell_width, int cell_h
 }
 
 bool image_encoder_available(GraphicsSupport protocol) {
-    if (protocol == GRAPHICS_SIXEL) return load_chafa();
+    if (protocol == GRAPHICS_SIXEL) return true;
     if (protocol == GRAPHICS_KITTY) {
         static const int png = [] {
             const uint8_t pixel = 0;

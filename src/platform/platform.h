@@ -167,15 +167,16 @@ struct ImagePlacement {
 // their pixels keep the aspect to within half a cell.
 ImagePlacement image_placement(int width, int height, int cell_width, int cell_height, GraphicsSupport protocol);
 
-// Whether the library that encodes images in the protocol can be loaded
-// (libchafa for sixel, libpng for kitty); each is loaded on first use.
+// Whether images can be encoded in the protocol: sixels always (the encoder
+// is the program's own), kitty when libpng can be loaded (on first use).
 bool image_encoder_available(GraphicsSupport protocol);
 
 // The bytes that show an image of palette indexes (one byte a pixel, row by
 // row) in the protocol as image_placement places it, over a screen cleared
-// to black, the attributes normal at the end: sixel encoded by libchafa,
-// kitty as a PNG in chunks (the image before it deleted). "" when the
-// encoder cannot be loaded.
+// to black, the attributes normal at the end: sixels in the 16 PC colours
+// exactly (scaled down so that one-pixel lines keep their colour), kitty as
+// a PNG in chunks (the image before it deleted). "" when the encoder cannot
+// be loaded.
 std::string image_sequence(const uint8_t* pixels, int width, int height, GraphicsSupport protocol, int cell_width,
                            int cell_height);
 
