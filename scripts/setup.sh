@@ -2,8 +2,8 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3-dbfread gdal-bin libbenchmark-dev
-          libchafa-dev libglib2.0-dev libpng-dev zlib1g-dev console-setup-linux)
+packages=(cmake g++ make libncurses-dev libgtest-dev tmux python3-dbfread gdal-bin libbenchmark-dev
+          libpng-dev zlib1g-dev console-setup-linux)
 
 missing=()
 for p in "${packages[@]}"; do
