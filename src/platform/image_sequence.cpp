@@ -24,20 +24,23 @@ constexpr int SIXEL_BAND = 6;
 // The kitty protocol's largest chunk of base64 payload.
 constexpr size_t KITTY_CHUNK = 4096;
 
-// For each of `out` output pixels along one side, the first of the `in`
-// source pixels it covers (one more entry: the end). An output pixel covers
-// the source pixels whose centres fall in it, so that every source pixel
-// belongs to exactly one output pixel; where an output pixel gets none
-// (scaling up), it takes the next one, so that an integer factor up repeats
-// each pixel that many times.
-std::vector<int> footprints(int in, int out) {
-    std::vector<int> first(static_cast<size_t>(out) + 1);
-    for (int x = 0; x <= out; x++) {
-        // The least s with (s + 1/2) * out >= x * in.
-        const long num = 2L * x * in - out;
-        first[static_cast<size_t>(x)] = num <= 0 ? 0 : static_cast<int>((num + 2L * out - 1) / (2L * out));
+// How much of each source pixel along one side an output pixel covers, when
+// `in` source pixels are scaled to `out`: in units where the output pixel
+// is `in` long and a source pixel `out` long, so that every overlap is a
+// whole number and an output pixel's overlaps add up to `in`.
+struct Overlap {
+    int source, length;
+};
+std::vector<std::vector<Overlap>> overlaps(int in, int out) {
+    std::vector<std::vector<Overlap>> cover(static_cast<size_t>(out));
+    for (int o = 0; o < out; o++) {
+        const long from = static_cast<long>(o) * in, to = from + in;
+        for (long i = from / out; i < in && i * out < to; i++) {
+            const long length = std::min(to, (i + 1) * out) - std::max(from, i * out);
+            if (length > 0) cover[static_cast<size_t>(o)].push_back({static_cast<int>(i), static_cast<int>(length)});
+        }
     }
-    return first;
+    return cover;
 }
 
 // The order in which colours win a tie: by luma, brightest last.
@@ -57,38 +60,47 @@ std::array<uint8_t, 16> brightness_rank() {
     return rank;
 }
 
-// The image at out_w x out_h, one palette index per pixel. Each output pixel
-// takes a colour of the source pixels it covers such that lines survive a
-// scale down: any colour but black wins over black, among several the one
-// covering the most pixels, a tie going to the brighter. A one-pixel line
-// thus stays one pixel wide, in its colour, instead of being dropped or
-// blended away.
+// The colour a pixel takes when a share f = covered / whole of it (f > 0)
+// is covered by colour c and the rest is black: c itself from three fifths
+// up; below that a dimmer colour of c's own hue (white: light grey from
+// 0.3, then dark grey; light grey: dark grey; a bright colour: its normal
+// one), as a blend on the screen would look but in the PC colours; black
+// below an eighth. A thin line thus stays, in its hue, and small text keeps
+// its shapes instead of running together.
+uint8_t ramp_step(uint8_t c, long covered, long whole) {
+    if (8 * covered < whole) return 0;
+    if (5 * covered >= 3 * whole) return c;
+    if (c == 15) return 10 * covered >= 3 * whole ? 7 : 8;
+    if (c == 7) return 8;
+    if (c >= 9) return static_cast<uint8_t>(c - 8);
+    return c;
+}
+
+// The image at out_w x out_h, one palette index per pixel, each output
+// pixel made from the shares of the source pixels it covers: the colour but
+// black that covers most of it (a tie going to the brighter), at the step
+// its share gives. A pixel covered by one colour keeps it exactly, so 1:1
+// and integer factors up are exact copies.
 std::vector<uint8_t> scaled(const uint8_t* pixels, int width, int height, int out_w, int out_h) {
     static const std::array<uint8_t, 16> rank = brightness_rank();
-    const std::vector<int> xs = footprints(width, out_w), ys = footprints(height, out_h);
+    const auto xs = overlaps(width, out_w), ys = overlaps(height, out_h);
+    const long whole = static_cast<long>(width) * height;
     std::vector<uint8_t> out(static_cast<size_t>(out_w) * static_cast<size_t>(out_h));
     uint8_t* o = out.data();
     for (int y = 0; y < out_h; y++) {
-        const int y0 = std::min(ys[static_cast<size_t>(y)], height - 1);
-        const int y1 = std::max(ys[static_cast<size_t>(y) + 1], y0 + 1);
         for (int x = 0; x < out_w; x++, o++) {
-            const int x0 = std::min(xs[static_cast<size_t>(x)], width - 1);
-            const int x1 = std::max(xs[static_cast<size_t>(x) + 1], x0 + 1);
-            if (x1 - x0 == 1 && y1 - y0 == 1) {
-                *o = pixels[static_cast<size_t>(y0) * static_cast<size_t>(width) + static_cast<size_t>(x0)] & 0x0F;
-                continue;
-            }
-            std::array<int, 16> count{};
-            for (int sy = y0; sy < y1; sy++) {
-                const uint8_t* row = pixels + static_cast<size_t>(sy) * static_cast<size_t>(width);
-                for (int sx = x0; sx < x1; sx++) count[row[sx] & 0x0F]++;
+            std::array<long, 16> share{};
+            for (const Overlap& sy : ys[static_cast<size_t>(y)]) {
+                const uint8_t* row = pixels + static_cast<size_t>(sy.source) * static_cast<size_t>(width);
+                for (const Overlap& sx : xs[static_cast<size_t>(x)])
+                    share[row[sx.source] & 0x0F] += static_cast<long>(sy.length) * sx.length;
             }
             uint8_t best = 0;
             for (uint8_t c = 1; c < 16; c++)
-                if (count[c] > 0 && (best == 0 || count[c] > count[best] ||
-                                     (count[c] == count[best] && rank[c] > rank[best])))
+                if (share[c] > 0 && (best == 0 || share[c] > share[best] ||
+                                     (share[c] == share[best] && rank[c] > rank[best])))
                     best = c;
-            *o = best;
+            *o = best == 0 ? 0 : share[best] == whole ? best : ramp_step(best, share[best], whole);
         }
     }
     return out;
