@@ -17,17 +17,18 @@
 // Most halvings are decided far from the root, where summing the tail tells
 // nothing that the exact tail does not. The exact tails are incomplete beta
 // functions, P(X >= x) = I_m(x, n - x + 1) and P(X <= x) = 1 - I_m(x + 1,
-// n - x) (Abramowitz and Stegun 26.5.24), and Boost.Math's ibeta_inv and
+// n - x) (Abramowitz and Stegun 26.5.24): Boost.Math's ibeta_inv and
 // ibetac_inv (N. M. Temme's asymptotic inversion, J. Comput. Appl. Math. 41,
-// 1992, refined by Newton or Halley steps) give, in double precision, the
-// band of m where the exact tail lies within tol + e of a: e bounds how far
-// the summed tail can be from the exact one (the table's error in ln C(n, k),
-// the roundings of the terms and of the sum, the terms left out). A midpoint
-// outside the band has a summed tail more than tol from a, on the side the
-// band says, so the halving goes the way the summed tail would send it
-// without summing it; only a midpoint inside the band sums the tail. Every
-// halving takes the same way as when each tail is summed, and each limit is
-// the same float.
+// 1992, refined by Newton or Halley steps) give the root of the exact tail
+// at a in double precision, and the beta density, the tail's slope, how far
+// from the root the exact tail is more than tol + e from a, where e bounds
+// how far the summed tail can be from the exact one (the table's error in
+// ln C(n, k), the roundings of the terms and of the sum, the terms left
+// out). A midpoint outside that band has a summed tail more than tol from
+// a, on the side the band says, so the halving goes the way the summed tail
+// would send it without summing it; only a midpoint inside the band sums
+// the tail. Every halving takes the same way as when each tail is summed,
+// and each limit is the same float.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -161,7 +162,7 @@ struct Tails {
                 sum += t;
                 if (k == n) break;
                 part *= ratio;
-                coef = coef * steps.up[static_cast<size_t>(n - k - 1)] * steps.down[static_cast<size_t>(k)];
+                coef *= steps.up[static_cast<size_t>(n - k - 1)] * steps.down[static_cast<size_t>(k)];
             }
             return sum;
         }
@@ -175,7 +176,7 @@ struct Tails {
             last = k;
             if (k == 0) break;
             part *= ratio;
-            coef = coef * steps.up[static_cast<size_t>(k - 1)] * steps.down[static_cast<size_t>(n - k)];
+            coef *= steps.up[static_cast<size_t>(k - 1)] * steps.down[static_cast<size_t>(n - k)];
             k--;
         }
         float sum = 0.0f;
@@ -211,45 +212,75 @@ double tail_error(long n, double a, double tol)
     return (rho * (a + tol) + 0x1p-22 * (a + tol) + 1e-17) / (1.0 - rho);
 }
 
-// The band of midpoints that sum their tail: below `below` the tail is on
-// one side of a by more than tol, above `above` on the other. Where the
-// band cannot be placed it takes every midpoint in.
+// The band of midpoints that sum their tail: below `below` the exact tail is
+// on one side of a by more than w (tol and the summed tail's error), above
+// `above` on the other. Where a side cannot be placed, the band takes every
+// midpoint on that side in.
 struct Band {
     double below = -1.0, above = 2.0;
 };
 
-// A little room on both sides for the inverses' own error, relative to the
-// nearer end of [0, 1].
-Band widened(double below, double above)
+// The band around r0, the root of the exact tail at a, whose slope is the
+// beta(s, t) density f. The tail moves by more than w from r0 to an edge
+// r0 - h (or r0 + h) when h times the least density between them exceeds
+// w; with s, t >= 1 the density has a single mode, so that least value is
+// at one end. h starts a little wider than w over the density at the root
+// and widens until that holds (in a few tries, else the side is not
+// placed). Each side is placed only where the tail has room to move by w
+// that way (`left`, `right`). A relative 1e-9 is left for the error of the
+// density and of the root (already in w).
+Band band_around(double r0, double s, double t, double w, bool left, bool right)
 {
-    Band b;
-    if (below > 0.0 && below < 1.0) b.below = below - 1e-9 * std::min(below, 1.0 - below);
-    if (above > 0.0 && above < 1.0) b.above = above + 1e-9 * std::min(above, 1.0 - above);
-    return b;
+    Band band;
+    const double f0 = boost::math::ibeta_derivative(s, t, r0, InversePolicy());
+    if (!(r0 > 0.0 && r0 < 1.0 && f0 > 0.0 && w > 0.0))
+        return band;
+    const auto edge = [&](double side, double none) {
+        double h = 1.02 * w / f0;
+        for (int i = 0; i < 4; i++, h *= 1.5) {
+            const double e = r0 + side * h;
+            if (!(e > 0.0 && e < 1.0))
+                return none;
+            const double f = boost::math::ibeta_derivative(s, t, e, InversePolicy());
+            if (std::fabs(r0 - e) * std::min(f0, f) * (1.0 - 1e-9) > w)
+                return e;
+        }
+        return none;
+    };
+    if (left)
+        band.below = edge(-1.0, band.below);
+    if (right)
+        band.above = edge(1.0, band.above);
+    return band;
 }
 
-// The lower limit's band: P(X >= x) = I_m(x, n - x + 1) rises with m.
+// The room w on each side of a: tol, the summed tail's error and the error
+// of the root in the tail (a relative 1e-9, far above Boost.Math's).
+double band_room(long n, double a, double tol)
+{
+    return tol + tail_error(n, a, tol) + 1e-9 * (a + tol);
+}
+
+// The lower limit's band: P(X >= x) = I_m(x, n - x + 1) rises with m, below
+// the band under a - w, above it over a + w.
 Band lower_band(long x, long n, double a, double tol)
 {
-    const double w = tol + tail_error(n, a, tol);
+    const double w = band_room(n, a, tol);
     if (std::isnan(w))
         return Band{};
     const double s = static_cast<double>(x), t = static_cast<double>(n - x + 1);
-    const double below = a - w > 0.0 ? boost::math::ibeta_inv(s, t, a - w, InversePolicy()) : -1.0;
-    const double above = a + w < 1.0 ? boost::math::ibeta_inv(s, t, a + w, InversePolicy()) : 2.0;
-    return widened(below, above);
+    return band_around(boost::math::ibeta_inv(s, t, a, InversePolicy()), s, t, w, a - w > 0.0, a + w < 1.0);
 }
 
-// The upper limit's band: P(X <= x) = 1 - I_m(x + 1, n - x) falls as m rises.
+// The upper limit's band: P(X <= x) = 1 - I_m(x + 1, n - x) falls as m
+// rises, below the band over a + w, above it under a - w.
 Band upper_band(long x, long n, double a, double tol)
 {
-    const double w = tol + tail_error(n, a, tol);
+    const double w = band_room(n, a, tol);
     if (std::isnan(w))
         return Band{};
     const double s = static_cast<double>(x + 1), t = static_cast<double>(n - x);
-    const double below = a + w < 1.0 ? boost::math::ibetac_inv(s, t, a + w, InversePolicy()) : -1.0;
-    const double above = a - w > 0.0 ? boost::math::ibetac_inv(s, t, a - w, InversePolicy()) : 2.0;
-    return widened(below, above);
+    return band_around(boost::math::ibetac_inv(s, t, a, InversePolicy()), s, t, w, a + w < 1.0, a - w > 0.0);
 }
 
 }  // namespace

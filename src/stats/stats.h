@@ -1,6 +1,7 @@
 // stats/: the probability functions and the numeric cores of the tests.
 //
-// Pure: depends on nothing but the C++ library and the log-factorial table;
+// Pure: depends on nothing but the C++ library, the log-factorial table and
+// (inside the exact limits) Boost.Math's header-only special functions;
 // no screen, no data table, no memory budget. One function per file, headed
 // by a comment that names its method and source; the cores return structs
 // with every number a report prints, so that the handlers in analyses/ only
