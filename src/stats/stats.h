@@ -35,6 +35,9 @@ double t_tail(float t, int df);
 // values (the upper one is n - 1 - r) for the tail probability p; -1 when no
 // limit can be given (n > 1000, or n too small for p).
 int median_ci_index(int n, float p);
+// The same for levels tail probabilities at once, into index: one scan of
+// the distribution where they ascend.
+void median_ci_index(int n, const float* p, int levels, int* index);
 // Sort a[lo..hi] ascending in place.
 void sort_floats(float* a, int lo, int hi);
 // The value to print after "p <" with the printf conversion the line uses for
