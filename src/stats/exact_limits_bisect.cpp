@@ -187,7 +187,7 @@ struct Tails {
 
 // Boost.Math's errors give NaN, not exceptions, and double is not promoted
 // to long double inside (double's accuracy is ample for the band, and the
-// inverses take a sixth of the time).
+// inverses take a fifth of the time).
 namespace bp = boost::math::policies;
 using InversePolicy =
     bp::policy<bp::domain_error<bp::ignore_error>, bp::pole_error<bp::ignore_error>,
