@@ -29,7 +29,9 @@ void BM_BinomialReport(benchmark::State& state)
 }
 BENCHMARK(BM_BinomialReport)->Arg(500)->Arg(480)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-// Single proportion, N = 1000: the exact limits (95 %) of x of 1000.
+// Single proportion, N = 1000: the exact limits (95 %) of x of 1000. The
+// halvings counted are all of both searches, whether or not they summed
+// their tail.
 void BM_ExactLimits(benchmark::State& state)
 {
     const long x = state.range(0);
@@ -42,7 +44,7 @@ void BM_ExactLimits(benchmark::State& state)
     }
     state.counters["halvings"] = steps;
 }
-BENCHMARK(BM_ExactLimits)->Arg(500)->Arg(1)->Arg(999)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactLimits)->Arg(500)->Arg(1)->Arg(999)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // Unpaired 2x2 table, N = 1000: every statistic of the report, Fisher's sum
 // over its longest range of tables.
@@ -84,7 +86,7 @@ void BM_PairedReportExact(benchmark::State& state)
         benchmark::DoNotOptimize(lo95 + hi95 + lo99 + hi99);
     }
 }
-BENCHMARK(BM_PairedReportExact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairedReportExact)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

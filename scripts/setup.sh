@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make libncurses-dev libgtest-dev tmux python3-dbfread gdal-bin libbenchmark-dev
-          libpng-dev zlib1g-dev console-setup-linux)
+          libpng-dev zlib1g-dev console-setup-linux libboost-dev)
 
 missing=()
 for p in "${packages[@]}"; do

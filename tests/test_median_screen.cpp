@@ -9,6 +9,8 @@
 // with exact rational sums for n = 101 and 102.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -257,6 +259,44 @@ TEST(MedianScreen, RowListFromTheBudget) {
         EXPECT_EQ(inner(r.shots[0], 6) == BLANK, !enough);
         EXPECT_EQ(inner(r.shots[0], 1).find("Mean=") == std::string::npos, !enough);
     }
+}
+
+TEST(MedianScreen, RowListAscendingByValueWithEqualValuesInRowOrder) {
+    // The list the plot reads: ascending by value, equal values (0 and -0
+    // equal, infinite values from numbers typed beyond single precision
+    // equal) in the order of their rows, as a stable sort by value orders
+    // them. Forty rows, so that the sort cannot be a plain insertion sort.
+    static std::vector<float> values;
+    static std::vector<int16_t> got;
+    values.clear();
+    for (int i = 0; i < 40; i++) {
+        const float v[] = {2.5f, -1.0f, 0.0f, -0.0f, INFINITY, 1e-3f, -INFINITY};
+        values.push_back(v[(i * 5 + i / 7) % 7]);
+    }
+    // In row order the zeros change sign both ways, so that ordering -0
+    // before 0 would show.
+    std::string zero_signs;
+    for (float v : values)
+        if (v == 0.0f) zero_signs += std::signbit(v) ? '-' : '+';
+    ASSERT_NE(zero_signs.find("+-"), std::string::npos) << zero_signs;
+    ASSERT_NE(zero_signs.find("-+"), std::string::npos) << zero_signs;
+    qtest::run("", [] {
+        std::vector<int> rows;
+        for (size_t i = 0; i < values.size(); i++) {
+            put_number(static_cast<int>(i), 0, values[i]);
+            rows.push_back(static_cast<int>(i));
+        }
+        define_sample(0, rows);
+        table_extent();
+        std::vector<int16_t> list(static_cast<size_t>(last_row + 1));
+        int n = 0;
+        median_compute(0, 0, list.data(), &n);
+        got.assign(list.begin(), list.begin() + n);
+    });
+    std::vector<int16_t> want(values.size());
+    for (size_t i = 0; i < want.size(); i++) want[i] = static_cast<int16_t>(i);
+    std::stable_sort(want.begin(), want.end(), [](int16_t a, int16_t b) { return values[a] < values[b]; });
+    EXPECT_EQ(got, want);
 }
 
 // ---------------------------------------------------------------- the median plot

@@ -11,6 +11,7 @@
 // the program).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -306,6 +307,48 @@ TEST(NSampleScreen, EntryListFromTheBudget) {
     EXPECT_FALSE(r.exhausted);
     EXPECT_EQ(r.unused_events, 1u);
     EXPECT_EQ(qtest::screen_text(r.final_screen), qtest::screen_text(qtest::run("", [] {}).final_screen));
+}
+
+TEST(NSampleScreen, EntryListAscendingByValueWithEqualValuesInPickingOrder) {
+    // The plot reads the entries in this order: ascending by value, equal
+    // values in the list's order, which is the groups' picking order and
+    // within a group the rows' order. Sample 1, picked first, lies in rows
+    // 20..39 and sample 0 in rows 0..19, so that the order of the list and
+    // the order of the rows differ for the ties between the groups.
+    static std::vector<GroupEntry> got, listed;
+    static std::vector<float> value_of_row(40);
+    for (int r = 0; r < 40; r++) value_of_row[static_cast<size_t>(r)] = static_cast<float>((r * 7) % 5) * 0.5f;
+    qtest::run("", [] {
+        for (int r = 0; r < 40; r++) put_number(r, 0, value_of_row[static_cast<size_t>(r)]);
+        std::vector<int> first, second;
+        for (int r = 0; r < 20; r++) second.push_back(r);
+        for (int r = 20; r < 40; r++) first.push_back(r);
+        define_sample(0, second);
+        define_sample(1, first);
+        table_extent();
+        std::vector<GroupEntry> entries(static_cast<size_t>(last_row + 1));
+        NSampleGroups groups;
+        for (int sample : {1, 0}) {
+            GroupOverlap overlap{};
+            const int count = n_sample_collect(groups, sample, 0, entries.data(), &overlap);
+            ASSERT_GT(count, 0);
+            n_sample_accept(groups, sample, count, 0, entries.data());
+        }
+        listed.assign(entries.begin(), entries.begin() + groups.n_total);
+        n_sample_compute(groups, 0, entries.data());
+        got.assign(entries.begin(), entries.begin() + groups.n_total);
+    });
+    ASSERT_EQ(listed.size(), 40u);
+    EXPECT_EQ(listed.front().row, 20);
+    std::vector<GroupEntry> want = listed;
+    std::stable_sort(want.begin(), want.end(), [](const GroupEntry& a, const GroupEntry& b) {
+        return value_of_row[static_cast<size_t>(a.row)] < value_of_row[static_cast<size_t>(b.row)];
+    });
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+        EXPECT_EQ(got[i].row, want[i].row) << i;
+        EXPECT_EQ(got[i].sample, want[i].sample) << i;
+    }
 }
 
 // ---------------------------------------------------------------- the n-sample plot

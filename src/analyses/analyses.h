@@ -75,10 +75,6 @@ struct GroupEntry;
 void median_single_variable();
 void n_sample_test();
 
-// qsort comparator of arrays whose elements begin with a 16-bit row index:
-// by the rows' values in current_column (both cells numbers), -1, 0 or 1.
-int compare_rows_by_value(const void* a, const void* b);
-
 // The numbers of the median report: rows (room for last_row + 1; table_extent
 // first) gets the n rows of the sample that hold a number in the column,
 // sorted ascending by value (current_column becomes the column); the report

@@ -3,8 +3,7 @@
 // standard error, the minimum, eleven percentiles and the maximum, and the
 // distribution-free confidence limits of the median at 99, 95, 90 and 80 %,
 // as one fixed form; then the median plot is offered.
-#include <cstdlib>
-#include <cstring>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -47,16 +46,6 @@ void median_single_variable()
         median_plot(rows->data(), plot.n, plot.median);
 }
 
-int compare_rows_by_value(const void* a, const void* b)
-{
-    int16_t ra, rb;
-    std::memcpy(&ra, a, sizeof ra);
-    std::memcpy(&rb, b, sizeof rb);
-    const double d = static_cast<double>(cell_number(table_cell(ra, current_column))) -
-                     cell_number(table_cell(rb, current_column));
-    return d < 0 ? -1 : d > 0 ? 1 : 0;
-}
-
 MedianReport median_compute(int sample, int column, int16_t* rows, int* n)
 {
     std::vector<float> values;
@@ -71,7 +60,7 @@ MedianReport median_compute(int sample, int column, int16_t* rows, int* n)
     *n = count;
     const MedianReport r = median_report(values.data(), count);
     current_column = column;
-    std::qsort(rows, static_cast<size_t>(count), sizeof *rows, compare_rows_by_value);
+    sort_by_values(rows, values.data(), count);
     return r;
 }
 

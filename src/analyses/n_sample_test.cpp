@@ -5,7 +5,7 @@
 // differ; for two groups the Mann-Whitney test and, when p < 0.10, on request
 // the median of all differences with its limits. Then the n-sample plot is
 // offered.
-#include <cstdlib>
+#include <cstddef>
 #include <vector>
 
 #include "analyses/analyses.h"
@@ -93,7 +93,7 @@ NSampleResult n_sample_compute(const NSampleGroups& groups, int column, GroupEnt
     res.kw = kruskal_wallis(res.ranks);
     res.mw = mann_whitney(res.ranks);
     current_column = column;
-    std::qsort(entries, static_cast<size_t>(groups.n_total), sizeof *entries, compare_rows_by_value);
+    sort_by_values(entries, x.data(), groups.n_total);
     return res;
 }
 

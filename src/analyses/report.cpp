@@ -2,8 +2,11 @@
 #include "report.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "dialogs/dialogs.h"
+#include "graphs/graphs.h"
 #include "table/table.h"
 #include "ui/ui.h"
 
@@ -60,3 +63,35 @@ void print_difference_limits(const MedianDifference& d, int indent) {
             win_printf("\n%*s%d%% limit:    %-11g to         %-11g", indent, "", level[l], static_cast<double>(d.lower[l]),
                        static_cast<double>(d.upper[l]));
 }
+
+namespace {
+
+// The bits of v as an unsigned number in the order of the values: the sign
+// bit set for the positive ones, every bit turned for the negative ones; -0
+// as 0.
+uint32_t ordered_bits(float v)
+{
+    if (v == 0.0f)
+        v = 0.0f;
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+template <class T>
+void sort_list_by_values(T* list, const float* values, int n)
+{
+    if (n < 2)
+        return;
+    std::vector<uint64_t> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; i++)
+        keys[static_cast<size_t>(i)] = uint64_t{ordered_bits(values[i])} << 32 | static_cast<uint32_t>(i);
+    std::sort(keys.begin(), keys.end());
+    const std::vector<T> was(list, list + n);
+    for (int i = 0; i < n; i++) list[i] = was[static_cast<size_t>(keys[static_cast<size_t>(i)] & 0xFFFFFFFFu)];
+}
+
+}  // namespace
+
+void sort_by_values(int16_t* rows, const float* values, int n) { sort_list_by_values(rows, values, n); }
+void sort_by_values(GroupEntry* entries, const float* values, int n) { sort_list_by_values(entries, values, n); }

@@ -5,6 +5,8 @@
 
 #include "stats/stats.h"
 
+struct GroupEntry;
+
 // The report window of an analysis: screen rows 4 to 24, columns 1 to 78,
 // single-line border in attribute 0 (black), the title centred in the top
 // border. It is closed when the guard goes out of scope, so every path out
@@ -41,3 +43,12 @@ int pick_numeric_columns(int* columns, int max);
 // The confidence limits of a median of differences under their heading,
 // one line a level that the samples allow, indented by indent blanks.
 void print_difference_limits(const MedianDifference& d, int indent);
+
+// The order the plots read a list of rows, or of group entries, in:
+// ascending by the values that belong to them (values[i] to list[i]), equal
+// values (0 and -0 among them) in the list's order, as a stable sort by
+// value gives it. Each value is made into a 64-bit key, its order-preserving
+// bits above its place in the list, so that the keys are all different and
+// one inlined integer sort orders them.
+void sort_by_values(int16_t* rows, const float* values, int n);
+void sort_by_values(GroupEntry* entries, const float* values, int n);

@@ -10,6 +10,11 @@
 //
 // The scan stops after the term k = n: a p that the single-precision terms
 // never add up to gives n - 1 instead of running past the distribution.
+//
+// Several levels at once: for ascending p each scan goes on from where the
+// one before it stopped, with the same sums in the same order, so each
+// index is the one its own scan from 0 gives; a p below the one before it
+// starts from 0 again.
 #include <cmath>
 
 #include "stats/stats.h"
@@ -18,15 +23,30 @@ namespace {
 constexpr double LN2 = 0.6931471805599453;
 }
 
-int median_ci_index(int n, float p)
+void median_ci_index(int n, const float* p, int levels, int* index)
 {
-    if (n > LOG_FACT_MAX || n < 0)
-        return -1;
     double sum = 0.0;
     int k = 0;
-    while (p > sum && k <= n) {
-        sum += std::exp(log_choose(n, k) - n * LN2);
-        k++;
+    for (int j = 0; j < levels; j++) {
+        if (n > LOG_FACT_MAX || n < 0) {
+            index[j] = -1;
+            continue;
+        }
+        if (j > 0 && p[j] < p[j - 1]) {
+            sum = 0.0;
+            k = 0;
+        }
+        while (p[j] > sum && k <= n) {
+            sum += std::exp(log_choose(n, k) - n * LN2);
+            k++;
+        }
+        index[j] = k - 2;
     }
-    return k - 2;
+}
+
+int median_ci_index(int n, float p)
+{
+    int index;
+    median_ci_index(n, &p, 1, &index);
+    return index;
 }

@@ -51,9 +51,9 @@ MedianReport median_report(const float* x, int n)
         r.upper[j] = (static_cast<double>(s[n - 1 - p.lo]) + s[n - 1 - p.hi]) / 2;
     }
     r.median = r.lower[PERCENTILE_PAIRS - 1];
+    median_ci_index(n, median_ci_tails, MEDIAN_CI_LEVELS, r.ci_index);
     for (int j = 0; j < MEDIAN_CI_LEVELS; j++) {
-        const int k = median_ci_index(n, median_ci_tails[j]);
-        r.ci_index[j] = k;
+        const int k = r.ci_index[j];
         if (k >= 0) {
             r.ci_lower[j] = s[k];
             r.ci_upper[j] = s[n - 1 - k];

@@ -1,6 +1,7 @@
 // stats/: the probability functions and the numeric cores of the tests.
 //
-// Pure: depends on nothing but the C++ library and the log-factorial table;
+// Pure: depends on nothing but the C++ library, the log-factorial table and
+// (inside the exact limits) Boost.Math's header-only special functions;
 // no screen, no data table, no memory budget. One function per file, headed
 // by a comment that names its method and source; the cores return structs
 // with every number a report prints, so that the handlers in analyses/ only
@@ -34,6 +35,9 @@ double t_tail(float t, int df);
 // values (the upper one is n - 1 - r) for the tail probability p; -1 when no
 // limit can be given (n > 1000, or n too small for p).
 int median_ci_index(int n, float p);
+// The same for levels tail probabilities at once, into index: one scan of
+// the distribution where they ascend.
+void median_ci_index(int n, const float* p, int levels, int* index);
 // Sort a[lo..hi] ascending in place.
 void sort_floats(float* a, int lo, int hi);
 // The value to print after "p <" with the printf conversion the line uses for

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "printed.h"
 #include "stats/stats.h"
@@ -456,6 +457,81 @@ TEST(ExactLimitsPins, TheSameFloatsAsTermByTerm)
         EXPECT_EQ(lo, c.lo) << c.x << "/" << c.n << " a=" << c.a;
         EXPECT_EQ(hi, c.hi) << c.x << "/" << c.n << " a=" << c.a;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The search with every midpoint's tail summed, each term binomial_term's in
+// single precision, in the order of k (P(X <= x) from k = 0 up): the limits
+// and the halvings as they were before the band spared most of the sums.
+struct SummedEverywhere {
+    float lo, hi;
+    int steps;
+};
+
+float summed_tail(long x, long n, float m, bool upper)
+{
+    float sum = 0.0f;
+    for (long k = upper ? 0 : x; k <= (upper ? x : n); k++)
+        sum += static_cast<float>(binomial_term(static_cast<int>(k), static_cast<int>(n), m));
+    return sum;
+}
+
+SummedEverywhere summed_everywhere(long x, long n, float a, float tol)
+{
+    const float p = static_cast<float>(static_cast<double>(x) / n);
+    SummedEverywhere r{0.0f, 1.0f, 0};
+    for (int side = 0; side < 2; side++) {
+        const bool upper = side == 1;
+        if (upper ? x == n : x == 0)
+            continue;
+        float l = upper ? p : 0.0f, h = upper ? 1.0f : p;
+        float& limit = upper ? r.hi : r.lo;
+        for (int s = 0; s < EXACT_LIMITS_MAX_STEPS; s++) {
+            const float m = (l + h) / 2.0f;
+            limit = m;
+            r.steps++;
+            const float tail = summed_tail(x, n, m, upper);
+            if (std::fabs(tail - a) <= tol || m <= l || m >= h)
+                break;
+            if ((a >= tail) == upper)
+                h = m;
+            else
+                l = m;
+        }
+    }
+    return r;
+}
+
+// The halvings decided without their tail take the way the summed tail
+// would: the same limits and the same count of halvings, with the default
+// tolerance and with none (where the band is narrowest), over every x of the
+// small n, the far and middle x of the large ones, and tail areas from the
+// reports' 0.5 % to the 51 % interval's 24.5 % (and 0, a level of 100 %).
+TEST(ExactLimitsBand, SameLimitsAndHalvingsAsSummingEveryTail)
+{
+    log_fact_init();
+    struct Case {
+        long x, n;
+    };
+    std::vector<Case> cases;
+    for (long n = 1; n <= 25; n++)
+        for (long x = 0; x <= n; x++) cases.push_back({x, n});
+    for (long n : {250L, 999L, 1000L})
+        for (long x : {1L, n / 10, n / 3, n / 2, n - 1}) cases.push_back({x, n});
+    for (const Case& c : cases)
+        for (float a : {0.005f, 0.025f, 0.245f, 0.0f})
+            for (float tol : {EXACT_LIMITS_TOLERANCE, 0.0f}) {
+                const SummedEverywhere want = summed_everywhere(c.x, c.n, a, tol);
+                float lo, hi;
+                const float p = static_cast<float>(static_cast<double>(c.x) / c.n);
+                const int steps = exact_limits_bisect(c.x, c.n, p, a, &lo, &hi, tol);
+                EXPECT_EQ(lo, want.lo) << c.x << "/" << c.n << " a=" << a << " tol=" << tol;
+                EXPECT_EQ(hi, want.hi) << c.x << "/" << c.n << " a=" << a << " tol=" << tol;
+                EXPECT_EQ(steps, want.steps) << c.x << "/" << c.n << " a=" << a << " tol=" << tol;
+            }
 }
 
 }  // namespace

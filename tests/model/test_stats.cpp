@@ -159,6 +159,23 @@ TEST_F(StatsTest, MedianCiIndexStopsAtN)
     EXPECT_EQ(median_ci_index(1000, 2.0f), 999);
 }
 
+TEST_F(StatsTest, MedianCiIndexOfSeveralLevelsIsEachLevelsOwn)
+{
+    // The report's ascending levels share one scan; a level below the one
+    // before it, one never reached and one not above 0 start again.
+    const float report[MEDIAN_CI_LEVELS] = {median_ci_tails[0], median_ci_tails[1], median_ci_tails[2],
+                                            median_ci_tails[3]};
+    const float mixed[] = {0.1f, 0.005f, 1.5f, 0.05f, 0.0f, 0.025f};
+    for (int n = 0; n <= LOG_FACT_MAX + 1; n++) {
+        int at_once[6];
+        median_ci_index(n, report, MEDIAN_CI_LEVELS, at_once);
+        for (int j = 0; j < MEDIAN_CI_LEVELS; j++)
+            ASSERT_EQ(at_once[j], median_ci_index(n, report[j])) << "n=" << n << " p=" << report[j];
+        median_ci_index(n, mixed, 6, at_once);
+        for (int j = 0; j < 6; j++) ASSERT_EQ(at_once[j], median_ci_index(n, mixed[j])) << "n=" << n << " p=" << mixed[j];
+    }
+}
+
 TEST_F(StatsTest, SortFloatsCases)
 {
     std::mt19937 rng(7);
