@@ -17,6 +17,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -408,13 +409,26 @@ TEST(ImageSequence, SixelsAreTheSurfaceInItsColoursAtAnIntegerScale) {
     EXPECT_EQ(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_CELLS, 8, 16), "");
 }
 
-// Scaled down to 512 x 384 (8 x 16 cells: 4 of every 5 pixels each way), a
-// one-pixel line stays one screen pixel wide, unbroken and in its exact
-// colour. The lines lie on source columns and rows of every remainder
-// modulo 5: a nearest-neighbour downscale drops one of those five, which
-// one depends on where it samples. Two adjacent lines that share output
-// pixels: the brighter one stays whole, whichever phase they fall on.
-TEST(ImageSequence, SixelsScaledDownKeepOnePixelLinesInTheirColours) {
+// The PC colours a colour may take on a scaled-down screen: itself and the
+// dimmer ones of its hue (white: light and dark grey; light grey: dark grey;
+// a bright colour: its normal one).
+std::vector<int32_t> hue_of(int colour) {
+    std::vector<int> c = {colour};
+    if (colour == 15) c = {15, 7, 8};
+    else if (colour == 7) c = {7, 8};
+    else if (colour >= 9) c = {colour, colour - 8};
+    std::vector<int32_t> out;
+    for (int k : c) out.push_back(pc_percent(pc_palette[k]));
+    return out;
+}
+
+// Scaled down (8 x 16 cells: 512 x 384, 4 of every 5 pixels each way; 6 x
+// 13 cells: 416 x 312), a one-pixel line is never dropped: every row of a
+// vertical line (column of a horizontal one) shows it in its hue, at most
+// two pixels wide, where it belongs, and in its own colour over most of it.
+// The lines lie on source columns and rows of every remainder modulo 5: a
+// nearest-neighbour downscale drops one of those five.
+TEST(ImageSequence, SixelsScaledDownKeepOnePixelLinesInTheirHue) {
     struct Line {
         int colour;
         bool vertical;
@@ -433,55 +447,83 @@ TEST(ImageSequence, SixelsScaledDownKeepOnePixelLinesInTheirColours) {
         else gr_line(540, l.at, 630, l.at);
     }
     gr_select(nullptr);
-    const Sixels x = read_sixels(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, 8, 16));
-    ASSERT_TRUE(x.ok);
-    ASSERT_EQ(x.width, 512);
-    ASSERT_EQ(x.height, 384);
-    const auto at = [&](int col, int y) {
-        return x.rgb[static_cast<size_t>(y) * static_cast<size_t>(x.width) + static_cast<size_t>(col)];
-    };
-    size_t foreign = 0;
-    for (int32_t r : x.registers) foreign += !is_pc_percent(r);
-    EXPECT_EQ(foreign, 0u);
-    for (const Line& l : lines) {
-        const int32_t want = pc_percent(pc_palette[l.colour]);
-        // Across the line's inner span (its ends scaled, one pixel in), each
-        // row (column) holds the colour in exactly one pixel, and always in
-        // the same column (row).
-        const int from = l.vertical ? 20 * 4 / 5 + 1 : 540 * 4 / 5 + 1;
-        const int to = l.vertical ? 470 * 4 / 5 - 1 : 630 * 4 / 5 - 1;
-        std::vector<int> where;
-        for (int along = from; along <= to; ++along) {
-            int count = 0, last = -1;
-            const int across_n = l.vertical ? x.width : x.height;
-            for (int across = 0; across < across_n; ++across)
-                if ((l.vertical ? at(across, along) : at(along, across)) == want) ++count, last = across;
-            EXPECT_EQ(count, 1) << "colour " << l.colour << " at " << along;
-            where.push_back(last);
+    for (const auto& [cw, ch, w, h] : {std::array<int, 4>{8, 16, 512, 384}, std::array<int, 4>{6, 13, 416, 312}}) {
+        const Sixels x = read_sixels(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, cw, ch));
+        ASSERT_TRUE(x.ok);
+        ASSERT_EQ(x.width, w);
+        ASSERT_EQ(x.height, h);
+        const auto at = [&](int col, int y) {
+            return x.rgb[static_cast<size_t>(y) * static_cast<size_t>(x.width) + static_cast<size_t>(col)];
+        };
+        size_t foreign = 0;
+        for (int32_t r : x.registers) foreign += !is_pc_percent(r);
+        EXPECT_EQ(foreign, 0u);
+        for (const Line& l : lines) {
+            const std::vector<int32_t> hue = hue_of(l.colour);
+            const int32_t own = hue.front();
+            const int scaled_at = l.at * w / 640;
+            // Across the line's inner span (its ends scaled, one pixel in).
+            const int from = (l.vertical ? 20 : 540) * w / 640 + 1, to = (l.vertical ? 470 : 630) * w / 640 - 1;
+            int own_rows = 0;
+            for (int along = from; along <= to; ++along) {
+                int shown = 0, first = -1, last = -1;
+                bool in_own = false;
+                // Near where it belongs; the other lines are farther off.
+                for (int across = scaled_at - 4; across <= scaled_at + 4; ++across) {
+                    const int32_t c = l.vertical ? at(across, along) : at(along, across);
+                    if (c == pc_percent(0)) continue;
+                    EXPECT_NE(std::find(hue.begin(), hue.end(), c), hue.end())
+                        << "colour " << l.colour << " at " << along << ", " << across << " in " << w;
+                    if (first < 0) first = across;
+                    last = across;
+                    ++shown;
+                    in_own = in_own || c == own;
+                }
+                EXPECT_GE(shown, 1) << "colour " << l.colour << " dropped at " << along << " in " << w;
+                EXPECT_LE(last - first, 1) << "colour " << l.colour << " at " << along << " in " << w;
+                EXPECT_NEAR(first, scaled_at, 1) << "colour " << l.colour << " in " << w;
+                own_rows += in_own;
+            }
+            // The line's own colour shows wherever it does not fall across
+            // two screen pixels at once, which happens on a fixed share of
+            // rows for a given scale.
+            if (l.colour != 15 && l.colour != 7 && l.colour < 9) {
+                EXPECT_EQ(own_rows, to - from + 1) << "colour " << l.colour << " in " << w;
+            }
         }
-        EXPECT_EQ(std::count(where.begin(), where.end(), where.front()), static_cast<long>(where.size()))
-            << "colour " << l.colour;
-        EXPECT_NEAR(where.front(), l.at * 4 / 5, 1) << "colour " << l.colour;
     }
+}
 
-    for (int phase = 0; phase < 5; ++phase) {
-        GraphSurface pair = graph_pixel_surface();
-        gr_select(&pair);
-        gr_set_colour(1);
-        gr_line(300 + phase, 20, 300 + phase, 470);
-        gr_set_colour(14);
-        gr_line(301 + phase, 20, 301 + phase, 470);
-        gr_select(nullptr);
-        const Sixels p = read_sixels(image_sequence(pair.dots.data(), 640, 480, GRAPHICS_SIXEL, 8, 16));
-        ASSERT_TRUE(p.ok);
-        ASSERT_EQ(p.width, 512);
-        bool whole = false;
-        for (int col = 230; col < 250 && !whole; ++col) {
-            whole = true;
-            for (int y = 20 * 4 / 5 + 1; y <= 470 * 4 / 5 - 1 && whole; ++y)
-                whole = p.rgb[static_cast<size_t>(y) * 512 + static_cast<size_t>(col)] == pc_percent(pc_palette[14]);
+// Small text scaled down keeps its shapes: no more pixels turn full white
+// than the text's own area scaled, where taking white wherever a pixel
+// touches a stroke ran strokes together ("0" read as "4"); and the light it
+// gives (white 1, light grey 2/3, dark grey 1/3 a pixel) stays at least
+// four fifths of the text's.
+TEST(ImageSequence, SixelsScaledDownKeepTheShapesOfText) {
+    GraphSurface s = graph_pixel_surface();
+    gr_select(&s);
+    gr_set_colour(15);
+    for (int row = 0; row < 8; ++row) gr_text(8, 40 + 40 * row, "0123456789 100% 50.025 (median) N=750");
+    gr_select(nullptr);
+    double ink = 0;
+    for (uint8_t d : s.dots) ink += d == 15;
+    for (const auto& [cw, ch, w] : {std::array<int, 3>{8, 16, 512}, std::array<int, 3>{6, 13, 416}}) {
+        const Sixels x = read_sixels(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, cw, ch));
+        ASSERT_TRUE(x.ok);
+        ASSERT_EQ(x.width, w);
+        double light = 0;
+        for (int32_t c : x.rgb) {
+            if (c == pc_percent(pc_palette[15])) light += 1;
+            else if (c == pc_percent(pc_palette[7])) light += 2.0 / 3;
+            else if (c == pc_percent(pc_palette[8])) light += 1.0 / 3;
+            else EXPECT_EQ(c, pc_percent(0));
         }
-        EXPECT_TRUE(whole) << "phase " << phase;
+        const double scale = w / 640.0;
+        double full = 0;
+        for (int32_t c : x.rgb) full += c == pc_percent(pc_palette[15]);
+        // No bolder in full white than the text's own area, and not faint.
+        EXPECT_LE(full, ink * scale * scale) << w;
+        EXPECT_GE(light, 0.8 * ink * scale * scale) << w;
     }
 }
 
