@@ -88,11 +88,26 @@ std::vector<uint8_t> scaled(const uint8_t* pixels, int width, int height, int ou
     std::vector<uint8_t> out(static_cast<size_t>(out_w) * static_cast<size_t>(out_h));
     uint8_t* o = out.data();
     for (int y = 0; y < out_h; y++) {
+        const std::vector<Overlap>& oy = ys[static_cast<size_t>(y)];
         for (int x = 0; x < out_w; x++, o++) {
-            std::array<long, 16> share{};
-            for (const Overlap& sy : ys[static_cast<size_t>(y)]) {
+            const std::vector<Overlap>& ox = xs[static_cast<size_t>(x)];
+            // Most pixels cover one colour only (the black around the
+            // plot): that colour, without counting shares.
+            const uint8_t first = pixels[static_cast<size_t>(oy.front().source) * static_cast<size_t>(width) +
+                                         static_cast<size_t>(ox.front().source)] & 0x0F;
+            bool one = true;
+            for (const Overlap& sy : oy) {
                 const uint8_t* row = pixels + static_cast<size_t>(sy.source) * static_cast<size_t>(width);
-                for (const Overlap& sx : xs[static_cast<size_t>(x)])
+                for (const Overlap& sx : ox) one = one && (row[sx.source] & 0x0F) == first;
+            }
+            if (one) {
+                *o = first;
+                continue;
+            }
+            std::array<long, 16> share{};
+            for (const Overlap& sy : oy) {
+                const uint8_t* row = pixels + static_cast<size_t>(sy.source) * static_cast<size_t>(width);
+                for (const Overlap& sx : ox)
                     share[row[sx.source] & 0x0F] += static_cast<long>(sy.length) * sx.length;
             }
             uint8_t best = 0;
