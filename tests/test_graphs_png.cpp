@@ -9,59 +9,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "graphs/graphs.h"
 #include "harness.h"
+#include "png_decode.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Decoded {
-    bool ok = false;
-    png_uint_32 width = 0, height = 0;
-    int bit_depth = 0, colour_type = 0;
-    std::vector<png_color> palette;
-    std::vector<uint8_t> index;  // one palette index per pixel
-};
+using Decoded = qtest::DecodedPng;
 
 Decoded read_png(const std::string& path) {
-    Decoded d;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return d;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    // Made before the setjmp, so that an error's jump skips no constructor.
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return Decoded{};
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    d.width = png_get_image_width(png, info);
-    d.height = png_get_image_height(png, info);
-    d.bit_depth = png_get_bit_depth(png, info);  // as stored in the file
-    d.colour_type = png_get_color_type(png, info);
-    png_colorp pal = nullptr;
-    int entries = 0;
-    if (png_get_PLTE(png, info, &pal, &entries)) d.palette.assign(pal, pal + entries);
-    // Unpacked to one byte per pixel, the palette indexes kept.
-    png_set_packing(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != d.width) png_error(png, "not one byte per pixel");
-    d.index.assign(static_cast<size_t>(d.width) * d.height, 0);
-    rows.resize(d.height);
-    for (png_uint_32 y = 0; y < d.height; ++y) rows[y] = d.index.data() + static_cast<size_t>(y) * d.width;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    d.ok = true;
-    return d;
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return Decoded{};
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return qtest::decode_png(bytes);
 }
 
 std::vector<std::string> entries(const std::string& dir) {

@@ -23,6 +23,7 @@
 
 #include "graphs/graphs.h"
 #include "platform/platform.h"
+#include "png_decode.h"
 
 namespace {
 
@@ -114,59 +115,8 @@ KittyImage read_kitty(const std::string& stream) {
     return k;
 }
 
-struct Decoded {
-    bool ok = false;
-    png_uint_32 width = 0, height = 0;
-    int bit_depth = 0, colour_type = 0;
-    std::vector<uint8_t> index;  // one palette index per pixel
-    std::vector<png_color> palette;
-};
-
-struct Reader {
-    const std::string* bytes;
-    size_t at;
-};
-
-void read_bytes(png_structp png, png_bytep out, size_t n) {
-    Reader* r = static_cast<Reader*>(png_get_io_ptr(png));
-    if (r->at + n > r->bytes->size()) png_error(png, "past the end");
-    std::memcpy(out, r->bytes->data() + r->at, n);
-    r->at += n;
-}
-
-Decoded decode_png(const std::string& bytes) {
-    Decoded d;
-    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return d;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    Reader reader{&bytes, 0};
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        d.ok = false;
-        return d;
-    }
-    png_set_read_fn(png, &reader, read_bytes);
-    png_read_info(png, info);
-    d.width = png_get_image_width(png, info);
-    d.height = png_get_image_height(png, info);
-    d.bit_depth = png_get_bit_depth(png, info);
-    d.colour_type = png_get_color_type(png, info);
-    png_colorp pal = nullptr;
-    int entries = 0;
-    if (png_get_PLTE(png, info, &pal, &entries)) d.palette.assign(pal, pal + entries);
-    png_set_packing(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != d.width) png_error(png, "not one byte per pixel");
-    d.index.assign(static_cast<size_t>(d.width) * d.height, 0);
-    rows.resize(d.height);
-    for (png_uint_32 y = 0; y < d.height; ++y) rows[y] = d.index.data() + static_cast<size_t>(y) * d.width;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    d.ok = true;
-    return d;
-}
+using Decoded = qtest::DecodedPng;
+using qtest::decode_png;
 
 // ---------------------------------------------------------------- sixel
 
