@@ -163,7 +163,7 @@ GraphicsSupport term_graphics_support() {
         T.last_byte = Clock::now();
     }
     T.support = kitty ? GRAPHICS_KITTY : sixel ? GRAPHICS_SIXEL : GRAPHICS_CELLS;
-    if (kitty) build_restore_sequence(true);
+    if (kitty || sixel) build_restore_sequence(static_cast<GraphicsSupport>(T.support));
     return static_cast<GraphicsSupport>(T.support);
 }
 

@@ -112,9 +112,10 @@ void on_end_request(int sig);
 void on_ignore(int sig);
 void install_handlers();
 void remove_handlers();
-// The bytes the signal handlers write to put the terminal back; with
-// kitty_images, the terminal's images are deleted too.
-void build_restore_sequence(bool kitty_images = false);
+// The bytes the signal handlers write to put the terminal back. Where the
+// terminal shows images, they begin by ending a string (an image cut short
+// by the signal would swallow the rest); kitty images are deleted too.
+void build_restore_sequence(GraphicsSupport images = GRAPHICS_CELLS);
 void drain_wake_pipe();
 // The terminal went away (hang-up): end as on SIGHUP.
 [[noreturn]] void terminal_lost();

@@ -242,13 +242,14 @@ void set_pen(std::string& out, const Terminal::Pen& want) {
 }
 
 // Two cells look alike when they hold the same character in the same pen,
-// or both are blanks on the same background (the foreground of a blank
-// shows nowhere).
+// or both are plain blanks on the same background (the foreground of a
+// blank shows nowhere).
 bool looks_alike(const Terminal::Cell& a, const Terminal::Cell& b) {
     if (a.ch != b.ch) return false;
     if (same(a.pen, b.pen)) return true;
-    return a.ch == U' ' && a.pen.bg == b.pen.bg && a.pen.reverse == b.pen.reverse &&
-           a.pen.underline == b.pen.underline;
+    // A reversed or underlined blank shows its foreground.
+    return a.ch == U' ' && a.pen.bg == b.pen.bg && !a.pen.reverse && !b.pen.reverse && !a.pen.underline &&
+           !b.pen.underline;
 }
 
 // A run of one character written shorter than run copies of it: blanks
@@ -353,10 +354,17 @@ bool own_full_needed() {
     return T.full || T.notice || T.shown_rows != height || T.shown_cols != width;
 }
 
+static void ncurses_takes_over() {
+    reset_attributes();
+    // ncurses' idea of where the cursor is went stale with our own output:
+    // it moves from nowhere known, by an absolute move.
+    mvcur(-1, -1, 0, 0);
+}
+
 void own_clear(std::string& out) {
     // ncurses clears the screen (and, after a stop or a child program, sets
     // the terminal's modes up again); then every cell is ours.
-    reset_attributes();
+    ncurses_takes_over();
     werase(stdscr);
     clearok(curscr, TRUE);
     wnoutrefresh(stdscr);
@@ -373,18 +381,21 @@ void own_clear(std::string& out) {
     struct termios mode;
     T.line_feed_down = T.caps.cud1 == "\n" && tcgetattr(T.out_fd, &mode) == 0 &&
                        ((mode.c_oflag & OPOST) == 0 || (mode.c_oflag & (ONLCR | ONLRET)) == 0);
+    // The screen cleared once more by our own output, so that what it shows
+    // is known whatever ncurses' clear left (it may paint its own colours).
+    // A terminal that erases in the current background is cleared in black,
+    // the background of nearly every cell: those are then sent no more;
+    // another in its default colours.
     T.blank = Terminal::Pen{};
-    // A terminal that erases in the current background is cleared once more
-    // in black, the background of nearly every cell: those are then sent no
-    // more.
-    if (T.colour && T.caps.bce && !T.caps.home.empty() && !T.caps.ed.empty()) {
-        Terminal::Pen black;
-        black.bg = curses_colour(0);
-        set_pen(out, black);
+    if (T.colour && T.caps.bce) T.blank.bg = curses_colour(0);
+    if (!T.caps.home.empty() && !T.caps.ed.empty()) {
+        set_pen(out, T.blank);
         out += T.caps.home;
         out += T.caps.ed;
         T.at_row = T.at_col = 0;
-        T.blank = black;
+    } else {
+        // Without them the blanks are ncurses' own, as it believes them.
+        T.blank = Terminal::Pen{};
     }
     T.shown.assign(static_cast<size_t>(height) * static_cast<size_t>(width), Terminal::Cell{U' ', T.blank});
 }
@@ -533,7 +544,7 @@ void show_notice(int width, int height) {
     std::snprintf(text, sizeof text,
                   "Quincunx needs a terminal of at least %d x %d characters; this one is %d x %d.",
                   SCREEN_COLS, SCREEN_ROWS, width, height);
-    reset_attributes();
+    if (T.own_output) ncurses_takes_over();
     werase(stdscr);
     // ncurses does not know what our own output or a graph left on the
     // screen: all of it is cleared.

@@ -179,9 +179,10 @@ void remove_handlers() {
 }
 
 // The bytes the signal handlers write to put the terminal back.
-void build_restore_sequence(bool kitty_images) {
-    std::string s = MOUSE_OFF;
-    if (kitty_images) s += KITTY_DELETE_ALL;
+void build_restore_sequence(GraphicsSupport images) {
+    std::string s = images != GRAPHICS_CELLS ? "\033\\" : "";
+    s += MOUSE_OFF;
+    if (images == GRAPHICS_KITTY) s += KITTY_DELETE_ALL;
     s += cap("sgr0");
     s += cap("cnorm");
     const std::string rmcup = cap("rmcup");
