@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "capture_cells.h"
 #include "harness.h"
 #include "tmux_session.h"
 
@@ -20,7 +21,11 @@ namespace {
 using qtest::Pane;
 using qtest::Tmux;
 
-using Screens = std::vector<std::pair<std::string, std::string>>;
+// A screen by name: its text, and what each of its cells visibly shows.
+struct Screen {
+    std::string name, text, look;
+};
+using Screens = std::vector<Screen>;
 
 // The screen once the program has drawn it: `text` shows and two captures
 // a little apart agree.
@@ -45,7 +50,19 @@ Screens tour(const std::string& terminal) {
     Tmux t({"QUINCUNX_DRIVES=D=" + dir}, "", "", Pane{terminal});
     t.pace_ms = 60;
     Screens s;
-    auto shot = [&](const std::string& name, const std::string& text) { s.emplace_back(name, settled(t, text)); };
+    auto shot = [&](const std::string& name, const std::string& text) {
+        const std::string screen = settled(t, text);
+        std::string look;
+        for (const auto& row : qtest::parse_capture(t.tmux("capture-pane -p -e -N"), 25, 80))
+            for (qtest::Look cell : row) {
+                // tmux leaves cleared cells at a line's end out of the
+                // capture, whatever their background: a blank there is
+                // taken as the black of the screen.
+                if (cell.ch == U' ' && cell.bg == -1 && !cell.reverse) cell.bg = 0;
+                look += qtest::visible(cell) + "\n";
+            }
+        s.push_back({name, screen, look});
+    };
     shot("start screen", "(20 colums * 750 rows)");
     t.keys("x");
     shot("menu bar", "Quantitative variables");
@@ -91,14 +108,22 @@ Screens tour(const std::string& terminal) {
 
 class EveryTerminal : public ::testing::TestWithParam<const char*> {};
 
+// The text of every screen is the same under each type; so are the colours
+// and attributes of every cell where the type has as many colours as
+// tmux's own (xterm's eight show bright colours as bold).
 TEST_P(EveryTerminal, ShowsTheScreensOfTmuxOwnTerminalType) {
     const Screens reference = tour("tmux-256color");
     const Screens screens = tour(GetParam());
+    const bool colours256 = std::string(GetParam()).find("256") != std::string::npos;
     ASSERT_EQ(screens.size(), reference.size());
-    for (size_t i = 0; i < screens.size(); i++)
-        EXPECT_EQ(screens[i].second, reference[i].second) << reference[i].first << " under " << GetParam();
+    for (size_t i = 0; i < screens.size(); i++) {
+        EXPECT_EQ(screens[i].text, reference[i].text) << reference[i].name << " under " << GetParam();
+        if (colours256) {
+            EXPECT_EQ(screens[i].look, reference[i].look) << reference[i].name << " under " << GetParam();
+        }
+    }
     // The reference is the screen the other tests read.
-    EXPECT_NE(reference[2].second.find(" ┌───────┐"), std::string::npos) << reference[2].second;
+    EXPECT_NE(reference[2].text.find(" ┌───────┐"), std::string::npos) << reference[2].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tmux, EveryTerminal, ::testing::Values("xterm-256color", "xterm", "screen-256color"),
