@@ -122,8 +122,8 @@ std::string save_png(GraphDraw draw, const void* plot) {
         return access(host_dir.c_str(), R_OK | X_OK) == 0 ? " No PNG written: GRAPH001 to GRAPH999.PNG all exist "
                                                         : " No PNG written: the directory cannot be read ";
     if (graph_write_png(pixels, host_path) != 0)
-        return image_encoder_available(GRAPHICS_KITTY) ? " No PNG written: the file cannot be written here "
-                                                       : " No PNG written: libpng cannot be loaded ";
+        return png_encoder_available() ? " No PNG written: the file cannot be written here "
+                                       : " No PNG written: libpng cannot be loaded ";
     const size_t slash = host_path.rfind('/');
     return " Saved " + host_path.substr(slash == std::string::npos ? 0 : slash + 1) + " ";
 }

@@ -286,15 +286,7 @@ ImagePlacement image_placement(int width, int height, int cell_width, int cell_h
 
 bool image_encoder_available(GraphicsSupport protocol) {
     if (protocol == GRAPHICS_SIXEL) return true;
-    if (protocol == GRAPHICS_KITTY) {
-        static const int png = [] {
-            const uint8_t pixel = 0;
-            std::string out;
-            return png_encode(&pixel, 1, 1, out) == 0 ? 1 : 0;
-        }();
-        return png == 1;
-    }
-    return false;
+    return protocol == GRAPHICS_KITTY && png_encoder_available();
 }
 
 std::string image_sequence(const uint8_t* pixels, int width, int height, GraphicsSupport protocol, int cell_width,

@@ -185,6 +185,8 @@ std::string image_sequence(const uint8_t* pixels, int width, int height, Graphic
 // the 16 PC colours as its palette. libpng is loaded on first use. 0, or -1
 // when it cannot be loaded or fails.
 int png_encode(const uint8_t* pixels, int width, int height, std::string& out);
+// Whether libpng can be loaded (tried once, on the first call).
+bool png_encoder_available();
 
 // One cell of a graph drawn in the terminal's own cells: a Unicode
 // character in a PC palette colour on black.

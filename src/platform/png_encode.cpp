@@ -87,6 +87,8 @@ int encode_rows(int width, int height, png_bytep* rows, std::string* out) {
 
 }  // namespace
 
+bool png_encoder_available() { return load(); }
+
 int png_encode(const uint8_t* pixels, int width, int height, std::string& out) {
     out.clear();
     if (!pixels || width <= 0 || height <= 0 || !load()) return -1;

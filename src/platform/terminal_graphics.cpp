@@ -2,10 +2,11 @@
 // (the kitty graphics query and the primary device attributes, whose answer
 // lists sixel support as attribute 4); an image of palette indexes is encoded
 // as sixels or kitty graphics (image_sequence.cpp) and placed in the 80 x 24
-// area above the last row; a graph in cells is drawn through ncurses over the
-// whole window. While a graph is shown the text screen is not drawn; a resize
-// draws the graph again, and leaving it removes the image and redraws the text
-// screen in full.
+// area above the last row; a graph in cells is drawn over the whole window by
+// our own output (through ncurses without it). While a graph is shown the
+// text screen is not drawn; a resize draws the graph again at the new size,
+// or gives the too-small notice; leaving it removes the image and draws the
+// text screen again (only what differs after a graph in cells).
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>

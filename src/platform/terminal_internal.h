@@ -38,7 +38,7 @@ struct Terminal {
     KeyDecoder decoder;
     int esc_delay_ms = ESC_DELAY_DEFAULT_MS;
     Clock::time_point last_byte{};
-    ScreenModel last{};        // the screen as last presented
+    ScreenModel last{};        // the screen as ncurses last presented it (our own output: shown)
     bool full = true;          // next present redraws every cell
     bool notice = false;       // the too-small notice is showing
     int cursor_shown = -1;     // curs_set state we last asked for

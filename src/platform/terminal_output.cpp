@@ -192,8 +192,8 @@ std::string param(const std::string& c, int n) {
     return c.empty() ? "" : tparm(c.c_str(), static_cast<long>(n), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
 }
 
-// The parameters of a select-graphic-rendition sequence "\E[<digits and ;>m";
-// false for any other sequence.
+// The parameters of the select-graphic-rendition sequence "\E[<digits and
+// ;>m" that s holds from `from` to its end; false for any other sequence.
 bool sgr_params(const std::string& s, size_t from, std::string& params) {
     if (s.size() < from + 3 || s[from] != '\033' || s[from + 1] != '[' || s.back() != 'm') return false;
     params.assign(s, from + 2, s.size() - from - 3);
@@ -204,11 +204,9 @@ bool sgr_params(const std::string& s, size_t from, std::string& params) {
 // ends `out` into one where both are SGR ("\E[37m" and "\E[44m" as
 // "\E[37;44m"): terminals take the parameters in order either way.
 void append_pen(std::string& out, size_t pen_start, const std::string& seq) {
-    std::string add;
+    std::string add, before;
     const size_t last = out.rfind('\033');
-    std::string before;
-    if (last != std::string::npos && last >= pen_start && sgr_params(seq, 0, add) &&
-        sgr_params(out.substr(last), 0, before)) {
+    if (last != std::string::npos && last >= pen_start && sgr_params(seq, 0, add) && sgr_params(out, last, before)) {
         out.resize(out.size() - 1);
         if (before.empty()) out += '0';
         out += ';';
@@ -386,16 +384,14 @@ void own_clear(std::string& out) {
     // A terminal that erases in the current background is cleared in black,
     // the background of nearly every cell: those are then sent no more;
     // another in its default colours.
+    // Without home and ed the blanks are ncurses' own, as it believes them.
     T.blank = Terminal::Pen{};
-    if (T.colour && T.caps.bce) T.blank.bg = curses_colour(0);
     if (!T.caps.home.empty() && !T.caps.ed.empty()) {
+        if (T.colour && T.caps.bce) T.blank.bg = curses_colour(0);
         set_pen(out, T.blank);
         out += T.caps.home;
         out += T.caps.ed;
         T.at_row = T.at_col = 0;
-    } else {
-        // Without them the blanks are ncurses' own, as it believes them.
-        T.blank = Terminal::Pen{};
     }
     T.shown.assign(static_cast<size_t>(height) * static_cast<size_t>(width), Terminal::Cell{U' ', T.blank});
 }
@@ -473,7 +469,6 @@ void draw_screen_own() {
                 Terminal::Cell{static_cast<char32_t>(T.glyph[cell.ch]), pen_for(cell.attr)};
         }
     own_paint(out, want.data(), rows, cols);
-    T.last = screen;
     T.full = false;
     const bool shown = screen.cursor_visible && screen.cursor_row >= 0 && screen.cursor_row < SCREEN_ROWS &&
                        screen.cursor_col >= 0 && screen.cursor_col < SCREEN_COLS;
