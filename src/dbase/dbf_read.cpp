@@ -19,6 +19,7 @@
 #include <string>
 
 #include "dbase/dbase.h"
+#include "dbf_fingerprint.h"
 #include "platform/platform.h"
 #include "table/table.h"
 
@@ -32,6 +33,37 @@ const char* const DBF_CANNOT_CLOSE_READ = "Cannot close file";
 const char* const DBF_CANNOT_CLOSE = "Cannot close file !";
 const char* const DBF_SAVED = "FILE IS SAVED";
 const char* const DBF_NO_DIRECTORY = "Directory does not exist !";
+const char* const DBF_NOT_SAVED = "FILE IS NOT SAVED";
+const char* const DBF_ASK_CHANGED = "Changed by another program. Replace ?";
+const char* const DBF_ASK_NO_BACKUP = "No .BAK can be made. Replace anyway ?";
+
+DbfFingerprint dbf_last_file;
+
+uint64_t dbf_checksum(const char* p, size_t n, uint64_t hash) {
+    for (size_t k = 0; k < n; ++k) {
+        hash ^= static_cast<unsigned char>(p[k]);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool dbf_fingerprint_fd(int fd, DbfFingerprint& out) {
+    char chunk[65536];
+    uint64_t size = 0, hash = DBF_CHECKSUM_START;
+    for (;;) {
+        ssize_t r = pread(fd, chunk, sizeof chunk, static_cast<off_t>(size));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) break;
+        hash = dbf_checksum(chunk, static_cast<size_t>(r), hash);
+        size += static_cast<uint64_t>(r);
+    }
+    out.size = size;
+    out.checksum = hash;
+    return true;
+}
+
+void dbf_forget_file() { dbf_last_file = DbfFingerprint{}; }
 
 namespace {
 
@@ -390,8 +422,17 @@ const char* dbf_load_fd(int fd, const DbfProgress* progress, int* unreadable) {
 const char* dbf_load(const char* dos_path, const DbfProgress* progress, int* unreadable) {
     if (unreadable) *unreadable = 0;
     int fd = dos_open_read(dos_path);
-    if (fd < 0) return DBF_CANNOT_OPEN;
+    if (fd < 0) {
+        dbf_forget_file();
+        return DBF_CANNOT_OPEN;
+    }
     const char* result = dbf_load_fd(fd, progress, unreadable);
+    // The file as it was read, for the look before a save replaces it.
+    DbfFingerprint read;
+    if (dos_to_host(dos_path, read.host) == 0 && dbf_fingerprint_fd(fd, read))
+        dbf_last_file = read;
+    else
+        dbf_forget_file();
     if (close(fd) != 0) return DBF_CANNOT_CLOSE_READ;
     return result;
 }

@@ -2,7 +2,9 @@
 // written under a temporary name in the destination's directory, every write
 // and the close are checked, and only then does the old file become the
 // ".BAK" and the new one take the name, so that a failed save leaves the
-// previous file in place.
+// previous file in place. Before the old file is replaced the user is asked
+// when another program has changed it since it was loaded or saved, and
+// when it cannot become the ".BAK".
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "dbase/dbase.h"
+#include "dbf_fingerprint.h"
 #include "platform/platform.h"
 #include "table/table.h"
 
@@ -91,13 +94,18 @@ bool write_all(int fd, const char* p, size_t n) {
     return true;
 }
 
-// The file's bytes go out in pieces through this, each write checked.
+// The file's bytes go out in pieces through this, each write checked; their
+// size and checksum are kept for the fingerprint of the file written.
 struct Output {
     int fd;
     std::string pending;
     bool failed = false;
+    uint64_t size = 0;
+    uint64_t checksum = DBF_CHECKSUM_START;
 };
 void output_flush(Output& o) {
+    o.size += o.pending.size();
+    o.checksum = dbf_checksum(o.pending.data(), o.pending.size(), o.checksum);
     if (!o.failed && !o.pending.empty() && !write_all(o.fd, o.pending.data(), o.pending.size()))
         o.failed = true;
     o.pending.clear();
@@ -185,7 +193,31 @@ void sync_directory(const std::string& host_target) {
     close(fd);
 }
 
+// True when the file is the one Load read or Save wrote last and its bytes
+// are no longer those (a file that cannot be read counts as changed). Only
+// the bytes count: a new time on the same bytes loses nothing.
+bool changed_outside(const std::string& host_target) {
+    if (dbf_last_file.host.empty() || dbf_last_file.host != host_target) return false;
+    int fd = open(host_target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    DbfFingerprint now;
+    const bool read = dbf_fingerprint_fd(fd, now);
+    close(fd);
+    return !read || now.size != dbf_last_file.size || now.checksum != dbf_last_file.checksum;
+}
+
+bool answer_yes(const DbfProgress* progress, const char* question) {
+    return progress && progress->ask && progress->ask(question);
+}
+
 }  // namespace
+
+std::string dbf_without_extension(const std::string& dos_path) {
+    const size_t part = dos_path.find_last_of("\\/:");
+    const size_t dot = dos_path.rfind('.');
+    if (dot == std::string::npos || (part != std::string::npos && dot < part)) return dos_path;
+    return dos_path.substr(0, dot);
+}
 
 const char* dbf_save(const char* dos_path, const DbfProgress* progress, bool replace) {
     FieldLayout fields[MAX_COLUMNS];
@@ -196,16 +228,13 @@ const char* dbf_save(const char* dos_path, const DbfProgress* progress, bool rep
         record_length += fields[i].width;
     }
 
-    // The backup name: the file name cut at its last "." with ".BAK".
-    std::string backup = dos_path;
-    size_t dot = backup.rfind('.');
-    if (dot != std::string::npos) backup.resize(dot);
-    backup += ".BAK";
-    bool backup_fits = backup.size() < DOS_PATH_MAX;
-
     std::string host_target, temp_path;
     int fd = -1;
     if (dos_to_host(dos_path, host_target) != 0) return DBF_CANNOT_OPEN;
+    // The backup name: the file name without its extension, with ".BAK".
+    const std::string backup = dbf_without_extension(dos_path) + ".BAK";
+    std::string host_backup;
+    const bool backup_fits = backup.size() < DOS_PATH_MAX && dos_to_host(backup.c_str(), host_backup) == 0;
     // Only a regular file is replaced: a directory or a device of that name
     // is left as it is (renaming it to ".BAK" would move a directory away).
     struct stat old_file;
@@ -225,7 +254,9 @@ const char* dbf_save(const char* dos_path, const DbfProgress* progress, bool rep
     output_flush(out);
     bool ok = !out.failed && fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
+    if (progress && progress->busy) progress->busy(0);
 
+    bool refused = false;
     if (ok && !replace) {
         // A new file only: the name is taken by a link, which fails when
         // another file took it meanwhile.
@@ -234,22 +265,32 @@ const char* dbf_save(const char* dos_path, const DbfProgress* progress, bool rep
         else
             sync_directory(host_target);
     } else if (ok) {
-        // Old file to ".BAK" (there is none for a new file), new file to the name.
+        // The old file as it is now (another program may have changed or
+        // removed it meanwhile) to ".BAK", which it replaces, then the new
+        // file to the name. A file removed meanwhile is just written.
+        struct stat now;
+        const bool still_there = stat(host_target.c_str(), &now) == 0;
+        if (still_there && changed_outside(host_target) && !answer_yes(progress, DBF_ASK_CHANGED))
+            refused = true;
         bool backed_up = false;
-        if (backup_fits) {
-            dos_delete(backup.c_str());
-            backed_up = dos_rename(dos_path, backup.c_str()) == 0;
+        if (!refused && still_there) {
+            backed_up = backup_fits && host_backup != host_target &&
+                        rename(host_target.c_str(), host_backup.c_str()) == 0;
+            if (!backed_up && !answer_yes(progress, DBF_ASK_NO_BACKUP)) refused = true;
         }
-        if (rename(temp_path.c_str(), host_target.c_str()) != 0) {
-            if (backed_up) dos_rename(backup.c_str(), dos_path);
+        if (refused) {
+            // No: the old file and its ".BAK" stay as they were.
+        } else if (rename(temp_path.c_str(), host_target.c_str()) != 0) {
+            if (backed_up) rename(host_backup.c_str(), host_target.c_str());
             ok = false;
         } else {
             sync_directory(host_target);
+            dbf_last_file = DbfFingerprint{host_target, out.size, out.checksum};
         }
     }
-    if (progress && progress->busy) progress->busy(0);
-    if (!ok || !replace) unlink(temp_path.c_str());
+    if (!ok || !replace || refused) unlink(temp_path.c_str());
     if (!ok) return DBF_CANNOT_CLOSE;
+    if (refused) return DBF_NOT_SAVED;
     table_modified = 0;
     return DBF_SAVED;
 }

@@ -16,7 +16,7 @@ void show_no_buffer() {
     key_wait();
 }
 
-const DbfProgress load_progress = {show_no_buffer, wait_window};
+const DbfProgress load_progress = {show_no_buffer, wait_window, nullptr};
 
 }  // namespace
 

@@ -15,7 +15,21 @@ constexpr int NAME_ENTRY_WIDTH = 36;
 constexpr int NAME_ENTRY_MAX = 2 * FILE_NAME_SIZE;
 constexpr const char* NAME_TOO_LONG = "Name longer than 79 characters !";
 
-const DbfProgress save_progress = {nullptr, wait_window};
+// The writer's question before it replaces a file, in the Save window: the
+// reason on row 2, "[Yes,No]?" on row 3 as Save asks its own question,
+// default No.
+bool ask_before_replacing(const char* question) {
+    const int last_col = win_inner_cols() - 1;
+    win_fill(2, 0, 3, last_col, ' ', 17);
+    win_center(2, 27, question);
+    win_center(3, 26, "[Yes,No]?");
+    win_goto(3, 0);
+    const char* answer = win_yes_no(0);
+    win_fill(2, 0, 2, last_col, ' ', 17);
+    return answer && answer[0] == 'Y';
+}
+
+const DbfProgress save_progress = {nullptr, wait_window, ask_before_replacing};
 
 // Ask for a new file name and save under it. Returns the message to show,
 // or null when the entry was left empty.
@@ -25,10 +39,8 @@ const char* save_as() {
         win_clear(17);
         char entry[NAME_ENTRY_MAX + 1];
         line_input_long(entry, 1, 1, NAME_ENTRY_WIDTH, NAME_ENTRY_MAX);
-        name = entry;
-        size_t dot = name.rfind('.');
-        if (dot != std::string::npos) name.resize(dot);
-        name += ".DBF";
+        // The extension is that of the name, never a dot of a directory.
+        name = dbf_without_extension(entry) + ".DBF";
         DosPathParts parts = dos_split_path(name);
         if (parts.drive.empty() && parts.directory.empty() && parts.name.empty()) return nullptr;
         if (!parts.drive.empty() && !parts.directory.empty() && !parts.name.empty() &&
@@ -47,9 +59,13 @@ const char* save_as() {
     std::string directory = dos_directory_of(parts, true);
     if (dos_chdir(directory.c_str()) != 0) return DBF_NO_DIRECTORY;
     dos_chdir(start_directory);
+    const std::string previous = current_file_name;
     std::memcpy(current_file_name, name.c_str(), name.size() + 1);
     table_extent();
-    return save_table_file();
+    const char* message = save_table_file();
+    // No at the writer's question: the table keeps its name.
+    if (message == DBF_NOT_SAVED) std::memcpy(current_file_name, previous.c_str(), previous.size() + 1);
+    return message;
 }
 
 }  // namespace

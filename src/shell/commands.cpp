@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dbase/dbase.h"
 #include "dialogs/dialogs.h"
 #include "shell/shell.h"
 #include "table/table.h"
@@ -34,6 +35,7 @@ void new_table() {
     if (table_modified && !make_sure_saved()) return;
     table_reset();
     table_modified = 0;
+    dbf_forget_file();
     default_file_name();
     file_name_display();
 }

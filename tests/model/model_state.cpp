@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "dbase/dbase.h"
 #include "stats/stats.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,7 @@ void reset_model_state(size_t memory_budget, bool fresh_table) {
     dos_set_drive(2);
     dos_chdir("C:\\");
     table_set_mixed_column_hook(nullptr);
+    dbf_forget_file();
     log_fact_init();
     table_names_init();
     if (fresh_table && table_alloc()) table_reset();
