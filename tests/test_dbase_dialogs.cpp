@@ -12,6 +12,7 @@
 #include "dbf_fixture.h"
 #include "harness.h"
 #include "dialogs/dialogs.h"
+#include "shell/shell.h"
 #include "table/table.h"
 #include "ui/ui.h"
 
@@ -52,6 +53,24 @@ void expect_message(const ScreenModel& s, const std::string& message) {
 bool file_exists(const std::string& name) {
     struct stat st;
     return stat(host(name).c_str(), &st) == 0;
+}
+
+// What a spreadsheet does when it saves over a file: writes a new file and
+// renames it over the old one.
+void replace_from_outside(const std::string& name, const std::vector<std::string>& texts) {
+    write_table_file(name + ".NEW", texts);
+    ASSERT_EQ(std::rename(host(name + ".NEW").c_str(), host(name).c_str()), 0);
+}
+
+// The writer's question on window row 2 (attribute 27) with "[Yes,No]?"
+// below it, the file's name still on row 1.
+void expect_question(const ScreenModel& s, const std::string& question, const std::string& name) {
+    std::string row = qtest::row_text(s, WINDOW_ROW0 + 2);
+    size_t at = row.find(question);
+    ASSERT_NE(at, std::string::npos) << "row 2 reads: " << row;
+    EXPECT_EQ(qtest::attr_at(s, WINDOW_ROW0 + 2, static_cast<int>(at)), 27);
+    expect_message(s, "[Yes,No]?");
+    EXPECT_NE(qtest::row_text(s, WINDOW_ROW0 + 1).find(name), std::string::npos);
 }
 
 }  // namespace
@@ -362,4 +381,137 @@ TEST(SaveDialog, ANameThatIsADirectoryIsRefusedAndLeftAsItIs) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_FALSE(file_exists("DIR.BAK"));
     EXPECT_NE(stat(host("DIR.BAK").c_str(), &st), 0);
+}
+
+TEST(SaveDialog, SaveAsTakesTheExtensionFromTheNameOnly) {
+    // A dot in a directory is no extension: the file goes into that
+    // directory, and an entry that names no file there is asked again.
+    struct Case {
+        const char* keys;
+        const char* saved_as;   // current_file_name afterwards
+        const char* host_file;  // the file written, or null
+    } cases[] = {
+        {"nC:\\MY.DIR\\T<Enter><Shot><Enter>", "C:\\MY.DIR\\T.DBF", "MY.DIR/T.DBF"},
+        {"nC:/MY.DIR/T<Enter><Shot><Enter>", "C:/MY.DIR/T.DBF", "MY.DIR/T.DBF"},
+        {"nC:\\MY.DIR\\T.TXT<Enter><Shot><Enter>", "C:\\MY.DIR\\T.DBF", "MY.DIR/T.DBF"},
+        {"nC:\\MY.DIR\\<Enter><Shot><Enter>", "C:\\KEEP.DBF", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        qtest::RunResult r = qtest::run(c.keys, [&c] {
+            std::filesystem::remove_all(host("MY.DIR"));
+            make_dir("MY.DIR");
+            cell_set_number(cell_new(1, 1), 2.0f);
+            std::strcpy(current_file_name, "C:\\KEEP.DBF");
+            table_modified = 1;
+            save_dialog();
+            EXPECT_STREQ(current_file_name, c.saved_as);
+            EXPECT_EQ(table_modified, c.host_file ? 0 : 1);
+            if (c.host_file) {
+                EXPECT_TRUE(file_exists(c.host_file));
+            }
+            EXPECT_FALSE(file_exists("MY.DBF"));
+            EXPECT_EQ(win_count(), 0);
+        });
+        EXPECT_FALSE(r.exhausted);
+        EXPECT_EQ(r.unused_events, 0u);
+        ASSERT_EQ(r.shots.size(), 1u);
+        if (c.host_file)
+            expect_message(r.shots[0], "FILE IS SAVED");
+        else  // asked again: the window is clear and the entry field empty
+            EXPECT_EQ(qtest::text_at(r.shots[0], WINDOW_ROW0 + 1, 22, 37), std::string(37, ' '));
+    }
+}
+
+TEST(SaveDialog, AFileChangedOutsideIsReplacedOnlyAfterAYes) {
+    static std::string outside;
+    qtest::RunResult r = qtest::run("Y<Shot>N<Shot><Enter>Y<Shot>Y<Shot><Enter>", [] {
+        write_table_file("T.DBF", {"one", "two"});
+        std::strcpy(current_file_name, "C:\\T.DBF");
+        ASSERT_STREQ(load_table_file(), "File is loaded");
+        cell_set_text(cell_new(2, 0), "MINE");
+        table_modified = 1;
+        replace_from_outside("T.DBF", {"one", "two", "three"});
+        outside = dbf_fixture::read_file(host("T.DBF"));
+
+        save_dialog();  // No: nothing changes
+        EXPECT_EQ(dbf_fixture::read_file(host("T.DBF")), outside);
+        EXPECT_FALSE(file_exists("T.BAK"));
+        EXPECT_EQ(table_modified, 1);
+        EXPECT_STREQ(current_file_name, "C:\\T.DBF");
+
+        save_dialog();  // Yes: saved, the outside version kept as the .BAK
+        EXPECT_EQ(dbf_fixture::read_file(host("T.BAK")), outside);
+        EXPECT_EQ(table_modified, 0);
+        EXPECT_EQ(win_count(), 0);
+    });
+    EXPECT_FALSE(r.exhausted);
+    EXPECT_EQ(r.unused_events, 0u);
+    ASSERT_EQ(r.shots.size(), 4u);
+    expect_question(r.shots[0], "Changed by another program. Replace ?", "C:\\T.DBF");
+    expect_message(r.shots[1], "FILE IS NOT SAVED");
+    EXPECT_EQ(qtest::row_text(r.shots[1], WINDOW_ROW0 + 2).find("Replace"), std::string::npos);
+    expect_question(r.shots[2], "Changed by another program. Replace ?", "C:\\T.DBF");
+    expect_message(r.shots[3], "FILE IS SAVED");
+    // The file holds the table now.
+    qtest::run("", [] {
+        std::strcpy(current_file_name, "C:\\T.DBF");
+        ASSERT_STREQ(load_table_file(), "File is loaded");
+        ASSERT_TRUE(cell_is_text(table_cell(2, 0)));
+        EXPECT_STREQ(cell_text(table_cell(2, 0)), "MINE");
+    });
+}
+
+TEST(SaveDialog, AFileThatCannotBecomeTheBackupIsReplacedOnlyAfterAYes) {
+    // A directory named DATA.BAK beside DATA.DBF; Save as DATA, No, then Yes.
+    static std::string before;
+    qtest::RunResult r = qtest::run("nC:\\DATA<Enter><Shot>N<Shot><Enter>nC:\\DATA<Enter>Y<Shot><Enter>", [] {
+        make_dir("DATA.BAK");
+        write_table_file("DATA.DBF", {"old"});
+        before = dbf_fixture::read_file(host("DATA.DBF"));
+        cell_set_text(cell_new(1, 1), "NEW");
+        std::strcpy(current_file_name, "C:\\OTHER.DBF");
+        table_modified = 1;
+
+        save_dialog();  // No: the file as it was, the table keeps its name
+        EXPECT_EQ(dbf_fixture::read_file(host("DATA.DBF")), before);
+        EXPECT_STREQ(current_file_name, "C:\\OTHER.DBF");
+        EXPECT_EQ(table_modified, 1);
+
+        save_dialog();  // Yes: replaced without a backup
+        EXPECT_NE(dbf_fixture::read_file(host("DATA.DBF")), before);
+        EXPECT_STREQ(current_file_name, "C:\\DATA.DBF");
+        EXPECT_EQ(table_modified, 0);
+        EXPECT_FALSE(file_exists("OTHER.DBF"));
+    });
+    EXPECT_FALSE(r.exhausted);
+    EXPECT_EQ(r.unused_events, 0u);
+    ASSERT_EQ(r.shots.size(), 3u);
+    expect_question(r.shots[0], "No .BAK can be made. Replace anyway ?", "C:\\DATA.DBF");
+    expect_message(r.shots[1], "FILE IS NOT SAVED");
+    expect_message(r.shots[2], "FILE IS SAVED");
+    struct stat st;
+    ASSERT_EQ(stat(host("DATA.BAK").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST(SaveDialog, NewForgetsTheLoadedFile) {
+    // After New the table no longer comes from NONAME.DBF: a save under that
+    // name asks nothing even though the file changed since it was loaded.
+    qtest::RunResult r = qtest::run("YY<Shot><Enter>", [] {
+        write_table_file("NONAME.DBF", {"one"});
+        std::strcpy(current_file_name, "C:\\NONAME.DBF");
+        ASSERT_STREQ(load_table_file(), "File is loaded");
+        new_table();  // Yes at " Erase all "
+        ASSERT_STREQ(current_file_name, "C:\\NONAME.DBF");
+        replace_from_outside("NONAME.DBF", {"other"});
+        cell_set_text(cell_new(1, 1), "NEW");
+        table_modified = 1;
+        save_dialog();
+        EXPECT_EQ(table_modified, 0);
+    });
+    EXPECT_FALSE(r.exhausted);
+    EXPECT_EQ(r.unused_events, 0u);
+    ASSERT_EQ(r.shots.size(), 1u);
+    expect_message(r.shots[0], "FILE IS SAVED");
 }
