@@ -400,6 +400,7 @@ TEST(SaveDialog, SaveAsTakesTheExtensionFromTheNameOnly) {
         SCOPED_TRACE(c.keys);
         qtest::RunResult r = qtest::run(c.keys, [&c] {
             std::filesystem::remove_all(host("MY.DIR"));
+            std::remove(host("MY.DBF").c_str());
             make_dir("MY.DIR");
             cell_set_number(cell_new(1, 1), 2.0f);
             std::strcpy(current_file_name, "C:\\KEEP.DBF");

@@ -125,6 +125,43 @@ TEST(EndToEndFaults, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn) {
     EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PEOPLE.DBF", "rc", "tmux.conf"}));
 }
 
+TEST(EndToEndFaults, ASaveOverAFileAnotherProgramChangedAsksFirst) {
+    const std::string dir = qtest::scratch_dir();
+    copy_people(dir);
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir});
+    t.pace_ms = 60;
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
+    edit_first_cell(t);
+    // A spreadsheet saves over the file meanwhile: a new file renamed over it.
+    std::vector<dbf_fixture::Field> f = {{"age", 'N', 5}};
+    dbf_fixture::write_file(dir + "/SHEET.TMP", dbf_fixture::build(f, {dbf_fixture::record(f, {"36"})}));
+    ASSERT_EQ(std::rename((dir + "/SHEET.TMP").c_str(), (dir + "/PEOPLE.DBF").c_str()), 0);
+
+    // File, Save, Yes: the question; No keeps the other program's file.
+    t.keys("f");
+    t.keys("s");
+    ASSERT_TRUE(t.wait_for("Save as: (dBASE3-file)"));
+    t.keys("y");
+    ASSERT_TRUE(t.wait_for("Changed by another program. Replace ?")) << t.screen();
+    t.keys("n");
+    ASSERT_TRUE(t.wait_for("FILE IS NOT SAVED")) << t.screen();
+    t.keys("Enter");
+    EXPECT_EQ(first_cell_of("C:\\PEOPLE.DBF"), "36");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/PEOPLE.BAK"));
+
+    // Again, and Yes: the table is saved, the other program's file kept as the .BAK.
+    t.keys("f");
+    t.keys("s");
+    ASSERT_TRUE(t.wait_for("Save as: (dBASE3-file)"));
+    t.keys("y");
+    ASSERT_TRUE(t.wait_for("Changed by another program. Replace ?")) << t.screen();
+    t.keys("y");
+    ASSERT_TRUE(t.wait_for("FILE IS SAVED")) << t.screen();
+    t.keys("Enter");
+    EXPECT_EQ(first_cell_of("C:\\PEOPLE.DBF"), "35");
+    EXPECT_EQ(first_cell_of("C:\\PEOPLE.BAK"), "36");
+}
+
 TEST(EndToEndFaults, AnEndDuringTheHelpPagerEndsThePagerAndRestoresTheTerminal) {
     const std::string dir = qtest::scratch_dir();
     // The help text installed beside the program, paged by more.
