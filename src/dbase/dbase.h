@@ -27,8 +27,8 @@ extern const char* const DBF_NOT_SAVED;         // "FILE IS NOT SAVED"
 extern const char* const DBF_ASK_CHANGED;       // "Changed by another program. Replace ?"
 extern const char* const DBF_ASK_NO_BACKUP;     // "No .BAK can be made. Replace anyway ?"
 
-// What the reader and the writer let their caller show while they work;
-// either member may be null, and so may the whole struct.
+// What the reader and the writer let their caller show while they work,
+// and ask; any member may be null, and so may the whole struct.
 struct DbfProgress {
     // The reader got no stream buffer and goes on unbuffered.
     void (*no_buffer)();
@@ -66,8 +66,8 @@ const char* dbf_save(const char* dos_path, const DbfProgress* progress = nullptr
 // Forget the file Load read or Save wrote last: the table no longer comes
 // from it (File, New).
 void dbf_forget_file();
-// The DOS path without the extension of its last part: cut at the last "."
-// after the last "\", "/" or drive ":"; returned whole when that part has no
+// The DOS path without the extension of its file name: cut at the last "."
+// after the last "\", "/" or drive ":"; returned whole when the name has no
 // ".".
 std::string dbf_without_extension(const std::string& dos_path);
 // Day number of a dBASE date text "YYYYMMDD" (31 December 1899 is day 0).

@@ -197,7 +197,7 @@ void sync_directory(const std::string& host_target) {
 // are no longer those (a file that cannot be read counts as changed). Only
 // the bytes count: a new time on the same bytes loses nothing.
 bool changed_outside(const std::string& host_target) {
-    if (dbf_last_file.host.empty() || dbf_last_file.host != host_target) return false;
+    if (dbf_last_file.host != host_target) return false;
     int fd = open(host_target.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return true;
     DbfFingerprint now;
@@ -213,9 +213,9 @@ bool answer_yes(const DbfProgress* progress, const char* question) {
 }  // namespace
 
 std::string dbf_without_extension(const std::string& dos_path) {
-    const size_t part = dos_path.find_last_of("\\/:");
+    const size_t name_start = dos_path.find_last_of("\\/:");
     const size_t dot = dos_path.rfind('.');
-    if (dot == std::string::npos || (part != std::string::npos && dot < part)) return dos_path;
+    if (dot == std::string::npos || (name_start != std::string::npos && dot < name_start)) return dos_path;
     return dos_path.substr(0, dot);
 }
 
