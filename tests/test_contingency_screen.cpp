@@ -11,7 +11,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -355,7 +357,7 @@ TEST(CrossTableScreen, ValuesInUnsignedByteOrder)
 TEST(CrossTableScreen, SameColumnForRowsAndColumnsIsDiagonal)
 {
     // A twice, B three times: off the diagonal every count is 0; E of A by
-    // A is 2 x 2 / 5 = 0.8, below 1: no test line.
+    // A is 2 x 2 / 5 = 0.8, below 1: no test, and the line says why.
     const Outcome run = run_keys("<Enter>" + pick(0) + pick(0) + "<Shot>x", cross_table,
                                  [] { put_pairs({{"A", nullptr, 2}, {"B", nullptr, 3}}); });
     expect_report(run);
@@ -366,7 +368,9 @@ TEST(CrossTableScreen, SameColumnForRowsAndColumnsIsDiagonal)
     EXPECT_EQ(inner(s, 5), line("B        0     3 │   3   (0.00)"));
     EXPECT_EQ(inner(s, 7), line("         2     3 │   5"));
     EXPECT_EQ(inner(s, 8), line({{5, "(1.00)(0.00)"}}));
-    for (int r = 9; r < 18; r++)
+    EXPECT_EQ(inner(s, 9), BLANK);
+    EXPECT_EQ(inner(s, 10), line(" No test (expected frequency < 1)"));
+    for (int r = 11; r < 18; r++)
         EXPECT_EQ(inner(s, r), BLANK) << r;
     EXPECT_EQ(inner(s, 18), end_line("N=  5"));
 }
@@ -414,12 +418,12 @@ TEST(CrossTableScreen, SharesOfEmptyRowsAndColumnsAndATableWithoutCounts)
         {"empty row",
          {{"A", "X", 1}, {"A", "Y", 1}, {"B", nullptr, 1}},
          {line("A        1     1 │   2   (0.50)"), line("B        0     0 │   0   ( -- )"), line({{5, rule}}),
-          line("         1     1 │   2"), line({{5, "(1.00)(1.00)"}}), BLANK, BLANK}},
+          line("         1     1 │   2"), line({{5, "(1.00)(1.00)"}}), BLANK, line(" No test (expected frequency < 1)")}},
         // Column Y is seen only beside an empty row label.
         {"empty column",
          {{"A", "X", 1}, {"B", "X", 1}, {nullptr, "Y", 1}},
          {line("A        1     0 │   1   (1.00)"), line("B        1     0 │   1   (1.00)"), line({{5, rule}}),
-          line("         2     0 │   2"), line({{5, "(0.50)( -- )"}}), BLANK, BLANK}},
+          line("         2     0 │   2"), line({{5, "(0.50)( -- )"}}), BLANK, line(" No test (expected frequency < 1)")}},
         // No row has both labels: every count 0, no expected count at all.
         {"no counts",
          {{"A", nullptr, 1}, {"B", nullptr, 1}, {nullptr, "X", 1}, {nullptr, "Y", 1}},
@@ -436,6 +440,128 @@ TEST(CrossTableScreen, SharesOfEmptyRowsAndColumnsAndATableWithoutCounts)
         const std::string all = qtest::screen_text(run.shot());
         for (const char* bad : {"nan", "inf", "-nan"})
             EXPECT_EQ(all.find(bad), std::string::npos) << bad;
+    }
+}
+
+TEST(CrossTableScreen, SixCharacterValuesShowWhole)
+{
+    // A cell holds six characters: ABCDEF and ABCDEG are two rows, not two
+    // "ABCDE". The counts stay under their headings and the totals where
+    // they were (18 7 6 19 as in TwoByTwoAndTwoByThreeTables).
+    const Outcome run = run_keys(TWO_WAY + "<Shot>x", cross_table, [] {
+        put_pairs({{"ABCDEF", "YESYES", 18}, {"ABCDEF", "NOTYET", 7}, {"ABCDEG", "YESYES", 6}, {"ABCDEG", "NOTYET", 19}});
+    });
+    expect_report(run);
+    const ScreenModel& s = run.shot();
+    EXPECT_EQ(inner(s, 3), line({{5, "NOTYETYESYES"}}));
+    EXPECT_EQ(inner(s, 4), line("ABCDEF   7    18 │  25   (0.28)"));
+    EXPECT_EQ(inner(s, 5), line("ABCDEG  19     6 │  25   (0.76)"));
+    EXPECT_EQ(inner(s, 6), line({{5, repeat("─", 14)}}));
+    EXPECT_EQ(inner(s, 7), line("        26    24 │  50"));
+    EXPECT_EQ(inner(s, 8), line({{5, "(0.27)(0.75)"}}));
+    EXPECT_EQ(inner(s, 10), line("X²=  9.70   df=1   p < 0.00185"));
+
+    // Twelve six-character column values: eleven headings whole, the last
+    // ending at the window's right edge, the twelfth cut there; the border
+    // stays whole.
+    const Outcome wide = run_keys(TWO_WAY + "<Shot>x", cross_table, [] {
+        static char names[12][8];
+        std::vector<Pair> pairs;
+        for (int l = 0; l < 12; l++) {
+            std::snprintf(names[l], sizeof names[l], "CLASS%c", 'A' + l);
+            pairs.push_back({"ROWONE", names[l], 1});
+        }
+        put_pairs(pairs);
+    });
+    expect_report(wide);
+    std::string headings;
+    for (int l = 0; l < 11; l++)
+        headings += std::string("CLASS") + static_cast<char>('A' + l);
+    EXPECT_EQ(inner(wide.shot(), 3), line({{5, headings + "CLASS"}}));
+    EXPECT_EQ(inner(wide.shot(), 4), line("ROWONE   1" + repeat("     1", 9)));
+    EXPECT_EQ(text_at(wide.shot(), REPORT_TOP + 3, REPORT_LEFT + qtest::REPORT_WIDTH, 1), "│");
+}
+
+TEST(CrossTableScreen, AColumnWithoutTextInTheSampleHasNoTest)
+{
+    // Both columns hold text, but one of them not in the rows of the
+    // sample: a table without rows or without columns. As a table of N = 0
+    // it has no test; there is nothing to total, so no totals either.
+    struct Case {
+        const char* name;
+        int text_column;  // the column whose text lies outside the sample
+        std::vector<std::string> rows;  // window rows 3 to 8
+    };
+    const std::vector<Case> cases = {
+        {"no row value", 0,
+         {line({{5, "X"}, {11, "Y"}}), BLANK, line(" No counts (N = 0): no test"), BLANK, BLANK, BLANK}},
+        {"no column value", 1,
+         {BLANK, line("A"), line("B"), BLANK, line(" No counts (N = 0): no test"), BLANK}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = run_keys(TWO_WAY + "<Shot>x", cross_table, [&] {
+            // Rows 0 to 3 in the sample: A and B beside X and Y; rows 4 and
+            // 5 outside it hold the only text of one column.
+            put_pairs({{"A", "X", 1}, {"B", "Y", 1}, {"A", "Y", 1}, {"B", "X", 1}});
+            for (int row = 0; row < 4; row++)
+                cell_free(row, c.text_column);
+            qtest::put_text(4, c.text_column, "Q");
+            qtest::put_text(5, c.text_column, "R");
+        });
+        expect_report(run);
+        const ScreenModel& s = run.shot();
+        for (size_t i = 0; i < c.rows.size(); i++)
+            EXPECT_EQ(inner(s, 3 + static_cast<int>(i)), c.rows[i]) << "row " << 3 + i;
+        for (int r = 9; r < 18; r++)
+            EXPECT_EQ(inner(s, r), BLANK) << r;
+        EXPECT_EQ(inner(s, 18), end_line("N=  0"));
+        EXPECT_EQ(run.r.bells, 0);
+    }
+}
+
+// The help text with every run of blanks and line breaks made one blank, so
+// that a quoted line of a report can be looked up across the help's lines.
+std::string help_text()
+{
+    std::ifstream in(std::string(QUINCUNX_SOURCE_DIR) + "/help/shelp.txt");
+    std::ostringstream text;
+    std::string word;
+    while (in >> word)
+        text << word << ' ';
+    return text.str();
+}
+
+TEST(CrossTableScreen, ASuppressedTestSaysWhy)
+{
+    // In the words of the r x k report, on the line of the test; the help
+    // quotes each line as the report writes it.
+    const std::string help = help_text();
+    ASSERT_FALSE(help.empty());
+    struct Case {
+        const char* name;
+        std::vector<Pair> pairs;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        // E of A by X = 2 x 2 / 6 = 0.67.
+        {"expected below 1", {{"A", "X", 1}, {"A", "Y", 1}, {"B", "X", 1}, {"B", "Y", 3}},
+         " No test (expected frequency < 1)"},
+        // Every E = 2: four cells below 5, none allowed (4 div 5 = 0).
+        {"too many small", {{"A", "X", 2}, {"A", "Y", 2}, {"B", "X", 2}, {"B", "Y", 2}},
+         " No test (more than 20% expected frequencies < 5)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = run_keys(TWO_WAY + "<Shot>x", cross_table, [&] { put_pairs(c.pairs); });
+        expect_report(run);
+        const ScreenModel& s = run.shot();
+        EXPECT_EQ(inner(s, 9), BLANK);
+        EXPECT_EQ(inner(s, 10), line(c.reason));
+        for (int r = 11; r < 18; r++)
+            EXPECT_EQ(inner(s, r), BLANK) << r;
+        EXPECT_EQ(run.r.bells, 0);
+        EXPECT_NE(help.find("\"" + c.reason.substr(1) + "\""), std::string::npos) << c.reason;
     }
 }
 
@@ -597,9 +723,10 @@ TEST(RxkScreen, ValidityChecksAndTheTrendLine)
     };
     const std::vector<Case> cases = {
         {"19 observations", 2, 2, {5, 5, 5, 4}, " N= 19 (N < 20)", BLANK},
-        // Yates: 4 x 0.5^2 / 5 = 0.2, p = 1 below 1; equal totals: row 1,
-        // Rs = 5 x 5.5 + 5 x 15.5 = 105 = 10 x 21 / 2, t = 0.
-        {"20 observations", 2, 2, {5, 5, 5, 5}, " N= 20   X²= 0.20    v= 1  p < 1.0000",
+        // Every |O - E| is 0: the correction stops there, X2 = 0 and p = 1
+        // (R: chisq.test(correct = TRUE)); equal totals: row 1, Rs = 5 x
+        // 5.5 + 5 x 15.5 = 105 = 10 x 21 / 2, t = 0.
+        {"20 observations", 2, 2, {5, 5, 5, 5}, " N= 20   X²= 0.00    v= 1  p < 1.0000",
          line(" Ranksum for trend: n1= 10  Rs(1)= 105.0  t= 0       NS")},
         // R chisq.test(correct = TRUE): 6.7585, p = 0.0093304; trend row 1
         // (17 < 27), Rs = 280, t = 2.8790 (R: wilcox.test z), p = 0.0063 by
@@ -729,6 +856,45 @@ TEST(RxkScreen, AStopAfterAPartitionClearsIt)
         EXPECT_EQ(inner(s, r), BLANK) << r;
     EXPECT_EQ(attr_at(s, REPORT_TOP + 7, REPORT_LEFT + 1), 0x11);
     EXPECT_EQ(inner(s, 16).substr(0, 49), " Ranksum for trend: n1= 17  Rs(1)= 265.0  t= 2.72");
+}
+
+// ---------------------------------------------------------------- 2 x 2 tables
+
+TEST(ContingencyScreen, TwoByTwoCloserThanOneHalfHasChiSquareZero)
+{
+    // Yates' correction takes |O - E| to 0 at most: a 2 x 2 table within 0.5
+    // of its expected counts has X2 = 0 and p = 1 in each report that tests
+    // one (R: chisq.test(correct = TRUE) gives 0 for 10 10 10 10 and for
+    // 10 11 10 10, whose |O - E| = 10 / 41; the unclipped sums would be 0.10
+    // and 0.39).
+    struct Case {
+        const char* name;
+        void (*handler)();
+        std::string keys;
+        std::vector<Pair> pairs;  // the cross table's rows
+        int row;                  // the window row of the test
+        std::string test;
+    };
+    const std::vector<Case> cases = {
+        {"cross table, 10 in every cell", cross_table, TWO_WAY,
+         {{"A", "X", 10}, {"A", "Y", 10}, {"B", "X", 10}, {"B", "Y", 10}}, 10, "X²=  0.00   df=1   p < 1.00000"},
+        {"cross table, 10 11 10 10", cross_table, TWO_WAY,
+         {{"A", "X", 10}, {"A", "Y", 11}, {"B", "X", 10}, {"B", "Y", 10}}, 10, "X²=  0.00   df=1   p < 1.00000"},
+        {"r x k, 10 11 10 10", rxk_table_test, grid_keys(2, 2, {10, 11, 10, 10}) + "<Esc>", {}, 5,
+         " N= 41   X²= 0.00    v= 1  p < 1.0000"},
+        {"unpaired 2x2, 10 11 10 10", unpaired_2x2_table, "10<Enter>11<Enter>10<Enter>10<Enter><Enter>", {}, 11,
+         " Chi-squared: ............. =   0.00      (df=1)       p < 1.00000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = run_keys(c.keys + "<Shot>x", c.handler, [&] {
+            if (!c.pairs.empty())
+                put_pairs(c.pairs);
+        });
+        expect_report(run);
+        EXPECT_EQ(inner(run.shot(), c.row), line(c.test));
+        EXPECT_EQ(run.r.bells, 0);
+    }
 }
 
 // ---------------------------------------------------------------- Mantel-Haenszel

@@ -96,7 +96,8 @@ TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel)
     leave_report(t, "[Count] of text colums");
 
     // SEX by GRP: F is G1 once and G2 three times, M the other way round;
-    // every expected count is 2, below 5: no test line.
+    // every expected count is 2, below 5: the line says why there is no
+    // test.
     t.keys("Enter");
     t.keys("t");
     ASSERT_TRUE(t.wait_for("[Count] of text colums"));
@@ -109,6 +110,7 @@ TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel)
     EXPECT_TRUE(row_has(t, REPORT + 5, "│M        3     1 │   4   (0.75) "));
     EXPECT_TRUE(row_has(t, REPORT + 6, "│     ────────────── "));
     EXPECT_TRUE(row_has(t, REPORT + 7, "│         4     4 │   8 "));
+    EXPECT_TRUE(row_has(t, REPORT + 10, "│ No test (more than 20% expected frequencies < 5) "));
     EXPECT_EQ(t.screen().find("X²="), std::string::npos);
     leave_report(t, "[Count] of text colums");
 

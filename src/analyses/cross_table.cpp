@@ -159,11 +159,13 @@ int two_way_table(int sample, int row_col, int col_col, const ValueList rows, in
 {
     win_clear(TEXT_ATTR);
     win_printf("%s\n           %s\n%s", sample_names[sample], column_names[col_col], column_names[row_col]);
-    // The headings that fit in the window (the twelfth ends at its right
-    // edge; a table that wide is refused after its first row anyway).
+    // The headings that fit in the window, each value whole over the six
+    // columns of its count (the eleventh ends at the window's right edge,
+    // the twelfth is cut there; a table that wide is refused after its
+    // first row anyway).
     for (int i = 0; i < c && i < HEADINGS && 6 * i + 5 < WINDOW_COLS; i++) {
         win_goto(3, 6 * i + 5);
-        win_putn(cols[i], 5);
+        win_putn(cols[i], std::min(CELL_TEXT_MAX, WINDOW_COLS - (6 * i + 5)));
     }
 
     // Counts of the first ten column values for every row value.
@@ -184,15 +186,19 @@ int two_way_table(int sample, int row_col, int col_col, const ValueList rows, in
     int n = 0;
     win_goto(3, 0);
     for (int j = 0; j < r; j++) {
+        // The value whole in columns 0 to 5. The first count's field, five
+        // wide from column 5, starts with blanks (a count is at most
+        // MAX_ROWS, three digits), so it is written one narrower after the
+        // value and every count still ends under its heading.
         win_puts("\n");
-        win_putn(rows[j], 5);
+        win_putn(rows[j], CELL_TEXT_MAX);
         for (int i = 0; i < c; i++) {
             if (i >= CROSS_MAX_COLS) {
                 win_puts("\n\n Too many classes i colum direction");
                 return n;
             }
             const int x = count[static_cast<size_t>(j) * CROSS_MAX_COLS + static_cast<size_t>(i)];
-            win_printf("%5d ", x);
+            win_printf(i == 0 ? "%4d " : "%5d ", x);
             n += x;
             if (j < CROSS_MAX_ROWS)
                 t.count[j][i] = x;
@@ -231,12 +237,9 @@ void print_share(const CrossShare& share)
 }
 
 // Row totals (with the first column's share of a two-column table), the rule,
-// column totals and N (with the first row's share of a two-row table), then
-// the test line when the expected counts allow it.
-void totals_and_test(const CrossCounts& t)
+// column totals and N (with the first row's share of a two-row table).
+void print_totals(const CrossTableResult& res, int r, int c)
 {
-    const CrossTableResult res = cross_table_test(t);
-    const int r = t.r, c = t.c;
     Scroll s;
     for (int k = 0; k < r; k++) {
         goto_row(s, k + 4, 6 * c + 5);
@@ -258,6 +261,15 @@ void totals_and_test(const CrossCounts& t)
             goto_row(s, r + 6, 6 * (l + 1) - 1);
             print_share(res.col_share[l]);
         }
+}
+
+// The totals of a table that has cells (without row or column values there
+// is nothing to total), then the test line, or why there is no test.
+void totals_and_test(const CrossCounts& t)
+{
+    const CrossTableResult res = cross_table_test(t);
+    if (t.r > 0 && t.c > 0)
+        print_totals(res, t.r, t.c);
 
     switch (res.test) {
     case CROSS_TESTED:
@@ -270,7 +282,11 @@ void totals_and_test(const CrossCounts& t)
         win_puts("\n\n No counts (N = 0): no test");
         break;
     case CROSS_EXPECTED_BELOW_1:
+        win_puts("\n\n No test (expected frequency < 1)");
+        break;
     case CROSS_TOO_MANY_SMALL:
+        win_puts("\n\n No test (more than 20% expected frequencies < 5)");
+        break;
     case CROSS_TOO_LARGE:
         break;
     }

@@ -2,19 +2,20 @@
 //
 // Method: Pearson's chi-square (K. Pearson, Phil. Mag. 50, 1900) over the
 // cells in row-major order, E = (row total x column total) / N stored in
-// single precision, the sum (|O - E| + h)^2 / E kept in single precision,
-// with Yates' continuity correction h = -0.5 for a 2 x 2 table only
-// (F. Yates, Suppl. J. R. Statist. Soc. 1, 1934), not clipped at zero.
+// single precision, the sum D^2 / E kept in single precision. D = |O - E|,
+// for a 2 x 2 table only with Yates' continuity correction (F. Yates,
+// Suppl. J. R. Statist. Soc. 1, 1934) D = max(0, |O - E| - 0.5): the
+// correction never takes more than the distance it corrects, so that a
+// table closer to its expected counts than 0.5 has X2 = 0.
 // Cochran's rule for small expected counts (W. G. Cochran, Biometrics 10,
 // 1954) decides whether the test is shown: it is abandoned at the first
 // cell with E < 1, and withheld when more than (r c) div 5 cells have
 // E < 5. df = (c - 1)(r - 1), p from chi2_tail.
 //
-// A table with row and column values whose counts are all 0 has no
-// expected count (every E would be 0/0): it is reported as such, without a
-// test. A share whose total is 0 is reported as not defined. A table
-// without row or column values (r or c = 0) has no cell: its sum is 0 and
-// df may be 0 or negative, which chi2_tail answers 1.0.
+// A table whose counts are all 0 has no expected count (every E would be
+// 0/0): it is reported as such, without a test. So is a table without row
+// or column values (r or c = 0), which has no cell at all. A share whose
+// total is 0 is reported as not defined.
 #include <cmath>
 
 #include "stats/stats.h"
@@ -46,14 +47,14 @@ CrossTableResult cross_table_test(const CrossCounts& t)
             if (res.col_total[l] != 0)
                 res.col_share[l] = {true, static_cast<double>(t.count[0][l]) / res.col_total[l]};
 
-    if (r >= 1 && c >= 1 && res.n == 0) {
+    if (res.n == 0) {
         res.test = CROSS_NO_COUNTS;
         return res;
     }
 
     res.small_allowed = (r * c) / 5;
     res.corrected = r == 2 && c == 2;
-    const double h = res.corrected ? -0.5 : 0.0;
+    const double h = res.corrected ? 0.5 : 0.0;
     float sum = 0.0f;
     for (int k = 0; k < r; k++)
         for (int l = 0; l < c; l++) {
@@ -68,7 +69,7 @@ CrossTableResult cross_table_test(const CrossCounts& t)
             }
             if (e < 5.0f)
                 res.small++;
-            const double dev = std::fabs(t.count[k][l] - static_cast<double>(e)) + h;
+            const double dev = std::fmax(0.0, std::fabs(t.count[k][l] - static_cast<double>(e)) - h);
             sum = static_cast<float>(sum + dev * dev / e);
         }
     if (res.small > res.small_allowed) {

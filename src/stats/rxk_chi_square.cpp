@@ -1,8 +1,9 @@
 // Chi-square test of an r x k table with validity checks and partition.
 //
 // Method: Pearson's chi-square (K. Pearson, Phil. Mag. 50, 1900) with
-// Yates' continuity correction -0.5 for a 2 x 2 table only (F. Yates,
-// Suppl. J. R. Statist. Soc. 1, 1934), under Cochran's conditions
+// Yates' continuity correction for a 2 x 2 table only (F. Yates, Suppl. J.
+// R. Statist. Soc. 1, 1934), max(0, |O - E| - 0.5): it never takes more
+// than the distance it corrects. The test needs Cochran's conditions
 // (W. G. Cochran, Biometrics 10, 1954): N at least 20, no expected count
 // below 1, at most a fifth (R C div 5) of them below 5. The cells are taken
 // column by column, E = r_i c_j / N stored in single precision, the sum in
@@ -34,7 +35,7 @@ RxkResult rxk_chi_square(const RxkCounts& t)
     }
 
     res.corrected = R == 2 && C == 2;
-    const double h = res.corrected ? -0.5 : 0.0;
+    const double h = res.corrected ? 0.5 : 0.0;
     double sum = 0.0;
     for (int j = 0; j < C; j++)
         for (int i = 0; i < R; i++) {
@@ -46,7 +47,7 @@ RxkResult rxk_chi_square(const RxkCounts& t)
                 res.stop_col = j;
                 return res;
             }
-            const double dev = std::fabs(t.count[i][j] - static_cast<double>(e)) + h;
+            const double dev = std::fmax(0.0, std::fabs(t.count[i][j] - static_cast<double>(e)) - h);
             sum += dev * dev / e;
             if (e < 5.0f)
                 res.small++;

@@ -103,8 +103,8 @@ int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi,
 // ---------------------------------------------------------------- 2 x 2 tables
 
 // Unpaired table: a, b the 'Yes' and 'No' of sample 1, c, d those of sample 2.
-// Continuity-corrected chi-square N (|ad - bc| - N/2)^2 / (n1 n2 m1 m2),
-// the correction not clamped at zero. Margins must be non-zero.
+// Continuity-corrected chi-square N max(0, |ad - bc| - N/2)^2 / (n1 n2 m1 m2):
+// the correction takes no more than |ad - bc|. Margins must be non-zero.
 float chi2_2x2(long a, long b, long c, long d);
 // Likelihood ratio p(H)/p(Ho) of two binomial proportions against their
 // pooled one; all four cells non-zero.
@@ -440,7 +440,7 @@ struct CrossShare {
 enum CrossTest {
     CROSS_TESTED,             // x2, df, p hold the test
     CROSS_TOO_LARGE,          // r > 15 or c > 10: no totals, no test
-    CROSS_NO_COUNTS,          // r, c >= 1 but every count is 0: no expected count exists
+    CROSS_NO_COUNTS,          // every count is 0 (or r or c is 0): no expected count exists
     CROSS_EXPECTED_BELOW_1,   // stopped at the cell stop_row, stop_col
     CROSS_TOO_MANY_SMALL,     // more than small_allowed cells with E < 5
 };
@@ -459,7 +459,7 @@ struct CrossTableResult {
     int stop_row, stop_col;                          // the cell with E < 1, 0-based
     int small;                                       // cells with E < 5
     int small_allowed;                               // (r c) div 5
-    bool corrected;                                  // 2 x 2: |O - E| - 0.5
+    bool corrected;                                  // 2 x 2: max(0, |O - E| - 0.5)
     float x2;
     int df;
     double p;
@@ -501,7 +501,7 @@ struct RxkResult {
     int stop_row, stop_col;            // the cell with E < 1, 0-based
     int small;                         // cells with E < 5
     int small_allowed;                 // (R C) div 5
-    bool corrected;                    // 2 x 2: |O - E| - 0.5
+    bool corrected;                    // 2 x 2: max(0, |O - E| - 0.5)
     double x2;
     int df;
     double p;

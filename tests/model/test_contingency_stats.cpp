@@ -4,11 +4,13 @@
 // R are in test_contingency_reference.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "count_tables.h"
@@ -25,7 +27,7 @@ using count_tables::expected_rounding;
 using count_tables::rxk;
 
 // Pearson's X2 with the expected counts in double precision, for
-// comparison; h is the continuity correction.
+// comparison; h is the continuity correction, taking |O - E| to 0 at most.
 double pearson(const Rows& m, double h = 0.0)
 {
     std::vector<double> r(m.size()), c(m[0].size());
@@ -40,7 +42,7 @@ double pearson(const Rows& m, double h = 0.0)
     for (size_t i = 0; i < m.size(); i++)
         for (size_t j = 0; j < m[0].size(); j++) {
             const double e = r[i] * c[j] / n;
-            const double d = std::fabs(m[i][j] - e) + h;
+            const double d = std::max(0.0, std::fabs(m[i][j] - e) + h);
             x2 += d * d / e;
         }
     return x2;
@@ -96,7 +98,7 @@ TEST(CrossTable, ContinuityCorrectionOnlyForTwoByTwo)
     const Case cases[] = {
         {{{20, 0}, {0, 20}}, true},          // diagonal: the same column twice
         {{{12, 5}, {7, 20}}, true},
-        {{{10, 11}, {10, 10}}, true},        // |ad - bc| < N/2: corrected all the same
+        {{{10, 11}, {10, 10}}, true},        // |ad - bc| < N/2: corrected to X2 = 0
         {{{12, 5, 9}, {7, 14, 3}}, false},   // 2 x 3
         {{{20, 11}, {8, 15}, {4, 19}}, false},  // 3 x 2
     };
@@ -112,7 +114,7 @@ TEST(CrossTable, ContinuityCorrectionOnlyForTwoByTwo)
         EXPECT_EQ(r.p, chi2_tail(r.x2, r.df));
         EXPECT_EQ(r.significant, r.p < 0.05);
         if (k.corrected) {
-            // Yates' closed form N (|ad - bc| - N/2)^2 / (n1 n2 m1 m2), unclipped.
+            // Yates' closed form N max(0, |ad - bc| - N/2)^2 / (n1 n2 m1 m2).
             const float closed = chi2_2x2(k.m[0][0], k.m[0][1], k.m[1][0], k.m[1][1]);
             EXPECT_NEAR(r.x2, closed, expected_rounding(k.m, h) + 5 * U * closed);
         }
@@ -158,14 +160,16 @@ TEST(CrossTable, DegenerateShapes)
     EXPECT_EQ(one.df, 0);
     EXPECT_EQ(one.p, 1.0);
 
-    // No row value in the sample: no cell, df = -(c - 1), p 1.
-    CrossCounts none{};
-    none.r = 0;
-    none.c = 3;
-    const CrossTableResult e = cross_table_test(none);
-    ASSERT_EQ(e.test, CROSS_TESTED);
-    EXPECT_EQ(e.df, -2);
-    EXPECT_EQ(e.p, 1.0);
+    // No row value (or no column value) in the sample: no cell, no
+    // expected count, reported as a table without counts.
+    for (const auto& [r, c] : {std::pair{0, 3}, std::pair{2, 0}, std::pair{0, 0}}) {
+        CrossCounts none{};
+        none.r = r;
+        none.c = c;
+        const CrossTableResult e = cross_table_test(none);
+        EXPECT_EQ(e.test, CROSS_NO_COUNTS) << r << "x" << c;
+        EXPECT_EQ(e.n, 0);
+    }
 
     // Sixteen row values or eleven column values: no totals, no test.
     CrossCounts big{};

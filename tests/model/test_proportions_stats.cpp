@@ -156,10 +156,15 @@ TEST_F(ProportionsStats, UnpairedTableWorkedExamples)
     EXPECT_NEAR(fisher_exact_2x2(30, 10, 15, 25), 0.0014, 5e-5);
 }
 
-TEST_F(ProportionsStats, ContinuityCorrectionIsNotClamped)
+TEST_F(ProportionsStats, ContinuityCorrectionStopsAtZero)
 {
-    // |ad - bc| = 10 < N/2 = 20.5: 41 (10 - 20.5)^2 / (20 21 20 21), by hand.
-    EXPECT_NEAR(chi2_2x2(10, 10, 10, 11), 41 * 110.25 / 176400.0, 1e-7);
+    // |ad - bc| = 10 < N/2 = 20.5: the correction takes X2 to 0, not to
+    // 41 (10 - 20.5)^2 / (20 21 20 21); R: chisq.test(correct = TRUE) gives 0.
+    EXPECT_EQ(chi2_2x2(10, 10, 10, 11), 0.0f);
+    // |ad - bc| = N/2 exactly (6 5 - 4 5 = 10, N = 20): 0 as well; one more
+    // in d, |ad - bc| = 16 > N/2 = 10.5: 21 5.5^2 / (10 11 11 10), by hand.
+    EXPECT_EQ(chi2_2x2(6, 4, 5, 5), 0.0f);
+    EXPECT_NEAR(chi2_2x2(6, 4, 5, 6), 21 * 30.25 / 12100.0, 1e-7);
     // b = c: McNemar's statistic is 1 / nd.
     EXPECT_FLOAT_EQ(mcnemar_chi2(7, 7), 1.0f / 14);
 }
