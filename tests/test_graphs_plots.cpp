@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -235,7 +236,7 @@ struct Range {
     float v[4];
 };
 
-constexpr float U = 1.40129846e-45f;  // the smallest denormal, 2^-149
+constexpr float U = std::numeric_limits<float>::denorm_min();  // 2^-149, 1.4e-45
 const float TOP = std::ldexp(1.0f, 127);  // 2^127, 1.7e38
 
 const Range RANGES[] = {
