@@ -2,6 +2,7 @@
 // correlation, one small circle per pair, the first column across and the
 // second up, with the fitted regression line (dotted) and its r when the
 // analysis produced a line.
+#include <cmath>
 #include <cstring>
 
 #include "graphs/graphs.h"
@@ -20,16 +21,76 @@ struct CorrelationPlot {
     float a, b, r;
 };
 
-void draw(const void* data)
+// Both axes in single precision (T = float) or, where that overflows, in
+// double: sx and sy dots per unit from the left and the top edge, the tick
+// steps, and the ends of the regression line.
+template <typename T>
+struct Scale {
+    T x_min, y_max, sx, sy, step_x, step_y;
+    T px(float x) const { return frame_left + (x - x_min) * sx; }
+    T py(T y) const { return frame_top + (y_max - y) * sy; }
+    T first_x_tick() const { return frame_left + plot_rem(step_x - x_min, step_x) * sx; }
+    T first_y_tick() const { return frame_top + plot_rem(y_max + step_y, step_y) * sy; }
+};
+
+template <typename T>
+Scale<T> scale_of(const CorrelationPlot& g)
 {
-    const CorrelationPlot& g = *static_cast<const CorrelationPlot*>(data);
+    const T x_range = static_cast<T>(g.x_max) - static_cast<T>(g.x_min);
+    const T y_range = static_cast<T>(g.y_max) - static_cast<T>(g.y_min);
+    return {g.x_min,
+            g.y_max,
+            static_cast<float>(frame_right - frame_left) / x_range,
+            static_cast<float>(frame_bottom - frame_top) / y_range,
+            plot_step(x_range),
+            plot_step(y_range)};
+}
+
+// The regression line's value at x.
+template <typename T>
+T fitted(const CorrelationPlot& g, float x)
+{
+    return static_cast<T>(g.a) + static_cast<T>(g.b) * static_cast<T>(x);
+}
+
+// Whether the line is drawn: an intercept of 0 means there is none, and a
+// line whose coefficients are not finite cannot be placed.
+bool has_line(const CorrelationPlot& g) { return g.a != 0 && std::isfinite(g.a) && std::isfinite(g.b); }
+
+// The pairs drawn: members of the sample with a number in both columns.
+bool pair_at(const CorrelationPlot& g, int row, float& x, float& y)
+{
+    if (!sample_members[current_sample][row])
+        return false;
+    const Cell* cx = table_cell(row, g.x_column);
+    const Cell* cy = table_cell(row, g.y_column);
+    if (!cell_is_number(cx) || !cell_is_number(cy))
+        return false;
+    x = cell_number(cx);
+    y = cell_number(cy);
+    return true;
+}
+
+// Whether every coordinate the scale gives is finite.
+template <typename T>
+bool sound(const CorrelationPlot& g, const Scale<T>& s)
+{
+    if (!plot_finite(s.sx, s.sy, s.step_x, s.step_y, s.first_x_tick(), s.first_y_tick(), s.step_x * s.sx,
+                     s.step_y * s.sy, s.px(g.x_max)))
+        return false;
+    if (has_line(g) && !plot_finite(s.py(fitted<T>(g, g.x_min)), s.py(fitted<T>(g, g.x_max))))
+        return false;
+    float x, y;
+    for (int row = 0; row <= last_row; row++)
+        if (pair_at(g, row, x, y) && !plot_finite(s.px(x), s.py(y)))
+            return false;
+    return true;
+}
+
+template <typename T>
+void draw_in(const CorrelationPlot& g, const Scale<T>& s)
+{
     const int th = gr_text_height("W"), tw = gr_text_width("W");
-    const float sx = static_cast<float>(frame_right - frame_left) / (g.x_max - g.x_min);
-    const float sy = static_cast<float>(frame_bottom - frame_top) / (g.y_max - g.y_min);
-    const float step_x = plot_step(g.x_max - g.x_min);
-    const float step_y = plot_step(g.y_max - g.y_min);
-    const auto px = [&](float x) { return plot_pixel(frame_left + (x - g.x_min) * sx); };
-    const auto py = [&](float y) { return plot_pixel(frame_top + (g.y_max - y) * sy); };
 
     gr_set_line_style(GR_SOLID, 1);
     graph_text(0, 0, "%-10s   %s   N=%d   r(Spearman)=%+4.2f   p < %06.4f", column_names[g.y_column],
@@ -39,27 +100,33 @@ void draw(const void* data)
     graph_text(0, frame_top - th / 2, "%g", g.y_max);
     graph_text(0, frame_bottom - th / 2, "%g", g.y_min);
     graph_text(frame_left, screen_max_y - th, "%g", g.x_min);
-    graph_text(frame_right, screen_max_y - th, "%g", g.x_max);
+    plot_label_inside(frame_right, screen_max_y - th, "%g", g.x_max);
 
-    plot_x_ticks(frame_left + plot_rem(step_x - g.x_min, step_x) * sx, step_x * sx);
-    plot_value_ticks(frame_top + plot_rem(g.y_max + step_y, step_y) * sy, step_y * sy);
+    plot_x_ticks(s.first_x_tick(), s.step_x * s.sx);
+    plot_value_ticks(s.first_y_tick(), s.step_y * s.sy);
 
     // last_row is the table's extent as the analysis found it.
-    for (int row = 0; row <= last_row; row++) {
-        if (!sample_members[current_sample][row])
-            continue;
-        const Cell* cx = table_cell(row, g.x_column);
-        const Cell* cy = table_cell(row, g.y_column);
-        if (cell_is_number(cx) && cell_is_number(cy))
-            gr_circle(px(cell_number(cx)), py(cell_number(cy)), 2);
-    }
+    float x, y;
+    for (int row = 0; row <= last_row; row++)
+        if (pair_at(g, row, x, y))
+            gr_circle(plot_pixel(s.px(x)), plot_pixel(s.py(y)), 2);
 
-    if (g.a != 0) {
-        const int y_end = py(g.a + g.b * g.x_max);
+    if (has_line(g)) {
+        const T y_end = s.py(fitted<T>(g, g.x_max));
         gr_set_line_style(GR_DOTTED, 1);
-        gr_line(frame_left, py(g.a + g.b * g.x_min), px(g.x_max), y_end);
-        graph_text(frame_right - 8 * gr_text_width("1"), y_end, "r=%+4.2f", g.r);
+        plot_line(static_cast<T>(frame_left), s.py(fitted<T>(g, g.x_min)), s.px(g.x_max), y_end);
+        graph_text(frame_right - 8 * gr_text_width("1"), plot_pixel(y_end), "r=%+4.2f", g.r);
     }
+}
+
+void draw(const void* data)
+{
+    const CorrelationPlot& g = *static_cast<const CorrelationPlot*>(data);
+    const Scale<float> narrow = scale_of<float>(g);
+    if (sound(g, narrow))
+        draw_in(g, narrow);
+    else
+        draw_in(g, scale_of<double>(g));
 }
 
 }  // namespace
@@ -68,6 +135,15 @@ void correlation_plot(int n, int x_column, int y_column, float x_min, float y_mi
                       float rs, float p, float a, float b, float r)
 {
     const CorrelationPlot plot{n, x_column, y_column, x_min, y_min, x_max, y_max, rs, p, a, b, r};
+    // No axes without finite ranges of positive width (ranges too wide for
+    // single precision are drawn in double), and no place for a pair that is
+    // not finite.
+    if (!plot_finite(x_min, y_min, x_max, y_max) || !(x_max > x_min) || !(y_max > y_min))
+        return;
+    float x, y;
+    for (int row = 0; row <= last_row; row++)
+        if (pair_at(plot, row, x, y) && !plot_finite(x, y))
+            return;
     if (!graph_open())
         return;
     graph_show(draw, &plot);

@@ -186,8 +186,8 @@ int graph_png_next_name(const std::string& host_dir, std::string& host_path);
 // at its end. Sample i has counts[i] observations: the rows row_lists[i]
 // (ascending by time in time_column) and survival[i], the survival
 // proportion after each one's time group (null: no curve). smallest and
-// largest span the time axis; a range below 1e-10 shows nothing and asks
-// nothing.
+// largest span the time axis; a range below 1e-10, or a time or proportion
+// that is not finite, shows nothing and asks nothing.
 void survival_curve(int censor_sample, int time_column, int samples, const int* sample_numbers, const int* counts,
                     const int16_t* const* row_lists, const float* const* survival, float smallest, float largest);
 
@@ -202,15 +202,15 @@ struct GroupEntry {
 // The cumulative distribution of the numbers of current_column within
 // current_sample: rows holds the n rows of the values, sorted ascending by
 // value; the median is marked by a dotted line. Nothing is asked and nothing
-// drawn when the values lie within 0.00001 of each other (or their range is
-// not finite).
+// drawn when the values lie within 0.00001 of each other or one of them (or
+// the median) is not finite.
 void median_plot(const int16_t* rows, int n, float median);
 
 // The dot plot of the n-sample test: the n entries sorted ascending by their
 // value in current_column; k groups with their sample numbers and counts in
 // picking order; the groups' medians indexed by sample number; the test's p
 // for the heading. Nothing is asked and nothing drawn when every value is the
-// same (or their range is not finite).
+// same or a value or a group's median is not finite.
 void n_sample_plot(const GroupEntry* entries, int n, int k, const int* samples, const int* counts,
                    const float* medians, float p);
 // The number of equal strips the frame is divided into: the largest sample
@@ -224,12 +224,14 @@ int n_sample_slots(const int* samples, int k);
 // columns side by side in picking order, every member row of current_sample
 // (rows 0..last_row) with a number in each of them a line through its
 // values, under a heading with the sample, n and p; largest - smallest must
-// exceed 1e-5.
+// exceed 1e-5 (nothing is asked and nothing drawn for a range of no width or
+// a value that is not finite).
 void one_sample_plot(int m, int n, const int* columns, float smallest, float largest, float p);
 // The scatter diagram of the correlation: a circle of radius 2 for every
 // member row of current_sample with a number in both columns, x across and y
 // up, under a heading with y's name, the sample, n, rs and p; the dotted line
-// y = a + b x with "r=" at its right end, unless a is exactly 0 (no line).
-// Both ranges must have a positive width.
+// y = a + b x with "r=" at its right end, unless a is exactly 0 (no line) or
+// a or b is not finite. Nothing is asked and nothing drawn unless both ranges
+// have a positive width and every value is finite.
 void correlation_plot(int n, int x_column, int y_column, float x_min, float y_min, float x_max,
                       float y_max, float rs, float p, float a, float b, float r);

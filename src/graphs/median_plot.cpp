@@ -2,9 +2,9 @@
 // column within one sample. The sorted values run along the horizontal axis,
 // the cumulative percentage of observations up the vertical one (each
 // observation one step of 1/n); a dotted vertical line marks the median.
-// Scales are kept in single precision and pixel coordinates truncated toward
-// zero; everything is placed from the frame and the size of "W", so the same
-// drawing serves both surfaces.
+// Scales are kept in single precision (in double where that overflows) and
+// pixel coordinates truncated toward zero; everything is placed from the
+// frame and the size of "W", so the same drawing serves both surfaces.
 #include <cmath>
 #include <cstring>
 
@@ -24,20 +24,48 @@ struct MedianPlot {
 
 float value_of(int row, int column) { return cell_number(table_cell(row, column)); }
 
-void draw(const void* data) {
-    const MedianPlot& p = *static_cast<const MedianPlot*>(data);
+// The horizontal scale in single precision (T = float) or, where that
+// overflows, in double: sx dots per unit from min, and the tick step.
+template <typename T>
+struct Scale {
+    T min, sx, step;
+    T x(float v) const { return static_cast<T>(frame_left) + (static_cast<T>(v) - min) * sx; }
+    T first_tick() const { return static_cast<T>(frame_left) + sx * plot_rem(step - min, step); }
+};
+
+template <typename T>
+Scale<T> scale_of(const MedianPlot& p)
+{
+    const T min = value_of(p.rows[0], p.column);
+    const T max = value_of(p.rows[p.n - 1], p.column);
+    return {min, static_cast<T>(frame_right - frame_left) / (max - min), plot_step(max - min)};
+}
+
+// Whether every coordinate the scale gives is finite.
+template <typename T>
+bool sound(const MedianPlot& p, const Scale<T>& s)
+{
+    if (!plot_finite(s.sx, s.step, s.first_tick(), s.step * s.sx, s.x(p.median)))
+        return false;
+    for (int i = 0; i < p.n; i++)
+        if (!plot_finite(s.x(value_of(p.rows[i], p.column))))
+            return false;
+    return true;
+}
+
+template <typename T>
+void draw_in(const MedianPlot& p, const Scale<T>& s)
+{
     const float min = value_of(p.rows[0], p.column);
     const float max = value_of(p.rows[p.n - 1], p.column);
     const int tw = gr_text_width("W"), th = gr_text_height("W");
-    const float sx = static_cast<float>(frame_right - frame_left) / (max - min);
-    const float step = plot_step(max - min);
     const float dy = static_cast<float>(frame_bottom - frame_top) / static_cast<float>(p.n);
 
     // Labels: the sample and N above the frame, min and max below its ends,
     // the column's name centred on the bottom line.
     graph_text(frame_left, 0, "%s   (N= %d)", sample_names[p.sample], p.n);
     graph_text(frame_left, screen_max_y - th, "%g", static_cast<double>(min));
-    graph_text(frame_right, screen_max_y - th, "%g", static_cast<double>(max));
+    plot_label_inside(frame_right, screen_max_y - th, "%g", static_cast<double>(max));
     const char* name = column_names[p.column];
     graph_text((screen_max_x - tw * static_cast<int>(std::strlen(name))) / 2, screen_max_y - th, "%s", name);
 
@@ -55,11 +83,12 @@ void draw(const void* data) {
 
     // Ticks below the frame at the multiples of step, the first at or left
     // of the frame's left edge when min is not a multiple.
-    plot_x_ticks(static_cast<float>(frame_left) + sx * plot_rem(step - min, step), step * sx);
+    plot_x_ticks(s.first_tick(), s.step * s.sx);
 
     // The median: its value beside a dotted line across the frame.
-    const int xm = static_cast<int>(static_cast<float>(frame_left) + (p.median - min) * sx);
-    graph_text(xm + tw, (frame_bottom - frame_top) / 2 + frame_top, "%g (median)", static_cast<double>(p.median));
+    const int xm = plot_pixel(s.x(p.median));
+    plot_label_inside(xm + tw, (frame_bottom - frame_top) / 2 + frame_top, "%g (median)",
+                      static_cast<double>(p.median));
     gr_set_line_style(GR_DOTTED, 1);
     gr_line(xm, frame_top, xm, frame_bottom);
     gr_set_line_style(GR_SOLID, 1);
@@ -69,8 +98,7 @@ void draw(const void* data) {
     gr_move_to(frame_left, frame_bottom);
     float yc = static_cast<float>(frame_bottom) - dy;
     for (int i = 0; i < p.n; i++) {
-        const float v = value_of(p.rows[i], p.column);
-        gr_line_to(static_cast<int>(static_cast<float>(frame_left) + (v - min) * sx), static_cast<int>(yc));
+        gr_line_to(plot_pixel(s.x(value_of(p.rows[i], p.column))), static_cast<int>(yc));
         const int cx = gr_get_x(), cy = gr_get_y();
         gr_set_line_style(GR_SOLID, 3);
         gr_line(cx - 3, cy, cx + 3, cy);
@@ -79,13 +107,28 @@ void draw(const void* data) {
     }
 }
 
+void draw(const void* data)
+{
+    const MedianPlot& p = *static_cast<const MedianPlot*>(data);
+    const Scale<float> narrow = scale_of<float>(p);
+    if (sound(p, narrow))
+        draw_in(p, narrow);
+    else
+        draw_in(p, scale_of<double>(p));
+}
+
 }  // namespace
 
 void median_plot(const int16_t* rows, int n, float median) {
     if (n < 1) return;
     MedianPlot plot{rows, n, median, current_column, current_sample};
+    // Values that are not all finite have no place on the axis. A range too
+    // wide for single precision is drawn in double.
+    if (!std::isfinite(median)) return;
+    for (int i = 0; i < n; i++)
+        if (!std::isfinite(value_of(rows[i], plot.column))) return;
     const float range = value_of(rows[n - 1], plot.column) - value_of(rows[0], plot.column);
-    if (!std::isfinite(range) || static_cast<double>(range) < 1e-5) return;
+    if (static_cast<double>(range) < 1e-5) return;
     if (!graph_open()) return;
     graph_show(draw, &plot);
     graph_close();

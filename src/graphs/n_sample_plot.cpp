@@ -28,18 +28,58 @@ struct NSamplePlot {
 
 float value_of(int row, int column) { return cell_number(table_cell(row, column)); }
 
-void draw(const void* data) {
-    const NSamplePlot& p = *static_cast<const NSamplePlot*>(data);
+// The value axis in single precision (T = float) or, where that overflows,
+// in double: sy dots per unit down from max, and the tick step.
+template <typename T>
+struct Scale {
+    T max, sy, step;
+    T y(T v) const { return static_cast<T>(frame_top) + (max - v) * sy; }
+    T first_tick() const { return static_cast<T>(frame_top) + plot_rem(max + step, step) * sy; }
+};
+
+template <typename T>
+Scale<T> scale_of(const NSamplePlot& p)
+{
+    const T min = value_of(p.entries[0].row, p.column);
+    const T max = value_of(p.entries[p.n - 1].row, p.column);
+    return {max, static_cast<T>(frame_bottom - frame_top) / (max - min), plot_step(max - min)};
+}
+
+// The median of all observations: the middle value, or the mean of the two
+// middle ones.
+template <typename T>
+T overall_median(const NSamplePlot& p)
+{
+    return (static_cast<T>(value_of(p.entries[(p.n - 1) / 2].row, p.column)) +
+            static_cast<T>(value_of(p.entries[p.n / 2].row, p.column))) /
+           2;
+}
+
+// Whether every coordinate the scale gives is finite.
+template <typename T>
+bool sound(const NSamplePlot& p, const Scale<T>& s)
+{
+    if (!plot_finite(s.sy, s.step, s.first_tick(), s.step * s.sy, s.y(overall_median<T>(p))))
+        return false;
+    for (int i = 0; i < p.n; i++)
+        if (!plot_finite(s.y(value_of(p.entries[i].row, p.column))))
+            return false;
+    for (int g = 0; g < p.k; g++)
+        if (!plot_finite(s.y(p.medians[p.samples[g]])))
+            return false;
+    return true;
+}
+
+template <typename T>
+void draw_in(const NSamplePlot& p, const Scale<T>& s) {
     const float min = value_of(p.entries[0].row, p.column);
     const float max = value_of(p.entries[p.n - 1].row, p.column);
     const int th = gr_text_height("W");
-    const float sy = static_cast<float>(frame_bottom - frame_top) / (max - min);
-    const float step = plot_step(max - min);
     const float dxs = static_cast<float>(frame_right - frame_left) / static_cast<float>(n_sample_slots(p.samples, p.k));
     const auto strip_x = [&](int sample) {
         return static_cast<int>(static_cast<float>(frame_left) + (static_cast<float>(sample) + 0.5f) * dxs);
     };
-    const auto value_y = [&](float v) { return static_cast<int>(static_cast<float>(frame_top) + (max - v) * sy); };
+    const auto value_y = [&](T v) { return plot_pixel(s.y(v)); };
 
     graph_text(0, 0, "%s     N=%d     p < %06.4f", column_names[p.column], p.n,
                p_to_print(static_cast<double>(p.p), "%06.4f"));
@@ -49,7 +89,7 @@ void draw(const void* data) {
     // Ticks left of the frame at the multiples of step, from the one at or
     // above the top edge downward.
     gr_set_line_style(GR_SOLID, 1);
-    plot_value_ticks(static_cast<float>(frame_top) + plot_rem(max + step, step) * sy, step * sy);
+    plot_value_ticks(s.first_tick(), s.step * s.sy);
 
     // Observations as 3 x 3 squares, moved 4 dots right past any square
     // already drawn at that height.
@@ -66,22 +106,31 @@ void draw(const void* data) {
     gr_set_line_style(GR_SOLID, 1);
     gr_set_colour(15);
     for (int g = 0; g < p.k; g++) {
-        const int s = p.samples[g];
-        const int xg = strip_x(s);
-        const float m = p.medians[s];
+        const int sn = p.samples[g];
+        const int xg = strip_x(sn);
+        const float m = p.medians[sn];
         const int ym = value_y(m);
         gr_line(xg - 5, ym, xg + 15, ym);
         graph_text(xg - 10 - gr_text_width("999"), ym - th / 2, "%g", static_cast<double>(m));
-        graph_text(xg - gr_text_width("n1="), screen_max_y - th, "n%d=%d", s + 1, p.counts[g]);
+        graph_text(xg - gr_text_width("n1="), screen_max_y - th, "n%d=%d", sn + 1, p.counts[g]);
     }
 
     // The median of all observations.
-    const float all = (value_of(p.entries[(p.n - 1) / 2].row, p.column) + value_of(p.entries[p.n / 2].row, p.column)) / 2;
+    const T all = overall_median<T>(p);
     const int ya = value_y(all);
     gr_set_line_style(GR_DOTTED, 1);
     gr_line(frame_left, ya, frame_right, ya);
     gr_set_line_style(GR_SOLID, 1);
     graph_text(0, ya - th / 2, "%g", static_cast<double>(all));
+}
+
+void draw(const void* data) {
+    const NSamplePlot& p = *static_cast<const NSamplePlot*>(data);
+    const Scale<float> narrow = scale_of<float>(p);
+    if (sound(p, narrow))
+        draw_in(p, narrow);
+    else
+        draw_in(p, scale_of<double>(p));
 }
 
 }  // namespace
@@ -96,8 +145,15 @@ void n_sample_plot(const GroupEntry* entries, int n, int k, const int* samples, 
                    const float* medians, float p) {
     if (n < 1 || k < 1) return;
     NSamplePlot plot{entries, n, k, samples, counts, medians, p, current_column};
-    const float range = value_of(entries[n - 1].row, plot.column) - value_of(entries[0].row, plot.column);
-    if (!std::isfinite(range) || !(range > 0.0f)) return;
+    // Values that are not all finite have no place on the axis; a range too
+    // wide for single precision is drawn in double.
+    for (int i = 0; i < n; i++)
+        if (!std::isfinite(value_of(entries[i].row, plot.column))) return;
+    for (int g = 0; g < k; g++)
+        if (!std::isfinite(medians[samples[g]])) return;
+    const double range = static_cast<double>(value_of(entries[n - 1].row, plot.column)) -
+                         value_of(entries[0].row, plot.column);
+    if (!(range > 0.0)) return;
     if (!graph_open()) return;
     graph_show(draw, &plot);
     graph_close();

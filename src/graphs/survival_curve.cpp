@@ -24,22 +24,54 @@ struct SurvivalCurvePlot {
     float largest;
 };
 
-void draw(const void* data)
+// The time axis in single precision (T = float) or, where that overflows,
+// in double: sx dots per unit from the smallest time, and the tick step.
+template <typename T>
+struct Scale {
+    T smallest, sx, step;
+    T px(float t) const { return static_cast<T>(frame_left) + (t - smallest) * sx; }
+    T first_tick() const { return static_cast<T>(frame_left) + plot_rem(step - smallest, step) * sx; }
+};
+
+template <typename T>
+Scale<T> scale_of(const SurvivalCurvePlot& c)
 {
-    const SurvivalCurvePlot& c = *static_cast<const SurvivalCurvePlot*>(data);
+    const T range = static_cast<T>(c.largest) - static_cast<T>(c.smallest);
+    return {c.smallest, static_cast<float>(frame_right - frame_left) / range, plot_step(range)};
+}
+
+float time_of(const SurvivalCurvePlot& c, int i, int j)
+{
+    return cell_number(table_cell(c.row_lists[i][j], c.time_column));
+}
+
+// Whether every coordinate the scale gives is finite.
+template <typename T>
+bool sound(const SurvivalCurvePlot& c, const Scale<T>& s)
+{
+    if (!plot_finite(s.sx, s.step, s.first_tick(), s.step * s.sx))
+        return false;
+    for (int i = 0; i < c.samples; i++)
+        if (c.survival[i])
+            for (int j = 0; j < c.counts[i]; j++)
+                if (!plot_finite(s.px(time_of(c, i, j))))
+                    return false;
+    return true;
+}
+
+template <typename T>
+void draw_in(const SurvivalCurvePlot& c, const Scale<T>& s)
+{
     const int th = gr_text_height("W");
     const int tw = gr_text_width("W");
-    const float range = c.largest - c.smallest;
-    const float sx = static_cast<float>(frame_right - frame_left) / range;
     const float h = static_cast<float>(frame_bottom - frame_top);
-    const float step = plot_step(range);
     gr_set_line_style(GR_SOLID, 1);
 
     graph_text(0, 0, "Survival proportion %20s censored", sample_names[c.censor_sample]);
     const char* name = column_names[c.time_column];
     graph_text((screen_max_x - tw * static_cast<int>(std::strlen(name))) / 2, screen_max_y - th, "%s", name);
     graph_text(frame_left, screen_max_y - th, "%g", static_cast<double>(c.smallest));
-    graph_text(frame_right, screen_max_y - th, "%g", static_cast<double>(c.largest));
+    plot_label_inside(frame_right, screen_max_y - th, "%g", static_cast<double>(c.largest));
 
     // The percent scale: the level is kept in single precision, so whether
     // 0 % on the bottom edge is reached depends on the rounding of H / 10.
@@ -53,10 +85,12 @@ void draw(const void* data)
 
     // Time ticks every step from the multiple of step next to the smallest
     // time, across the frame's bottom edge.
-    const float tick = step * sx;
-    for (float x = static_cast<float>(frame_left) + plot_rem(step - c.smallest, step) * sx;
-         x < static_cast<float>(frame_right); x = x + tick)
+    const T tick = s.step * s.sx;
+    for (T x = s.first_tick(); x < static_cast<T>(frame_right); x = x + tick) {
         gr_line(plot_pixel(x), frame_bottom - 5, plot_pixel(x), frame_bottom + 5);
+        if (!(tick > 0))
+            break;
+    }
 
     // The curves from (smallest time, 100 %): at each observation a
     // horizontal line at the previous proportion, then the drop.
@@ -67,8 +101,7 @@ void draw(const void* data)
         int px = frame_left;
         int py = frame_top;
         for (int j = 0; j < c.counts[i]; j++) {
-            const float t = cell_number(table_cell(c.row_lists[i][j], c.time_column));
-            const int x = plot_pixel(static_cast<float>(frame_left) + (t - c.smallest) * sx);
+            const int x = plot_pixel(s.px(time_of(c, i, j)));
             const int y = plot_pixel(static_cast<float>(frame_top) + (1.0f - c.survival[i][j]) * h);
             gr_line(px, py, x, py);
             gr_line(x, py, x, y);
@@ -79,16 +112,33 @@ void draw(const void* data)
     }
 }
 
+void draw(const void* data)
+{
+    const SurvivalCurvePlot& c = *static_cast<const SurvivalCurvePlot*>(data);
+    const Scale<float> narrow = scale_of<float>(c);
+    if (sound(c, narrow))
+        draw_in(c, narrow);
+    else
+        draw_in(c, scale_of<double>(c));
+}
+
 }  // namespace
 
 void survival_curve(int censor_sample, int time_column, int samples, const int* sample_numbers, const int* counts,
                     const int16_t* const* row_lists, const float* const* survival, float smallest, float largest)
 {
     // No time range (no observation, or a single time): no question, no graph.
-    if (!(largest - smallest >= 1e-10))
+    // A range too wide for single precision is drawn in double.
+    if (!std::isfinite(smallest) || !std::isfinite(largest) || !(largest - smallest >= 1e-10))
         return;
     const SurvivalCurvePlot plot{censor_sample, time_column, samples,  sample_numbers, counts,
                                  row_lists,     survival,    smallest, largest};
+    // Every point of a curve must have a place: a finite time and proportion.
+    for (int i = 0; i < samples; i++)
+        if (survival[i])
+            for (int j = 0; j < counts[i]; j++)
+                if (!std::isfinite(time_of(plot, i, j)) || !std::isfinite(survival[i][j]))
+                    return;
     if (!graph_open())
         return;
     graph_show(draw, &plot);
