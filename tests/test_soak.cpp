@@ -415,7 +415,7 @@ void check_reload() {
     if (win_count() > 1) fault("the window stack is not back at the menu bar after the table was loaded");
     for (int s = 0; s < SOAK_SAMPLES; s++)
         if (sample_size[s] != expected_size(soak_samples[s]))
-            fault(std::string(sample_names[s]) + " defined through the form holds " + std::to_string(sample_size[s]) +
+            fault(cp865_to_utf8(sample_names[s], false) + " defined through the form holds " + std::to_string(sample_size[s]) +
                   " rows, not " + std::to_string(expected_size(soak_samples[s])));
 }
 
