@@ -1028,8 +1028,8 @@ TEST(MantelHaenszelScreen, PauseAfterEveryThirteenthStratum)
 {
     // Fourteen equal strata: odds ratio 1 with exp(-+1.96 sqrt(0.4)) = 0.29,
     // 3.5; Breslow-Day has nothing to find (X2 = 0, p = 1) with 13 df. Rows
-    // 3 to 15 hold the first page, the rest scrolls it up (the pause's ">"
-    // with it).
+    // 3 to 15 hold the first page, the rest scrolls it up; the pause's ">"
+    // is gone from the row it was on.
     const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x<Shot>x", mantel_haenszel_test,
                                  [] { put_strata(0, 0, std::vector<MhCounts>(14, MhCounts{10, 10, 10, 10})); });
     expect_report(run, 2);
@@ -1043,6 +1043,7 @@ TEST(MantelHaenszelScreen, PauseAfterEveryThirteenthStratum)
     EXPECT_EQ(inner(s, 10), line(stratum));
     EXPECT_EQ(inner(s, 11), line(stratum));
     EXPECT_EQ(inner(s, 12), line("    560  POOLED ESTIMATE OF ODDS RATIO=       1     0.72 to 1.4"));
+    EXPECT_EQ(inner(s, 13), BLANK);
     EXPECT_EQ(inner(s, 14), line(" X²(mh)=0      df=1 p< 1.00000  OR(mh)=       1  limits undefined"));
     EXPECT_EQ(inner(s, 15), line(" Robins-Breslow-Greenland limits of OR(mh):         0.72 to 1.4"));
     EXPECT_EQ(inner(s, 18), line({{0, " X²(bd)=0      df=13 p= 1.00000"}, {73, ">"}}));
@@ -1078,11 +1079,13 @@ TEST(MantelHaenszelScreen, PauseBeforeResultsThatWouldScrollUnread)
         // The results end on the last row, the prompt beside them.
         const ScreenModel& s = run.r.shots.back();
         const int top = 12;
-        EXPECT_EQ(inner(s, top).substr(0, 39), (k == 9 ? "    440" : "    500") + std::string("  POOLED ESTIMATE OF ODDS RATIO="));
+        const std::string total = k == 9 ? "    440" : "    500";
+        EXPECT_EQ(inner(s, top).substr(0, 39), total + "  POOLED ESTIMATE OF ODDS RATIO=");
         const auto starts = [](const std::string& row, const std::string& text) { return row.rfind(text, 0) == 0; };
         EXPECT_TRUE(starts(inner(s, top + 2), " X²(mh)=")) << inner(s, top + 2);
         EXPECT_EQ(inner(s, top + 3).substr(0, 43), " Robins-Breslow-Greenland limits of OR(mh):");
-        EXPECT_EQ(inner(s, top + 5).substr(0, 30), " Homogeneity of the odds ratio");
+        // (where the pause's ">" would have scrolled to)
+        EXPECT_EQ(inner(s, top + 5), line(" Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):"));
         EXPECT_TRUE(starts(inner(s, 18), " X²(bd)=")) << inner(s, 18);
     }
 }

@@ -25,6 +25,15 @@ constexpr int WINDOW_ROWS = 19;  // rows inside the report window's border
 bool ask_columns(int* sample, int cols[SLOTS]);
 void report_strata(int sample, const int cols[SLOTS]);
 
+// A pause inside the report: more_prompt, then its mark taken away again, so
+// that it does not scroll up into the rows written after it (no row of
+// strata reaches its column).
+void pause()
+{
+    more_prompt();
+    win_putc_at(18, 73, TEXT_ATTR, ' ');
+}
+
 }  // namespace
 
 void mantel_haenszel_test()
@@ -111,7 +120,7 @@ void report_strata(int sample, const int cols[SLOTS])
         }
         unseen++;
         if ((i + 1) % STRATA_PAGE == 0) {
-            more_prompt();
+            pause();
             unseen = 0;
         }
     }
@@ -149,7 +158,7 @@ void print_pooled(const MhResult& r, const std::vector<MhCounts>& strata, int un
     const bool rbg = r.x2_defined && r.rbg_limits;
     const int rows = 1 + (r.rule_of_5_violated ? 2 : 0) + 2 + (rbg ? 1 : 0) + (bd.defined ? 3 : 0);
     if (unseen + rows > WINDOW_ROWS)
-        more_prompt();
+        pause();
 
     win_printf("\n%7g  POOLED ESTIMATE OF ODDS RATIO=", static_cast<double>(r.sum_n));
     if (r.or_defined) {

@@ -46,22 +46,20 @@ namespace {
 
 void add(float& sum, double term) { sum = static_cast<float>(sum + term); }
 
-bool is_number(double v) { return std::isfinite(v); }
-
 // Every value of the stratum that is stored or shown is a number.
 bool stratum_finite(const MhStratum& m)
 {
-    if (!is_number(m.n) || !is_number(m.e) || !is_number(m.v))
+    if (!std::isfinite(m.n) || !std::isfinite(m.e) || !std::isfinite(m.v))
         return false;
-    if (m.or_shown && !is_number(m.odds_ratio))
+    if (m.or_shown && !std::isfinite(m.odds_ratio))
         return false;
-    return !m.limits_shown || (is_number(m.w) && is_number(m.lower) && is_number(m.upper));
+    return !m.limits_shown || (std::isfinite(m.w) && std::isfinite(m.lower) && std::isfinite(m.upper));
 }
 
 bool sums_finite(const MhResult& r)
 {
     for (float v : {r.sum_n, r.sum_o, r.sum_e, r.sum_v, r.sum_ad_n, r.sum_bc_n, r.sum_inv_w, r.sum_max, r.sum_min})
-        if (!is_number(v))
+        if (!std::isfinite(v))
             return false;
     return true;
 }
@@ -121,7 +119,9 @@ MhResult mantel_haenszel(const MhCounts* strata, int k, MhStratum* out)
         }
     }
     r.strata = k;
-    if (!sums_finite(r) || (r.sum_bc_n > 0.0f && !is_number(static_cast<float>(static_cast<double>(r.sum_ad_n) / r.sum_bc_n)))) {
+    const bool or_overflows =
+        r.sum_bc_n > 0.0f && !std::isfinite(static_cast<float>(static_cast<double>(r.sum_ad_n) / r.sum_bc_n));
+    if (!sums_finite(r) || or_overflows) {
         r.too_large = true;
         r.error_stratum = -1;
         return r;

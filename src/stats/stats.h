@@ -30,7 +30,8 @@ inline double log_choose(long n, long k) { return static_cast<double>(log_fact[n
 double chi2_tail(float x, int df);
 // Upper tail P(chi2 >= x) with df degrees of freedom to double precision at
 // every x and df (Boost.Math's gamma_q): 1.0 for x <= 0, 0.0 for an infinite
-// x, NaN for a NaN x or df < 1. For the tests beyond chi2_tail's range.
+// x, NaN for a NaN x or df < 1. The Breslow-Day and log-rank p, which reach
+// past chi2_tail's range.
 double chi2_tail_accurate(double x, int df);
 // Two-tailed P(|T| >= |t|) for Student's t with df degrees of freedom by a
 // normal approximation (df = 2000 for a normal deviate): 1.0 for |t| <= 1.
