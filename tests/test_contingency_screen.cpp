@@ -933,28 +933,55 @@ TEST(MantelHaenszelScreen, StrataPooledTestAndHomogeneity)
     };
     // Per stratum a d / (b c) and Woolf's exp(ln OR -+ 1.96 sqrt(1/a + 1/b +
     // 1/c + 1/d)), worked by hand; pooled: R mantelhaen.test(correct = TRUE)
-    // gives X2 and the estimate; the pooled Woolf and the test-based limits
-    // and Breslow-Day-Tarone as in tests/fixtures/contingency_reference.R
-    // (lines "mhlimits" and "bd"). The first set is homogeneous (BD X2 =
-    // 0.032320, below 1: p = 1), the second has opposite odds ratios (BD
-    // X2 = 9.8275, pchisq: p = 0.0017192).
+    // gives X2 and the estimate; the pooled Woolf and the test-based limits,
+    // the Robins-Breslow-Greenland limits (mantelhaen.test's conf.int) and
+    // Breslow-Day-Tarone as in tests/fixtures/contingency_reference.R (lines
+    // "mhlimits", "rbg" and "bd"). The first set is homogeneous (BD X2 =
+    // 0.032320, pchisq: p = 0.85733, a real p below 1 too), the second has
+    // opposite odds ratios (BD X2 = 9.8275, pchisq: p = 0.0017192).
     const std::vector<Case> cases = {
         {"homogeneous",
          {{12, 8, 6, 14}, {20, 10, 12, 18}},
          {"1·sample", "", MH_HEADER, "     40     12      8       6      14       3.5     0.94 to 13",
           "     60     20     10      12      18         3        1 to 8.6",
           "    100  POOLED ESTIMATE OF ODDS RATIO=    3.19      1.4 to 7.2", "",
-          " X²(mh)=6.669  df=1 p< 0.00981  OR(mh)=    3.19      1.3 to 7.7", "",
+          " X²(mh)=6.669  df=1 p< 0.00981  OR(mh)=    3.19      1.3 to 7.7",
+          " Robins-Breslow-Greenland limits of OR(mh):          1.4 to 7.2", "",
           " Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):",
-          " X²(bd)=0.03232 df=1 p< 1.00000"}},
+          " X²(bd)=0.03232 df=1 p= 0.85733"}},
         {"heterogeneous",
          {{30, 70, 10, 90}, {25, 25, 30, 20}},
          {"1·sample", "", MH_HEADER, "    200     30     70      10      90      3.86      1.8 to 8.4",
           "    100     25     25      30      20     0.667      0.3 to 1.5",
           "    300  POOLED ESTIMATE OF ODDS RATIO=    1.68     0.96 to 2.9", "",
-          " X²(mh)=3.429  df=1 p< 0.06406  OR(mh)=    1.68     0.97 to 2.9", "",
+          " X²(mh)=3.429  df=1 p< 0.06406  OR(mh)=    1.68     0.97 to 2.9",
+          " Robins-Breslow-Greenland limits of OR(mh):            1 to 2.8", "",
           " Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):",
-          " X²(bd)=9.828  df=1 p< 0.00172"}},
+          " X²(bd)=9.828  df=1 p= 0.00172"}},
+        // ORmh < 1 (R: 0.13164): the test-based limits 0.0657 and 0.264, the
+        // smaller first; Robins-Breslow-Greenland 0.0650 to 0.266; BD X2 =
+        // 0.038155 on 2 df, p = 0.98110.
+        {"below one",
+         {{5, 20, 20, 10}, {8, 25, 30, 12}, {3, 15, 12, 9}},
+         {"1·sample", "", MH_HEADER, "     55      5     20      20      10     0.125    0.036 to 0.43",
+          "     75      8     25      30      12     0.128    0.045 to 0.36",
+          "     39      3     15      12       9      0.15    0.033 to 0.68",
+          "    169  POOLED ESTIMATE OF ODDS RATIO=   0.132    0.065 to 0.27", "",
+          " X²(mh)=32.68  df=1 p< 0.00001  OR(mh)=   0.132    0.066 to 0.26",
+          " Robins-Breslow-Greenland limits of OR(mh):        0.065 to 0.27", "",
+          " Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):",
+          " X²(bd)=0.03815 df=2 p= 0.98110"}},
+        // X2 = 0.0020 (R): the test-based limits 0.00017 and 4.0e3 span
+        // everything; Robins-Breslow-Greenland 0.26 to 2.6.
+        {"small chi-square",
+         {{1, 7, 9, 9}, {7, 4, 5, 8}},
+         {"1·sample", "", MH_HEADER, "     26      1      7       9       9     0.143    0.014 to 1.4",
+          "     24      7      4       5       8       2.8     0.53 to 15",
+          "     50  POOLED ESTIMATE OF ODDS RATIO=   0.823     0.21 to 3.2", "",
+          " X²(mh)=0.002028 df=1 p< 1.00000  OR(mh)=   0.823  0.00017 to 4e+03",
+          " Robins-Breslow-Greenland limits of OR(mh):         0.26 to 2.6", "",
+          " Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):",
+          " X²(bd)=4.748  df=1 p= 0.02934"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -966,7 +993,7 @@ TEST(MantelHaenszelScreen, StrataPooledTestAndHomogeneity)
             qtest::put_number(1, 3, 5.0f);
             members(0, 1, 1);
             put_strata(1, 2, {{1, 1, 1, 1}});
-            put_strata(0, 3, {c.strata[1]});
+            put_strata(0, 3, std::vector<MhCounts>(c.strata.begin() + 1, c.strata.end()));
         });
         expect_report(run);
         EXPECT_NE(qtest::row_text(run.shot(), 4).find(" MANTEL-HAENSZEL CHI-SQUARED TEST "), std::string::npos);
@@ -980,12 +1007,14 @@ TEST(MantelHaenszelScreen, SingleStratumPoolsToItself)
     // sum V = 20 x 20 x 18 x 22 / (40^2 x 39) = 2.5385, X2 = 2.5^2 / 2.5385
     // = 2.4621 (R mantelhaen.test needs two strata; pchisq gives p =
     // 0.11662); test-based limits 3.5^(1 -+ 1.96 / 1.5691) = 0.73, 16.7.
-    // One stratum: no test of homogeneity.
+    // The Robins-Breslow-Greenland variance of one stratum is Woolf's W: the
+    // stratum's limits again. One stratum: no test of homogeneity.
     const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [] { put_strata(0, 0, {{12, 8, 6, 14}}); });
     expect_report(run);
     expect_rows(run.shot(), {"1·sample", "", MH_HEADER, "     40     12      8       6      14       3.5     0.94 to 13",
                              "     40  POOLED ESTIMATE OF ODDS RATIO=     3.5     0.94 to 13", "",
-                             " X²(mh)=2.462  df=1 p< 0.11662  OR(mh)=     3.5     0.73 to 17"});
+                             " X²(mh)=2.462  df=1 p< 0.11662  OR(mh)=     3.5     0.73 to 17",
+                             " Robins-Breslow-Greenland limits of OR(mh):         0.94 to 13"});
 }
 
 TEST(MantelHaenszelScreen, RuleOfFiveOnlyWarns)
@@ -993,13 +1022,15 @@ TEST(MantelHaenszelScreen, RuleOfFiveOnlyWarns)
     // E = 5 x 4 / 10 = 2 and the largest a is 3 + 1 = 4: closer than 5.
     // V = 5 x 5 x 4 x 6 / (100 x 9), X2 = 0.25 / V = 0.375, p = 1 below 1;
     // OR = 6 with exp(ln 6 -+ 1.96 sqrt(25/12)) = 0.35, 1.0e2 and test-based
-    // 6^(1 -+ 1.96 / sqrt(0.375)) = 0.019, 1.9e3 (worked by hand).
+    // 6^(1 -+ 1.96 / sqrt(0.375)) = 0.019, 1.9e3 (worked by hand), and
+    // Robins-Breslow-Greenland's of one stratum, Woolf's.
     const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [] { put_strata(0, 0, {{3, 2, 1, 4}}); });
     expect_report(run);
     expect_rows(run.shot(), {"1·sample", "", MH_HEADER, "     10      3      2       1       4         6     0.35 to 1e+02",
                              "     10  POOLED ESTIMATE OF ODDS RATIO=       6     0.35 to 1e+02", "",
                              " Invalid test: Violation of the 'rule of 5'", "",
-                             " X²(mh)=0.375  df=1 p< 1.00000  OR(mh)=       6    0.019 to 1.9e+03"});
+                             " X²(mh)=0.375  df=1 p< 1.00000  OR(mh)=       6    0.019 to 1.9e+03",
+                             " Robins-Breslow-Greenland limits of OR(mh):         0.35 to 1e+02"});
 }
 
 TEST(MantelHaenszelScreen, QuantitiesWithoutAValueSaySo)
@@ -1040,7 +1071,36 @@ TEST(MantelHaenszelScreen, QuantitiesWithoutAValueSaySo)
          {"      8      2      2       1       3         3     0.15 to 60",
           "      8  POOLED ESTIMATE OF ODDS RATIO=       3     0.15 to 60", "",
           " Invalid test: Violation of the 'rule of 5'", "",
-          " X²(mh)=0      df=1 p< 1.00000  OR(mh)=       3  limits undefined"}},
+          " X²(mh)=0      df=1 p< 1.00000  OR(mh)=       3  limits undefined",
+          " Robins-Breslow-Greenland limits of OR(mh):         0.15 to 60"}},
+        // Balanced strata, sum a - sum E = 0.040: the correction takes the
+        // whole distance, X2 = max(0, 0.040 - 0.5)^2 / sum V = 0 (R's
+        // mantelhaen.test leaves the correction out below 0.5: 0.00024).
+        // Pooled Woolf exp(ln 1.0060 -+ 1.96 / sqrt(sum 1/W)) = 0.435, 2.32
+        // and Robins-Breslow-Greenland 0.47 to 2.1 (R); BD X2 = 7.4405 on 4
+        // df, pchisq p = 0.11436 (tests/fixtures/contingency_reference.R).
+        {"balanced",
+         {{9, 2, 5, 3}, {10, 11, 2, 5}, {12, 10, 11, 2}, {2, 9, 5, 11}, {11, 4, 3, 4}},
+         {"     19      9      2       5       3       2.7     0.33 to 22",
+          "     28     10     11       2       5      2.27     0.36 to 14",
+          "     35     12     10      11       2     0.218    0.039 to 1.2",
+          "     27      2      9       5      11     0.489    0.076 to 3.1",
+          "     22     11      4       3       4      3.67     0.56 to 24",
+          "    131  POOLED ESTIMATE OF ODDS RATIO=    1.01     0.44 to 2.3", "",
+          " X²(mh)=0      df=1 p< 1.00000  OR(mh)=    1.01  limits undefined",
+          " Robins-Breslow-Greenland limits of OR(mh):         0.47 to 2.1", "",
+          " Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):",
+          " X²(bd)=7.441  df=4 p= 0.11436"}},
+        // Counts that pass the integer check but overflow single precision:
+        // a stratum's n of 1.2e39 ends the list before it, a sum n of 4e38
+        // after every stratum.
+        {"stratum too large",
+         {{3e38f, 3e38f, 3e38f, 3e38f}},
+         {"", " Counts too large: no test"}},
+        {"sum too large",
+         {{2e38f, 1, 1, 1}, {2e38f, 1, 1, 1}},
+         {"  2e+38  2e+38      1       1       1     2e+38  6.7e+36 to 6e+39",
+          "  2e+38  2e+38      1       1       1     2e+38  6.7e+36 to 6e+39", "", " Counts too large: no test"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1133,7 +1193,9 @@ TEST(MantelHaenszelScreen, ChosenSampleBecomesCurrent)
 TEST(MantelHaenszelScreen, PauseAfterEveryThirteenthStratum)
 {
     // Fourteen equal strata: odds ratio 1 with exp(-+1.96 sqrt(0.4)) = 0.29,
-    // 3.5; Breslow-Day has nothing to find (X2 = 0) with 13 df.
+    // 3.5; Breslow-Day has nothing to find (X2 = 0, p = 1) with 13 df. Rows
+    // 3 to 15 hold the first page, the rest scrolls it up; the pause's ">"
+    // is gone from the row it was on.
     const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x<Shot>x", mantel_haenszel_test,
                                  [] { put_strata(0, 0, std::vector<MhCounts>(14, MhCounts{10, 10, 10, 10})); });
     expect_report(run, 2);
@@ -1144,9 +1206,54 @@ TEST(MantelHaenszelScreen, PauseAfterEveryThirteenthStratum)
     EXPECT_EQ(inner(pause, 16), BLANK);
     expect_more_prompt(pause);
     const ScreenModel& s = run.shot(1);
-    EXPECT_EQ(inner(s, 12), line(stratum));
-    EXPECT_EQ(inner(s, 13), line("    560  POOLED ESTIMATE OF ODDS RATIO=       1     0.72 to 1.4"));
-    EXPECT_EQ(inner(s, 18), line({{0, " X²(bd)=0      df=13 p< 1.00000"}, {73, ">"}}));
+    EXPECT_EQ(inner(s, 10), line(stratum));
+    EXPECT_EQ(inner(s, 11), line(stratum));
+    EXPECT_EQ(inner(s, 12), line("    560  POOLED ESTIMATE OF ODDS RATIO=       1     0.72 to 1.4"));
+    EXPECT_EQ(inner(s, 13), BLANK);
+    EXPECT_EQ(inner(s, 14), line(" X²(mh)=0      df=1 p< 1.00000  OR(mh)=       1  limits undefined"));
+    EXPECT_EQ(inner(s, 15), line(" Robins-Breslow-Greenland limits of OR(mh):         0.72 to 1.4"));
+    EXPECT_EQ(inner(s, 18), line({{0, " X²(bd)=0      df=13 p= 1.00000"}, {73, ">"}}));
+}
+
+TEST(MantelHaenszelScreen, PauseBeforeResultsThatWouldScrollUnread)
+{
+    // The results take seven rows here (no rule-of-5 warning). With the
+    // heading's three rows, nine strata leave them room on the first page
+    // (19 rows); ten would push the heading off unread, so the report
+    // pauses after the strata and the results follow on the next page.
+    const MhCounts one{12, 8, 6, 14}, two{20, 10, 12, 18};
+    const std::string first = "     40     12      8       6      14       3.5     0.94 to 13";
+    const std::string second = "     60     20     10      12      18         3        1 to 8.6";
+    for (int k : {9, 10}) {
+        SCOPED_TRACE(k);
+        std::vector<MhCounts> strata;
+        for (int i = 0; i < k; i++)
+            strata.push_back(i % 2 ? two : one);
+        const bool pause = k == 10;
+        const Outcome run = run_keys(FOUR_COLUMNS + (pause ? "<Shot>x" : "") + "<Shot>x", mantel_haenszel_test,
+                                     [&] { put_strata(0, 0, strata); });
+        expect_report(run, pause ? 2 : 1);
+        const ScreenModel& strata_page = run.shot(0);
+        EXPECT_EQ(inner(strata_page, 0), line("1·sample"));
+        EXPECT_EQ(inner(strata_page, 2), line(MH_HEADER));
+        for (int i = 0; i < k; i++)
+            EXPECT_EQ(inner(strata_page, 3 + i), line(i % 2 ? second : first)) << i;
+        if (pause) {
+            expect_more_prompt(strata_page);
+            EXPECT_EQ(inner(strata_page, 3 + k), BLANK);
+        }
+        // The results end on the last row, the prompt beside them.
+        const ScreenModel& s = run.r.shots.back();
+        const int top = 12;
+        const std::string total = k == 9 ? "    440" : "    500";
+        EXPECT_EQ(inner(s, top).substr(0, 39), total + "  POOLED ESTIMATE OF ODDS RATIO=");
+        const auto starts = [](const std::string& row, const std::string& text) { return row.rfind(text, 0) == 0; };
+        EXPECT_TRUE(starts(inner(s, top + 2), " X²(mh)=")) << inner(s, top + 2);
+        EXPECT_EQ(inner(s, top + 3).substr(0, 43), " Robins-Breslow-Greenland limits of OR(mh):");
+        // (where the pause's ">" would have scrolled to)
+        EXPECT_EQ(inner(s, top + 5), line(" Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):"));
+        EXPECT_TRUE(starts(inner(s, 18), " X²(bd)=")) << inner(s, 18);
+    }
 }
 
 TEST(MantelHaenszelScreen, EveryWayOutEndsAtThePause)

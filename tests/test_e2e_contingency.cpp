@@ -141,7 +141,8 @@ TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel)
 
     // Mantel-Haenszel on A, B, C and D (columns 3 to 6): seven strata (row
     // 5 lacks C); R mantelhaen.test(correct = TRUE): X2 = 10.137, p =
-    // 0.0014535, estimate 2.0231.
+    // 0.0014535, estimate 2.0231, Robins-Breslow-Greenland limits (its
+    // conf.int at conf.level = 1 - 2 pnorm(-1.96)) 1.32 to 3.10.
     t.keys("Enter");
     t.keys("m");
     ASSERT_TRUE(t.wait_for("MANTEL-HAENSZEL CHI-SQUARED TEST"));
@@ -152,8 +153,9 @@ TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel)
     EXPECT_TRUE(row_has(t, REPORT + 6, "│    100     25     25      30      20     0.667      0.3 to 1.5 "));
     EXPECT_TRUE(row_has(t, REPORT + 10, "│    422  POOLED ESTIMATE OF ODDS RATIO=    2.02"));
     EXPECT_TRUE(row_has(t, REPORT + 12, "│ X²(mh)=10.14  df=1 p< 0.00145  OR(mh)=    2.02"));
-    EXPECT_TRUE(row_has(t, REPORT + 14, "│ Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):"));
-    EXPECT_TRUE(row_has(t, REPORT + 15, "│ X²(bd)=") && row_has(t, REPORT + 15, " df=6 p< "));
+    EXPECT_TRUE(row_has(t, REPORT + 13, "│ Robins-Breslow-Greenland limits of OR(mh):          1.3 to 3.1 "));
+    EXPECT_TRUE(row_has(t, REPORT + 15, "│ Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):"));
+    EXPECT_TRUE(row_has(t, REPORT + 16, "│ X²(bd)=") && row_has(t, REPORT + 16, " df=6 p= "));
     leave_report(t, "MANTEL-HAENSZEL");
 }
 

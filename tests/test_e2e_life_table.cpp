@@ -81,7 +81,7 @@ TEST(EndToEndLifeTable, CensoringAndTwoArmsByCriteriaTablesLogRankAndCurves)
     ASSERT_TRUE(t.wait_for("LOG-RANK TEST (Mantel-Cox), all observations:"));
     EXPECT_EQ(t.row(9), " │   2·sample         7     10.69                                             │");
     EXPECT_EQ(t.row(10), " │   3·sample        11      7.31                                             │");
-    EXPECT_EQ(t.row(12), " │ Chi-squared: ............. =   3.40      (df=1)       p < 0.06534          │");
+    EXPECT_EQ(t.row(12), " │ Chi-squared: ............. =   3.40      (df=1)       p = 0.06534          │");
     t.keys("x");
 
     // The curves in braille cells, named at their ends, the labels.

@@ -290,8 +290,9 @@ std::vector<Arm> reference_case(const std::string& name, std::vector<int>& obser
 TEST(LifeTableScreen, LogRankPageOfTwoSamples)
 {
     // The AML trial. R's survdiff: observed 7 and 11, expected 10.689 and
-    // 7.311, chi-square 3.396 on 1 df, p 0.06534. Both tables stop at 5 at
-    // risk, after 3 and 4 events: the test counts every event.
+    // 7.311, chi-square 3.396 on 1 df, p 0.06534 ("=": the value, not a
+    // bound). Both tables stop at 5 at risk, after 3 and 4 events: the test
+    // counts every event.
     std::vector<int> o;
     std::vector<double> e;
     double chi2 = 0, p = 0;
@@ -310,52 +311,66 @@ TEST(LifeTableScreen, LogRankPageOfTwoSamples)
     expect_row(s, 4, "   2·sample         7     10.69");
     expect_row(s, 5, "   3·sample        11      7.31");
     expect_row(s, 6, "");
-    expect_row(s, 7, " Chi-squared: ............. =   3.40      (df=1)       p < 0.06534");
+    expect_row(s, 7, " Chi-squared: ............. =   3.40      (df=1)       p = 0.06534");
     for (int r = 8; r < 18; r++)
         expect_row(s, r, "");
     expect_more_prompt(s);
 }
 
-TEST(LifeTableScreen, LogRankOfFourSamplesAgainstR)
+TEST(LifeTableScreen, LogRankAgainstR)
 {
-    // The veterans' trial by cell type: four samples, many pages. The
-    // printed numbers are R's survdiff values to within half a unit of the
-    // last digit shown (the printing's rounding); p is the program's chi2_tail
-    // of the chi-square, shown to 5 decimals (R: 1.27e-05, under 0.00001 +
-    // half a unit).
-    std::vector<int> o;
-    std::vector<double> e;
-    double chi2 = 0, p = 0;
-    int df = 0;
-    const std::vector<Arm> arms = reference_case("veteran", o, e, chi2, df, p);
-    ASSERT_EQ(arms.size(), 4u);
-    const Outcome run = run_life(dialogue(4) + repeat("<Shot>x", 40) + "n", [&] { put_arms(arms); });
-    const ScreenModel* page = nullptr;
-    int pages = 0;
-    for (const ScreenModel& s : run.r.shots) {
-        if (inner(s, 1).find("LOG-RANK TEST") != std::string::npos) {
-            page = &s;
-            pages++;
+    // The veterans' trial by cell type (four samples, R's p 1.27e-05) and by
+    // treatment (two samples, chi-square 0.0082 below 1, p 0.92773), many
+    // pages each. The printed numbers are R's survdiff values to within half
+    // a unit of the last digit shown (the printing's rounding); p is shown
+    // to 5 decimals after "=", or after "<" as the bound 0.00001 where it
+    // would print as 0.
+    for (const char* name : {"veteran", "veteran_trt"}) {
+        SCOPED_TRACE(name);
+        std::vector<int> o;
+        std::vector<double> e;
+        double chi2 = 0, p = 0;
+        int df = 0;
+        const std::vector<Arm> arms = reference_case(name, o, e, chi2, df, p);
+        const int groups = static_cast<int>(arms.size());
+        ASSERT_GE(groups, 2);
+        const Outcome run = run_life(dialogue(groups) + repeat("<Shot>x", 40) + "n", [&] { put_arms(arms); });
+        const ScreenModel* page = nullptr;
+        int pages = 0;
+        for (const ScreenModel& s : run.r.shots) {
+            if (inner(s, 1).find("LOG-RANK TEST") != std::string::npos) {
+                page = &s;
+                pages++;
+            }
+        }
+        ASSERT_EQ(pages, 1);
+        for (int g = 0; g < groups; g++) {
+            const std::string row = inner(*page, 4 + g);
+            const std::string sample = "   " + std::to_string(g + 2) + "·sample";
+            ASSERT_EQ(row.substr(0, sample.size()), sample) << g;
+            std::istringstream w(row.substr(sample.size()));
+            int observed;
+            double expected;
+            w >> observed >> expected;
+            EXPECT_EQ(observed, o[static_cast<size_t>(g)]) << g;
+            EXPECT_NEAR(expected, e[static_cast<size_t>(g)], 0.005) << g;
+        }
+        const std::string test = inner(*page, 5 + groups);
+        ASSERT_EQ(test.substr(0, 30), " Chi-squared: ............. = ");
+        EXPECT_NEAR(std::strtod(test.c_str() + 30, nullptr), chi2, 0.005);
+        EXPECT_NE(test.find("(df=" + std::to_string(df) + ")"), std::string::npos);
+        const size_t at = test.find("       p ");
+        ASSERT_NE(at, std::string::npos);
+        const char relation = test[at + 9];
+        const double shown = std::strtod(test.c_str() + at + 11, nullptr);
+        if (p < 0.000005) {
+            EXPECT_EQ(relation, '<');
+            EXPECT_EQ(shown, 0.00001);
+        } else {
+            EXPECT_EQ(relation, '=');
+            EXPECT_NEAR(shown, p, 0.000005 + 1e-12);
         }
     }
-    ASSERT_EQ(pages, 1);
-    for (int g = 0; g < 4; g++) {
-        const std::string row = inner(*page, 4 + g);
-        const std::string name = "   " + std::to_string(g + 2) + "·sample";
-        ASSERT_EQ(row.substr(0, name.size()), name) << g;
-        std::istringstream w(row.substr(name.size()));
-        int observed;
-        double expected;
-        w >> observed >> expected;
-        EXPECT_EQ(observed, o[static_cast<size_t>(g)]) << g;
-        EXPECT_NEAR(expected, e[static_cast<size_t>(g)], 0.005) << g;
-    }
-    const std::string test = inner(*page, 9);
-    ASSERT_EQ(test.substr(0, 30), " Chi-squared: ............. = ");
-    EXPECT_NEAR(std::strtod(test.c_str() + 30, nullptr), chi2, 0.005);
-    EXPECT_NE(test.find("(df=" + std::to_string(df) + ")"), std::string::npos);
-    EXPECT_NE(test.find("p < 0.00001"), std::string::npos);
-    EXPECT_LT(p, 0.000015);
 }
 
 TEST(LifeTableScreen, LogRankWithoutVarianceSaysSo)

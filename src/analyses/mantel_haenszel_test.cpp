@@ -2,8 +2,9 @@
 // numeric cells is one stratum, a 2 x 2 table of cases and controls by
 // exposure. The report lists each stratum's counts and odds ratio with its
 // 95 % limits, then the pooled odds ratio with its limits, the rule-of-5
-// check, the Mantel-Haenszel chi-square with the test-based limits, and the
-// Breslow-Day test of homogeneity of the odds ratios.
+// check, the Mantel-Haenszel chi-square with the test-based limits and the
+// Robins-Breslow-Greenland limits, and the Breslow-Day test of homogeneity
+// of the odds ratios.
 #include <algorithm>
 #include <vector>
 
@@ -19,9 +20,19 @@ namespace {
 constexpr uint8_t TEXT_ATTR = 0x70;
 constexpr int SLOTS = 4;       // a, b, c, d
 constexpr int STRATA_PAGE = 13;  // strata between pauses
+constexpr int WINDOW_ROWS = 19;  // rows inside the report window's border
 
 bool ask_columns(int* sample, int cols[SLOTS]);
 void report_strata(int sample, const int cols[SLOTS]);
+
+// A pause inside the report: more_prompt, then its mark taken away again, so
+// that it does not scroll up into the rows written after it (no row of
+// strata reaches its column).
+void pause()
+{
+    more_prompt();
+    win_putc_at(18, 73, TEXT_ATTR, ' ');
+}
 
 }  // namespace
 
@@ -70,7 +81,7 @@ bool ask_columns(int* sample, int cols[SLOTS])
     return true;
 }
 
-void print_pooled(const MhResult& r, const std::vector<MhCounts>& strata);
+void print_pooled(const MhResult& r, const std::vector<MhCounts>& strata, int unseen);
 
 void report_strata(int sample, const int cols[SLOTS])
 {
@@ -96,6 +107,7 @@ void report_strata(int sample, const int cols[SLOTS])
     std::vector<MhStratum> out(strata.size());
     const MhResult r = mantel_haenszel(strata.data(), static_cast<int>(strata.size()), out.data());
 
+    int unseen = 3;  // rows written since the last pause: the heading's three
     for (int i = 0; i < r.strata; i++) {
         const MhCounts& s = strata[static_cast<size_t>(i)];
         const MhStratum& m = out[static_cast<size_t>(i)];
@@ -106,26 +118,48 @@ void report_strata(int sample, const int cols[SLOTS])
             if (m.limits_shown)
                 win_printf(" %8.2g to %-8.2g", m.lower, m.upper);
         }
-        if ((i + 1) % STRATA_PAGE == 0)
-            more_prompt();
+        unseen++;
+        if ((i + 1) % STRATA_PAGE == 0) {
+            pause();
+            unseen = 0;
+        }
     }
     if (r.count_error) {
         beep();
         win_printf("\n\n Error: The value %g is negative or not an integer", static_cast<double>(r.error_value));
         return;
     }
-    print_pooled(r, strata);
+    print_pooled(r, strata, unseen);
 }
 
+// "=" before a p that prints as its value, "<" before the bound p_to_print
+// gives for one that would print as zero.
+char p_relation(double p, const char* conversion) { return p_to_print(p, conversion) == p ? '=' : '<'; }
+
 // The pooled odds ratio, the rule of 5, the Mantel-Haenszel test with the
-// test-based limits and the test of homogeneity. What has no value (a zero
-// denominator, or the logarithm of 0) says so instead of a number.
-void print_pooled(const MhResult& r, const std::vector<MhCounts>& strata)
+// test-based and the Robins-Breslow-Greenland limits, and the test of
+// homogeneity. What has no value (a zero denominator, or the logarithm of
+// 0) says so instead of a number. unseen rows have been written since the
+// last pause: where they and these rows would not fit the window together,
+// a pause first, so that no row scrolls away unread.
+void print_pooled(const MhResult& r, const std::vector<MhCounts>& strata, int unseen)
 {
+    if (r.too_large) {
+        win_puts("\n\n Counts too large: no test");
+        return;
+    }
     if (r.strata == 0) {
         win_puts("\n\n No stratum: no row of the sample holds four counts");
         return;
     }
+    BreslowDay bd{};
+    if (r.or_defined)
+        bd = breslow_day_tarone(strata.data(), r.strata, r.or_mh);
+    const bool rbg = r.x2_defined && r.rbg_limits;
+    const int rows = 1 + (r.rule_of_5_violated ? 2 : 0) + 2 + (rbg ? 1 : 0) + (bd.defined ? 3 : 0);
+    if (unseen + rows > WINDOW_ROWS)
+        pause();
+
     win_printf("\n%7g  POOLED ESTIMATE OF ODDS RATIO=", static_cast<double>(r.sum_n));
     if (r.or_defined) {
         win_printf("%8.3g", static_cast<double>(r.or_mh));
@@ -151,14 +185,18 @@ void print_pooled(const MhResult& r, const std::vector<MhCounts>& strata)
             win_printf("%8.3g %8.2g to %-8.2g", static_cast<double>(r.or_mh), r.test_lower, r.test_upper);
         else
             win_printf("%8.3g  limits undefined", static_cast<double>(r.or_mh));
+        // Under the test-based limits, which collapse where X2 is near 0.
+        if (rbg)
+            win_printf("\n%-47s %8.2g to %-8.2g", " Robins-Breslow-Greenland limits of OR(mh):", r.rbg_lower,
+                       r.rbg_upper);
     }
 
-    if (r.or_defined) {
-        const BreslowDay bd = breslow_day_tarone(strata.data(), r.strata, r.or_mh);
-        if (bd.defined) {
-            win_puts("\n\n Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):");
-            win_printf("\n X\xFD(bd)=%-6.4g df=%d p< %-6.5f", bd.x2, bd.df, p_to_print(bd.p, "%-6.5f"));
-        }
+    if (bd.defined) {
+        // Its p is the accurate tail: "=" with its value, "<" only for the
+        // bound of one that prints as zero.
+        win_puts("\n\n Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):");
+        win_printf("\n X\xFD(bd)=%-6.4g df=%d p%c %-6.5f", bd.x2, bd.df, p_relation(bd.p, "%-6.5f"),
+                   p_to_print(bd.p, "%-6.5f"));
     }
 }
 

@@ -15,7 +15,9 @@
 //
 //   BD = sum (a - A)^2 / Var,   X2 = BD - (sum a - sum A)^2 / sum Var,
 //
-// chi-square with K - 1 df, p from chi2_tail. Double precision throughout.
+// chi-square with K - 1 df. Double precision throughout. p comes from
+// chi2_tail_accurate: K - 1 reaches 749, far past chi2_tail's range, and a
+// statistic below 1 has a real p too.
 //
 // A stratum with a zero margin has its a fixed by the margins (Var = 0):
 // it carries no information on the odds ratio and is left out, and K counts
@@ -73,6 +75,6 @@ BreslowDay breslow_day_tarone(const MhCounts* strata, int k, double psi)
     r.bd = bd;
     r.correction = (sum_a - sum_A) * (sum_a - sum_A) / sum_var;
     r.x2 = bd - r.correction;
-    r.p = chi2_tail(static_cast<float>(r.x2), r.df);
+    r.p = chi2_tail_accurate(r.x2, r.df);
     return r;
 }

@@ -16,7 +16,8 @@
 // deviations sum to zero; it is solved by a Cholesky factorisation. The
 // degrees of freedom are the number of samples with E > 0 less one (a
 // sample never at risk at an event time has a zero row in V and takes no
-// part), and p comes from chi2_tail.
+// part), and p comes from chi2_tail_accurate, so that a statistic below 1
+// has its real p.
 //
 // Fewer than two samples with E > 0 (for instance no event at all) leave no
 // test; a variance matrix that is not positive definite leaves none either
@@ -150,6 +151,6 @@ LogRankTest log_rank_test(int groups, const int* counts, const float* const* tim
         chi2 += y[i] * y[i];
     r.status = LOG_RANK_OK;
     r.chi2 = chi2;
-    r.p = chi2_tail(static_cast<float>(chi2), r.df);
+    r.p = chi2_tail_accurate(chi2, r.df);
     return r;
 }

@@ -28,6 +28,11 @@ inline double log_choose(long n, long k) { return static_cast<double>(log_fact[n
 // Upper tail P(chi2 >= x) with df degrees of freedom: 1.0 for x < 1, 0.0 for
 // x > 250, never below 0.
 double chi2_tail(float x, int df);
+// Upper tail P(chi2 >= x) with df degrees of freedom to double precision at
+// every x and df (Boost.Math's gamma_q): 1.0 for x <= 0, 0.0 for an infinite
+// x, NaN for a NaN x or df < 1. The Breslow-Day and log-rank p, which reach
+// past chi2_tail's range.
+double chi2_tail_accurate(double x, int df);
 // Two-tailed P(|T| >= |t|) for Student's t with df degrees of freedom by a
 // normal approximation (df = 2000 for a normal deviate): 1.0 for |t| <= 1.
 double t_tail(float t, int df);
@@ -411,7 +416,7 @@ struct LogRankTest {
     std::vector<double> variance;  // groups x groups, row-major
     double chi2;                   // 0 unless status is LOG_RANK_OK
     int df;                        // samples with expected > 0, minus 1
-    double p;                      // chi2_tail(chi2, df); 1 unless LOG_RANK_OK
+    double p;                      // chi2_tail_accurate(chi2, df); 1 unless LOG_RANK_OK
 };
 
 // Log-rank (Mantel-Cox) test of two or more samples: sample g has counts[g]
@@ -568,11 +573,15 @@ struct MhResult {
     float x2;         // continuity-corrected, 1 df
     double p;
     bool test_limits;  // test-based limits: need X2 > 0 and 0 < ORmh
-    double test_lower, test_upper;  // ORmh^(1 - 1.96/chi), ORmh^(1 + 1.96/chi)
+    double test_lower, test_upper;  // ORmh^(1 -+ 1.96/chi), the smaller first
+    bool too_large;  // a stratum's values or a sum left the single range: no pooled results
+    bool rbg_limits;  // Robins-Breslow-Greenland limits: need sum a d / n > 0 and sum b c / n > 0
+    double rbg_lower, rbg_upper;
 };
 // The Mantel-Haenszel pooled odds ratio and test over k strata, taken in
-// order until a count fails the integer check; out[] gets one entry per
-// stratum taken.
+// order until a count fails the integer check or a stratum's values leave
+// the single-precision range (too_large, error_stratum that stratum; -1
+// when only a sum overflows); out[] gets one entry per stratum taken.
 MhResult mantel_haenszel(const MhCounts* strata, int k, MhStratum* out);
 // Breslow and Day's test of homogeneity of the odds ratios against the
 // common odds ratio psi (the pooled or_mh), with Tarone's correction. Strata
@@ -584,6 +593,6 @@ struct BreslowDay {
     double bd;          // uncorrected Breslow-Day statistic
     double correction;  // Tarone's term, subtracted
     double x2;          // bd - correction: Tarone's statistic, the test
-    double p;           // chi2_tail of x2
+    double p;           // chi2_tail_accurate of x2
 };
 BreslowDay breslow_day_tarone(const MhCounts* strata, int k, double psi);

@@ -11,7 +11,10 @@
 //   addition rounded (u of the partial sum): (k + 1) u of the sum over k
 //   strata, carried through the formulas to first order;
 // - R's double-precision values: a few eps, except where the script gives a
-//   bound of its own (uniroot's accuracy in Breslow-Day).
+//   bound of its own (uniroot's accuracy in Breslow-Day);
+// - upper tails of chi-square, Boost.Math's gamma_q against R's pchisq: two
+//   double-precision implementations by different methods, each good to the
+//   order of 1e-14 relative: 256 eps relative (5.7e-14).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +33,7 @@ namespace {
 
 constexpr double U = 1.0 / (1 << 24);  // unit roundoff of single precision
 constexpr double EPS = DBL_EPSILON;
+constexpr double TAIL_REL = 256 * EPS;
 
 constexpr char REFERENCE_FILE[] = "contingency_reference.txt";
 
@@ -58,6 +62,15 @@ std::vector<MhCounts> strata_at(const std::vector<double>& v, size_t at, int k)
 }
 
 using ContingencyReference = ReferenceRows<REFERENCE_FILE>;
+
+// Density of chi-square with df degrees of freedom at x > 0 (at x = 0 for
+// df = 2).
+double chi2_density(double x, int df)
+{
+    const double k = df / 2.0;
+    const double power = k == 1.0 ? 0.0 : (k - 1) * std::log(x);
+    return std::exp(power - x / 2 - k * std::log(2.0) - std::lgamma(k));
+}
 
 // chisq.test(correct = FALSE), tables beyond 2 x 2 up to 15 x 10: the cross
 // table's sum is single, the r x k one double.
@@ -156,12 +169,13 @@ TEST_F(ContingencyReference, RanksumTrend)
     }
 }
 
-// mantelhaen.test with correct = TRUE and FALSE, and its estimate. The
+// mantelhaen.test with correct = TRUE and FALSE, and its estimate, where
+// |sum a - sum E| >= 0.5 (R's correction is the program's there). The
 // uncorrected statistic is formed here from the program's accumulators.
 TEST_F(ContingencyReference, MantelHaenszel)
 {
     const auto cases = of("mh");
-    ASSERT_EQ(cases.size(), 7u);
+    ASSERT_EQ(cases.size(), 9u);
     for (const Ref* ref : cases) {
         const int k = static_cast<int>(ref->v[0]);
         const std::vector<MhCounts> s = strata_at(ref->v, 1, k);
@@ -180,12 +194,34 @@ TEST_F(ContingencyReference, MantelHaenszel)
     }
 }
 
+// Within 0.5 of sum E the correction takes the whole distance: X2 is the
+// written-out max(0, |sum a - sum E| - 0.5)^2 / sum V = 0, where R's
+// mantelhaen.test(correct = TRUE) leaves the correction out and gives the
+// uncorrected statistic (0 only for the identical strata).
+TEST_F(ContingencyReference, MantelHaenszelCorrectionTakesAtMostTheDistance)
+{
+    const auto cases = of("mhclip");
+    ASSERT_EQ(cases.size(), 2u);
+    for (const Ref* ref : cases) {
+        const int k = static_cast<int>(ref->v[0]);
+        const std::vector<MhCounts> s = strata_at(ref->v, 1, k);
+        std::vector<MhStratum> out(k);
+        const MhResult r = mantel_haenszel(s.data(), k, out.data());
+        ASSERT_TRUE(r.x2_defined);
+        ASSERT_LT(std::fabs(r.sum_o - r.sum_e), 0.5f) << k;
+        EXPECT_EQ(r.x2, ref->v[1 + 4 * k]) << k;
+        EXPECT_EQ(r.p, 1.0) << k;
+        EXPECT_FALSE(r.test_limits) << k;  // 1.96 / sqrt(0)
+    }
+}
+
 // The pooled Woolf interval and the test-based limits, written out in R
-// from mantelhaen.test's estimate and corrected statistic.
+// from mantelhaen.test's estimate and corrected statistic, the smaller of
+// the two test-based limits first.
 TEST_F(ContingencyReference, MantelHaenszelLimits)
 {
     const auto cases = of("mhlimits");
-    ASSERT_EQ(cases.size(), 7u);
+    ASSERT_EQ(cases.size(), 9u);
     for (const Ref* ref : cases) {
         const int k = static_cast<int>(ref->v[0]);
         const std::vector<MhCounts> s = strata_at(ref->v, 1, k);
@@ -201,16 +237,43 @@ TEST_F(ContingencyReference, MantelHaenszelLimits)
         EXPECT_NEAR(r.pooled_upper, ref->v[2 + 4 * k], ref->v[2 + 4 * k] * woolf_rel) << k;
         // ln L = (1 -+ 1.96 / chi) ln ORmh, chi = sqrt(X2); X2 = D^2 / sum V
         // is off by 2 acc sum E / |D| + acc + u relative, |D| = sqrt(X2 sum V).
+        // The lower limit takes the minus sign when ORmh > 1, the plus sign
+        // when ORmh < 1.
         const double chi = std::sqrt(static_cast<double>(r.x2));
         const double x2_rel = 2 * acc * r.sum_e / std::sqrt(static_cast<double>(r.x2) * r.sum_v) + acc + U;
         const double lor = std::fabs(std::log(static_cast<double>(r.or_mh)));
+        EXPECT_LT(r.test_lower, r.test_upper) << k;
         for (int i = 0; i < 2; i++) {
-            const double sign = i == 0 ? -1 : 1;
+            const double sign = (i == 0) == (r.or_mh > 1.0f) ? -1 : 1;
             const double got = i == 0 ? r.test_lower : r.test_upper;
             const double want = ref->v[3 + 4 * k + i];
             const double rel = std::fabs(1 + sign * 1.96 / chi) * or_rel + lor * 1.96 / chi * x2_rel / 2;
             EXPECT_NEAR(got, want, want * rel) << k << " limit " << i;
         }
+    }
+}
+
+// The Robins-Breslow-Greenland limits of mantelhaen.test, its normal
+// quantile set to 1.96 through conf.level. Both sides form the same sums in
+// double over k strata, a few roundings a term: est = sum R / sum S is off
+// by 2 k eps relative on each side, and the variance's sums by k eps, which
+// moves ln L by 1.96 sd k eps / 2 = h k eps / 2 (h = 1.96 sd, half the
+// width of ln [lo, hi]).
+TEST_F(ContingencyReference, RobinsBreslowGreenlandLimits)
+{
+    const auto cases = of("rbg");
+    ASSERT_EQ(cases.size(), 11u);
+    for (const Ref* ref : cases) {
+        const int k = static_cast<int>(ref->v[0]);
+        const std::vector<MhCounts> s = strata_at(ref->v, 1, k);
+        std::vector<MhStratum> out(k);
+        const MhResult r = mantel_haenszel(s.data(), k, out.data());
+        ASSERT_TRUE(r.rbg_limits) << k;
+        const double lo = ref->v[1 + 4 * k], hi = ref->v[2 + 4 * k];
+        const double h = std::log(hi / lo) / 2;
+        const double rel = 2 * (2 * k + h * k / 2 + 4) * EPS;
+        EXPECT_NEAR(r.rbg_lower, lo, lo * rel) << k;
+        EXPECT_NEAR(r.rbg_upper, hi, hi * rel) << k;
     }
 }
 
@@ -237,11 +300,13 @@ TEST_F(ContingencyReference, StratumOddsRatios)
 // program's closed-form root is given R's double-precision estimate. The
 // script bounds the error that uniroot's accuracy leaves (errBD, errX2);
 // the program's root, good to a few eps of A, is within the same bound, so
-// twice it, plus the roundings of k terms and their sums.
+// twice it, plus the roundings of k terms and their sums. p against
+// pchisq(X2, k - 1, lower.tail = FALSE), up to 749 df: that error in X2
+// times the density, plus the tails' own error.
 TEST_F(ContingencyReference, BreslowDayTarone)
 {
     const auto cases = of("bd");
-    ASSERT_EQ(cases.size(), 8u);
+    ASSERT_EQ(cases.size(), 13u);
     for (const Ref* ref : cases) {
         const int k = static_cast<int>(ref->v[0]);
         const std::vector<MhCounts> s = strata_at(ref->v, 1, k);
@@ -254,8 +319,28 @@ TEST_F(ContingencyReference, BreslowDayTarone)
         const double round = 16 * k * EPS * (bd + (bd - x2));
         EXPECT_NEAR(b.bd, bd, 2 * err_bd + round) << k;
         EXPECT_NEAR(b.x2, x2, 2 * err_x2 + round) << k;
-        EXPECT_EQ(b.p, chi2_tail(static_cast<float>(b.x2), b.df));
+        const double p = ref->v[6 + 4 * k];
+        EXPECT_NEAR(b.p, p, chi2_density(x2, k - 1) * (2 * err_x2 + round) + TAIL_REL * p) << k;
     }
+}
+
+// chi2_tail_accurate against pchisq(x, df, lower.tail = FALSE): below 1,
+// from 250 on and past 250 df, where chi2_tail answers 1, 0 or what its
+// series gives. Then what has no distribution or lies at its ends.
+TEST_F(ContingencyReference, ChiSquareTailAtAnyDf)
+{
+    const auto cases = of("pchisq");
+    ASSERT_EQ(cases.size(), 15u);
+    for (const Ref* ref : cases) {
+        const double x = ref->v[0], p = ref->v[2];
+        const int df = static_cast<int>(ref->v[1]);
+        EXPECT_NEAR(chi2_tail_accurate(x, df), p, TAIL_REL * p) << x << " on " << df;
+    }
+    EXPECT_EQ(chi2_tail_accurate(0.0, 1), 1.0);
+    EXPECT_EQ(chi2_tail_accurate(-1e-12, 3), 1.0);  // a rounding below 0 of a statistic that is >= 0
+    EXPECT_EQ(chi2_tail_accurate(INFINITY, 5), 0.0);
+    EXPECT_TRUE(std::isnan(chi2_tail_accurate(NAN, 5)));
+    EXPECT_TRUE(std::isnan(chi2_tail_accurate(3.0, 0)));
 }
 
 }  // namespace

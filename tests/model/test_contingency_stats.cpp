@@ -459,6 +459,11 @@ TEST(MantelHaenszel, SingleStratumPoolsToItself)
         EXPECT_EQ(fmt("%8.2g", r.pooled_upper), fmt("%8.2g", out[0].upper));
         EXPECT_FLOAT_EQ(r.sum_e, out[0].e);
         EXPECT_FLOAT_EQ(r.sum_v, out[0].v);
+        // One stratum: the Robins-Breslow-Greenland variance is
+        // (a + d) / (a d) + (b + c) / (b c) = Woolf's W (stored single here).
+        ASSERT_TRUE(r.rbg_limits);
+        EXPECT_NEAR(r.rbg_lower, out[0].lower, 4 * U * out[0].lower);
+        EXPECT_NEAR(r.rbg_upper, out[0].upper, 4 * U * out[0].upper);
     }
 }
 
@@ -575,18 +580,96 @@ TEST(MantelHaenszel, RuleOfFive)
     }
 }
 
-TEST(MantelHaenszel, TestBasedLimitsAreWrittenInTheirOrder)
+TEST(MantelHaenszel, ContinuityCorrectionTakesAtMostTheDistance)
 {
-    // ORmh < 1: the first limit ORmh^(1 - 1.96/chi) is the larger one.
-    const MhCounts s[] = {{6, 14, 12, 8}, {10, 20, 18, 12}};
-    MhStratum out[2];
-    const MhResult r = mantel_haenszel(s, 2, out);
-    ASSERT_TRUE(r.test_limits);
-    ASSERT_LT(r.or_mh, 1.0f);
-    const double chi = std::sqrt(static_cast<double>(r.x2));
-    EXPECT_GT(r.test_lower, r.test_upper);
-    EXPECT_DOUBLE_EQ(r.test_lower, std::pow(static_cast<double>(r.or_mh), 1 - 1.96 / chi));
-    EXPECT_DOUBLE_EQ(r.test_upper, std::pow(static_cast<double>(r.or_mh), 1 + 1.96 / chi));
+    // One stratum each, |a - E| worked by hand: within 0.5 X2 is 0 (p 1, no
+    // test-based limits), beyond it (|a - E| - 0.5)^2 / V.
+    struct Case {
+        MhCounts s;
+        double distance;  // |a - E|
+    };
+    const Case cases[] = {
+        {{10, 10, 10, 10}, 0.0},      // E = 10
+        {{1, 1, 1, 2}, 0.2},          // E = 2 x 2 / 5 = 0.8
+        {{3, 1, 1, 1}, 1.0 / 3},      // E = 4 x 4 / 6
+        {{2, 1, 1, 2}, 0.5},          // E = 1.5
+        {{3, 1, 1, 2}, 5.0 / 7},      // E = 4 x 4 / 7
+        {{12, 8, 6, 14}, 3.0},        // E = 9
+    };
+    for (const Case& c : cases) {
+        MhStratum out[1];
+        const MhResult r = mantel_haenszel(&c.s, 1, out);
+        ASSERT_TRUE(r.x2_defined);
+        const double dev = c.distance - 0.5;
+        if (dev <= 0.0) {
+            EXPECT_EQ(r.x2, 0.0f) << c.distance;
+            EXPECT_EQ(r.p, 1.0) << c.distance;
+            EXPECT_FALSE(r.test_limits) << c.distance;
+        } else {
+            // E and V are stored single: E (below a in every case) off by
+            // 2 u E moves dev by as much.
+            EXPECT_NEAR(r.x2, dev * dev / r.sum_v, (2 * dev * 2 * U * c.s.a + 4 * U * dev * dev) / r.sum_v)
+                << c.distance;
+        }
+    }
+}
+
+TEST(MantelHaenszel, TestBasedLimitsSmallerFirst)
+{
+    // ORmh < 1: ORmh^(1 + 1.96/chi) is the smaller limit. The second set
+    // has ORmh 0.82 and X2 0.0020: chi = 0.045 puts the limits far on both
+    // sides of 1, which the Robins-Breslow-Greenland ones do not.
+    const std::vector<std::vector<MhCounts>> sets = {{{6, 14, 12, 8}, {10, 20, 18, 12}},
+                                                     {{1, 7, 9, 9}, {7, 4, 5, 8}}};
+    for (const auto& s : sets) {
+        std::vector<MhStratum> out(s.size());
+        const MhResult r = mantel_haenszel(s.data(), static_cast<int>(s.size()), out.data());
+        ASSERT_TRUE(r.test_limits);
+        ASSERT_LT(r.or_mh, 1.0f);
+        const double chi = std::sqrt(static_cast<double>(r.x2));
+        EXPECT_DOUBLE_EQ(r.test_lower, std::pow(static_cast<double>(r.or_mh), 1 + 1.96 / chi));
+        EXPECT_DOUBLE_EQ(r.test_upper, std::pow(static_cast<double>(r.or_mh), 1 - 1.96 / chi));
+        ASSERT_TRUE(r.rbg_limits);
+        EXPECT_LT(r.rbg_lower, r.or_mh);
+        EXPECT_GT(r.rbg_upper, r.or_mh);
+    }
+}
+
+TEST(MantelHaenszel, CountsTooLargeForSinglePrecision)
+{
+    // Counts pass the integer check up to FLT_MAX, but n, the odds ratio or
+    // the sums are stored single.
+    struct Case {
+        const char* name;
+        std::vector<MhCounts> s;
+        bool too_large;
+        int strata;         // taken
+        int error_stratum;  // -1: only a sum overflowed
+    };
+    const float big = 3e38f;
+    const Case cases[] = {
+        {"stratum n", {{12, 8, 6, 14}, {big, big, big, big}, {1, 2, 3, 4}}, true, 1, 1},
+        // n = 2e38 fits; a d / (b c) = 1e76 does not.
+        {"stratum odds ratio", {{1e38f, 1, 1, 1e38f}}, true, 0, 0},
+        // Each stratum fits (n = 2e38 + 3); sum n = 4e38 does not.
+        {"sum n", {{2e38f, 1, 1, 1}, {2e38f, 1, 1, 1}}, true, 2, -1},
+        {"large but in range", {{1e30f, 2e30f, 3e30f, 4e30f}, {4e30f, 3e30f, 2e30f, 1e30f}}, false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MhStratum> out(c.s.size());
+        const MhResult r = mantel_haenszel(c.s.data(), static_cast<int>(c.s.size()), out.data());
+        EXPECT_FALSE(r.count_error);
+        EXPECT_EQ(r.too_large, c.too_large);
+        EXPECT_EQ(r.strata, c.strata);
+        if (c.too_large) {
+            EXPECT_EQ(r.error_stratum, c.error_stratum);
+            EXPECT_FALSE(r.or_defined || r.x2_defined || r.pooled_limits || r.test_limits || r.rbg_limits);
+        } else {
+            EXPECT_TRUE(r.or_defined && r.x2_defined && r.rbg_limits);
+            EXPECT_TRUE(std::isfinite(r.or_mh) && std::isfinite(r.x2) && std::isfinite(r.sum_n));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- Breslow-Day
@@ -603,7 +686,8 @@ TEST(BreslowDay, TwoStrataByHand)
     EXPECT_DOUBLE_EQ(b.bd, 4.0 / 3.0);
     EXPECT_EQ(b.correction, 0.0);
     EXPECT_DOUBLE_EQ(b.x2, 4.0 / 3.0);
-    EXPECT_EQ(b.p, chi2_tail(static_cast<float>(4.0 / 3.0), 1));
+    // One df: P(chi2 >= x) = erfc(sqrt(x / 2)).
+    EXPECT_NEAR(b.p, std::erfc(std::sqrt(2.0 / 3.0)), 1e-15);
 }
 
 TEST(BreslowDay, HomogeneousStrataAndUninformativeOnes)

@@ -1,8 +1,9 @@
 // The life table and the log-rank test against R's survival package
 // (tests/fixtures/survival_reference.R, its output stored in
-// survival_reference.txt, so that no R is needed here). Five data sets: aml
-// and lung by sex (two samples), lung by ECOG score and a tied half-unit set
-// (three samples), veteran by cell type (four samples).
+// survival_reference.txt, so that no R is needed here). Six data sets: aml,
+// lung by sex and veteran by treatment (two samples; the last with a
+// chi-square below 1), lung by ECOG score and a tied half-unit set (three
+// samples), veteran by cell type (four samples).
 //
 // Life table, per sample, against survfit(Surv(time, event) ~ 1, timefix =
 // FALSE): times, at risk (n.risk), events (n.event) and S (surv) of every
@@ -27,13 +28,14 @@
 // with a few roundings and every sum of one sign, so they agree to a
 // relative 6 T 2^-53. The chi-square adds the loss of the deviations O - E
 // (a factor E / |O - E|) and the condition of V (below 4 for these data, by
-// R's kappa(exact = TRUE); 10 is allowed). p comes from the program's
-// chi2_tail of the statistic in single precision, where R uses pchisq of the
-// double statistic: the density times the rounding of x, plus 1e-9 for the
-// series, which stops at a term of 1e-9.
+// R's kappa(exact = TRUE); 10 is allowed). p is chi2_tail_accurate of the
+// double statistic, R's pchisq of its own: the density times the error
+// of the chi-square, plus 256 eps relative for the two tails' own error
+// (Boost.Math's gamma_q and R's pgamma, each of the order of 1e-14).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -148,7 +150,7 @@ struct SurvivalReference : ::testing::Test {
     void SetUp() override
     {
         refs = load_reference();
-        ASSERT_EQ(refs.size(), 5u);
+        ASSERT_EQ(refs.size(), 6u);
     }
     std::vector<RefCase> refs;
 };
@@ -265,7 +267,7 @@ TEST_F(SurvivalReference, LogRankAgainstSurvdiff)
         const double chi2_tol = (2 * loss + 10) * rel * c.chisq;
         EXPECT_NEAR(r.chi2, c.chisq, chi2_tol);
         EXPECT_EQ(r.df, c.df);
-        const double p_tol = dchisq(c.chisq, c.df) * (c.chisq * U + chi2_tol) + 1e-9;
+        const double p_tol = dchisq(c.chisq, c.df) * chi2_tol + 256 * DBL_EPSILON * c.p;
         EXPECT_NEAR(r.p, c.p, p_tol);
 
         // Which sample the quadratic form leaves out does not matter.

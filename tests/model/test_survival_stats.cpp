@@ -291,7 +291,8 @@ TEST(LogRank, TwoSamplesByHand)
     EXPECT_NEAR(r.variance[3], 37.0 / 50, 1e-15);
     EXPECT_NEAR(r.chi2, 8.0 / 37, 1e-15);
     EXPECT_EQ(r.df, 1);
-    EXPECT_EQ(r.p, 1.0);  // chi2_tail answers 1 below 1
+    // Below 1 too the real tail, erfc(sqrt(x / 2)) for one df: 0.642.
+    EXPECT_NEAR(r.p, std::erfc(std::sqrt(4.0 / 37)), 1e-15);
 }
 
 TEST(LogRank, TiedEventsAcrossSamplesUseTheHypergeometricVariance)
@@ -306,7 +307,7 @@ TEST(LogRank, TiedEventsAcrossSamplesUseTheHypergeometricVariance)
     EXPECT_NEAR(r.expected[0], 11.0 / 6, 1e-15);
     EXPECT_NEAR(r.variance[0], 121.0 / 180, 1e-15);
     EXPECT_NEAR(r.chi2, 245.0 / 121, 1e-14);
-    EXPECT_NEAR(r.p, chi2_tail(static_cast<float>(245.0 / 121), 1), 1e-15);
+    EXPECT_NEAR(r.p, std::erfc(std::sqrt(245.0 / 242)), 1e-15);
     EXPECT_GT(r.p, 0.15);  // P(chi2_1 >= 2.02) = 0.155
     EXPECT_LT(r.p, 0.16);
 }
