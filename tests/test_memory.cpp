@@ -105,6 +105,25 @@ TEST(MemoryBudget, AtTheSmallestBudgetAFullTableLoadsAndEveryAnalysisRuns) {
     }
 }
 
+TEST(MemoryBudget, AtTheSmallestBudgetAFullTableOfTheWidestRecordsLoads) {
+    // Twenty text fields of 255 bytes, 750 records: the reader's record
+    // buffer of 5101 bytes on top of the cells (measured: the load takes
+    // 258,069 bytes of budget). The reader stops with "Out of memory !"
+    // short of a cell.
+    using dbf_fixture::Field;
+    std::vector<Field> fields;
+    for (int c = 0; c < 20; c++) fields.push_back({"F" + std::to_string(c), 'C', 255});
+    std::vector<std::string> records;
+    for (int r = 0; r < 750; r++) records.push_back(dbf_fixture::record(fields, std::vector<std::string>(20, "A")));
+    dbf_fixture::write_file(qtest::scratch_dir() + "/WIDE.DBF", dbf_fixture::build(fields, records));
+    qtest::RunOptions o;
+    o.memory_budget = MEMORY_BUDGET_MIN;
+    const qtest::RunResult r = qtest::run_program("xfl<End><Enter><Shot><Enter><Shot>", o);
+    ASSERT_EQ(r.shots.size(), 2u);
+    EXPECT_NE(qtest::screen_text(r.shots[0]).find("File is loaded"), std::string::npos) << qtest::screen_text(r.shots[0]);
+    EXPECT_EQ(qtest::row_text(r.shots[1], 0).rfind("(C) C:\\WIDE.DBF", 0), 0u);
+}
+
 TEST(MemoryBudget, AnAnalysisShortOfMemorySaysSo) {
     // Ten numbers in a column named WEIGHTINKGS, sample 0 of their rows.
     // Window sizes, 2 bytes a cell: the report window 21 x 78 = 3276; the

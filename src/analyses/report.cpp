@@ -80,7 +80,7 @@ void print_text_and_figure(const char* text, double figure, int indent) {
     int row, col;
     win_where(&row, &col);
     win_puts(text);
-    if (col + std::strlen(text) + std::strlen(tail) <= static_cast<size_t>(win_inner_cols()))
+    if (static_cast<size_t>(col) + std::strlen(text) + std::strlen(tail) <= static_cast<size_t>(win_inner_cols()))
         win_puts(tail);
     else
         win_printf("\n%*s%s", indent, "", tail + 1);
