@@ -248,11 +248,14 @@ TEST(CorrelationScreen, MemoryBudget)
         x.push_back(std::to_string(i));
         y.push_back(std::to_string(2 * i));
     }
-    // Short of the arrays: after the sample, the pause; no column is asked.
-    const Outcome short_of = run_handler_leaving(window + 1000, "<Enter><Shot>x", rank_correlation, pairs(x, y));
-    expect_complete(short_of, 1);
-    EXPECT_EQ(inner(short_of.shot(), 1), line(" 1·sample"));
-    EXPECT_EQ(inner(short_of.shot(), 3), BLANK);
+    // Short of the arrays: after the sample, a message box says why (one
+    // key), then the pause; no column is asked.
+    const Outcome short_of = run_handler_leaving(window + 1000, "<Enter><Shot>x<Shot>x", rank_correlation, pairs(x, y));
+    expect_complete(short_of, 2);
+    EXPECT_EQ(text_at(short_of.shot(0), 13, 21, 38), " Not enough memory for this analysis  ");
+    EXPECT_EQ(inner(short_of.shot(1), 1), line(" 1·sample"));
+    EXPECT_EQ(inner(short_of.shot(1), 3), BLANK);
+    expect_more_prompt(short_of.shot(1));
     // Room for them: the report (y = 2x: r = 1, so no regression lines).
     const Outcome room = run_handler_leaving(window + arrays + 1000, TWO_COLUMNS + "<Shot>xn", rank_correlation, pairs(x, y));
     expect_complete(room, 1);

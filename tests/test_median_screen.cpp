@@ -133,6 +133,148 @@ TEST(MedianScreen, PercentilesLimitsAndBracketByN) {
     }
 }
 
+namespace {
+
+// Ten values scale * k, k = 1..10, in the rows of sample 0 in a scrambled
+// order, as values_one_to(10) puts 1..10.
+void ten_multiples_of(float scale) {
+    std::vector<int> rows;
+    for (int i = 0; i < 10; i++) {
+        put_number(i, 0, scale * static_cast<float>((11 * i) % 10 + 1));
+        rows.push_back(i);
+    }
+    define_sample(0, rows);
+}
+
+// The figure written at a window position: its characters before column
+// end up to the first blank or box-drawing character.
+std::string figure_at(const ScreenModel& s, int row, int col, int end = qtest::REPORT_WIDTH) {
+    std::string f;
+    for (int c = col; c < end; c++) {
+        const std::string ch = qtest::text_at(s, qtest::REPORT_TOP + row, qtest::REPORT_LEFT + c, 1);
+        if (ch == " " || ch.size() > 1) break;
+        f += ch;
+    }
+    return f;
+}
+
+}  // namespace
+
+TEST(MedianScreen, FiguresFitTheirFieldsAtAnyMagnitude) {
+    // Each figure keeps to its field: ten characters to the window's edge
+    // for the three moments, ten up to the limits' column 21 for the
+    // percentiles beside a limit (24 beside the bracket, to the edge for
+    // min and max), nine up to the bracket's column 35 for the limits and
+    // the median between them (to the edge for the 99 % limits). A wider
+    // "%g" loses significant digits instead of covering its neighbour, so
+    // every label, the bracket and its caption stay whole and the form
+    // stays on its rows. The numbers are those of 1..10 (see FORM_CASES)
+    // times the scale: mean 5.5, sd sqrt(55 / 6) = 3.0276504, se sd /
+    // sqrt(10) = 0.9574271 times |scale|.
+    struct Case {
+        const char* name;
+        float scale;
+    } cases[] = {
+        {"a million and more", 1234567.0f}, {"below minus a million", -1234567.0f},
+        {"near 1e29", 1.234567e29f},        {"near -1e29", -1.234567e29f},
+        {"up to 3.4e38", 3.4e37f},          {"down to -3.4e38", -3.4e37f},
+        {"near 1e-40", 1e-41f},             {"near -1e-40", -1e-41f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static float scale;
+        scale = c.scale;
+        // Values within 1e-5 of each other are not plotted: no question.
+        const bool plotted = 9 * std::fabs(c.scale) > 1e-5f;
+        const qtest::RunResult r = qtest::run(plotted ? FULL_RUN : "<Enter><Enter><Shot>x", [] {
+            std::strcpy(column_names[0], "weight");
+            ten_multiples_of(scale);
+            median_single_variable();
+        });
+        expect_ended_at_prompt(r);
+        const ScreenModel& s = r.shots[0];
+
+        // The fixed texts where the form puts them.
+        EXPECT_EQ(inner(s, 1).substr(0, 27), " Sample        =  1·sample");
+        EXPECT_EQ(inner(s, 2).substr(0, 24), " Numeric colum =  weight");
+        EXPECT_EQ(qtest::text_at(s, qtest::REPORT_TOP + 1, qtest::REPORT_LEFT + 60, 6), "Mean= ");
+        EXPECT_EQ(qtest::text_at(s, qtest::REPORT_TOP + 2, qtest::REPORT_LEFT + 51, 15), "Std_Deviation= ");
+        EXPECT_EQ(qtest::text_at(s, qtest::REPORT_TOP + 3, qtest::REPORT_LEFT + 55, 11), "Std_Error= ");
+        EXPECT_EQ(inner(s, 3).substr(0, 7), " N= 10 ");
+        EXPECT_EQ(inner(s, 4), BLANK);
+        EXPECT_EQ(inner(s, 5), line("        Percentiles   Confidence limits of median"));
+        for (int row = 6; row <= 18; row++) {
+            const std::string label = LABELS[row - 6];
+            EXPECT_EQ(inner(s, row).substr(0, label.size()), label) << row;
+        }
+        for (int row : {7, 8, 9, 10, 12, 14, 15, 16, 17})
+            EXPECT_EQ(qtest::text_at(s, qtest::REPORT_TOP + row, qtest::REPORT_LEFT + 21, 5), "...  ") << row;
+        EXPECT_EQ(qtest::text_at(s, qtest::REPORT_TOP + 8, qtest::REPORT_LEFT + 35, 1), "┐");
+        EXPECT_EQ(qtest::text_at(s, qtest::REPORT_TOP + 16, qtest::REPORT_LEFT + 35, 1), "┘");
+        for (int row = 9; row <= 15; row++)
+            EXPECT_EQ(qtest::text_at(s, qtest::REPORT_TOP + row, qtest::REPORT_LEFT + 35, 1), "│") << row;
+        EXPECT_EQ(qtest::text_at(s, qtest::REPORT_TOP + 12, qtest::REPORT_LEFT + 37, 37),
+                  "95% Confidence interval of the Median");
+        qtest::expect_more_prompt(s);
+
+        // Each figure within its field is close to its value (a figure cut
+        // short by its neighbour, such as "2.40123e+0", would not be).
+        std::vector<double> x;
+        for (int k = 1; k <= 10; k++) x.push_back(static_cast<double>(scale * static_cast<float>(k)));
+        std::sort(x.begin(), x.end());
+        const double a = std::fabs(static_cast<double>(scale));
+        struct Field {
+            int row, col, end;  // the figure may reach up to column end - 1
+            double value;
+        } fields[] = {
+            {1, 66, 76, 5.5 * static_cast<double>(scale)}, {2, 66, 76, 3.0276504 * a}, {3, 66, 76, 0.9574271 * a},
+            {6, 11, 76, x[0]},  {10, 11, 21, x[1]}, {11, 11, 35, x[2]}, {12, 11, 21, (x[4] + x[5]) / 2},
+            {13, 11, 35, x[7]}, {14, 11, 21, x[8]}, {18, 11, 73, x[9]},
+            {7, 26, 76, x[0]},  {8, 26, 35, x[1]},  {9, 26, 35, x[1]},  {10, 26, 35, x[2]},
+            {12, 26, 35, (x[4] + x[5]) / 2},        {14, 26, 35, x[7]}, {15, 26, 35, x[8]},
+            {16, 26, 35, x[8]}, {17, 26, 76, x[9]},
+        };
+        for (const Field& f : fields) {
+            const std::string text = figure_at(s, f.row, f.col, f.end);
+            EXPECT_NEAR(std::strtod(text.c_str(), nullptr), f.value, 2e-3 * std::fabs(f.value))
+                << f.row << "," << f.col << ": " << text;
+        }
+    }
+}
+
+TEST(MedianScreen, FiguresThatFitStayAsPercentGWritesThem) {
+    // 1234567 k: "%g" gives eleven characters, which the minimum and the
+    // maximum and the 99 % limits have room for and keep; the mean
+    // 6790118.5 and the median take ten characters ("%.5g") in their
+    // fields, the median's limit nine ("%.4g": 6.790e+06 drops its zero);
+    // the se 1181996.5 is "%g"'s "1.182e+06". Below zero one more
+    // character goes: "-6.79e+06" ("%.4g" and "%.3g").
+    struct Case {
+        float scale;
+        const char *min, *mean, *se, *median, *median_limit, *limit99;
+    } cases[] = {
+        {1234567.0f, "1.23457e+06", "6.7901e+06", "1.182e+06", "6.7901e+06", "6.79e+06", "1.23457e+06"},
+        {-1234567.0f, "-1.23457e+07", "-6.79e+06", "1.182e+06", "-6.79e+06", "-6.79e+06", "-1.23457e+07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        static float scale;
+        scale = c.scale;
+        const qtest::RunResult r = qtest::run(FULL_RUN, [] {
+            ten_multiples_of(scale);
+            median_single_variable();
+        });
+        expect_ended_at_prompt(r);
+        const ScreenModel& s = r.shots[0];
+        EXPECT_EQ(figure_at(s, 6, 11), c.min);
+        EXPECT_EQ(figure_at(s, 1, 66), c.mean);
+        EXPECT_EQ(figure_at(s, 3, 66), c.se);
+        EXPECT_EQ(figure_at(s, 12, 11, 21), c.median);
+        EXPECT_EQ(figure_at(s, 12, 26), c.median_limit);
+        EXPECT_EQ(figure_at(s, 7, 26), c.limit99);
+    }
+}
+
 TEST(MedianScreen, HeaderRowsTitleAndColours) {
     const qtest::RunResult r = run_form(10);
     expect_ended_at_prompt(r);
@@ -237,12 +379,13 @@ TEST(MedianScreen, TextColumnIsRefusedAndThePickerComesBack) {
 TEST(MedianScreen, RowListFromTheBudget) {
     // The row list takes 2 bytes per row up to the last row (750 rows: a
     // cell in row 749). One byte short of the report window and the list:
-    // the report stops after the column line; with exactly enough it runs.
+    // the report stops after the column line and says why in a message box
+    // (one key), then the pause; with exactly enough it runs.
     for (const bool enough : {false, true}) {
         SCOPED_TRACE(enough);
         static bool room;
         room = enough;
-        const qtest::RunResult r = qtest::run(enough ? FULL_RUN : "<Enter><Enter><Shot>x", [] {
+        const qtest::RunResult r = qtest::run(enough ? FULL_RUN : "<Enter><Enter><Shot>x<Shot>x", [] {
             values_one_to(10);
             put_number(749, 5, 1.0f);
             const size_t window = 21 * 78 * sizeof(ScreenCell);
@@ -254,10 +397,15 @@ TEST(MedianScreen, RowListFromTheBudget) {
             ASSERT_TRUE(mem_reserve(filler.bytes));
             median_single_variable();
         });
-        expect_ended_at_prompt(r);
-        EXPECT_EQ(inner(r.shots[0], 2).substr(0, 24), line(" Numeric colum =  weight").substr(0, 24));
-        EXPECT_EQ(inner(r.shots[0], 6) == BLANK, !enough);
-        EXPECT_EQ(inner(r.shots[0], 1).find("Mean=") == std::string::npos, !enough);
+        expect_ended_at_prompt(r, enough ? 1 : 2);
+        const ScreenModel& s = r.shots.back();
+        EXPECT_EQ(inner(s, 2).substr(0, 24), line(" Numeric colum =  weight").substr(0, 24));
+        EXPECT_EQ(inner(s, 6) == BLANK, !enough);
+        EXPECT_EQ(inner(s, 1).find("Mean=") == std::string::npos, !enough);
+        if (!enough) {
+            EXPECT_EQ(qtest::text_at(r.shots[0], 13, 21, 38), " Not enough memory for this analysis  ");
+            EXPECT_EQ(qtest::attr_at(r.shots[0], 13, 22), 79);
+        }
     }
 }
 

@@ -105,6 +105,45 @@ TEST(NSampleScreen, KruskalWallisWithItsPairsAfterTheBellAndAKey) {
     EXPECT_TRUE(qtest::shows_more_prompt(last));
 }
 
+TEST(NSampleScreen, PairsBeyondAWindowArePagedWithTheMorePrompt) {
+    // Twelve groups of ten values, group g (from 0) holding 100 g + 0..9:
+    // ranks 10 g + 1..10, mean ranks 10 g + 5.5, N = 120. The bound
+    // 3.368 sqrt(120 121 / 12 (1/10 + 1/10)) = 3.368 sqrt(242) = 52.39
+    // takes the 21 pairs six or more groups apart. The window shows 19
+    // lines: after the pause of the test line the first 19 pairs scroll in
+    // and wait, all in view; the next page starts afresh with the other 2.
+    std::vector<std::vector<float>> groups;
+    for (int g = 0; g < 12; g++) {
+        groups.emplace_back();
+        for (int i = 0; i < 10; i++) groups.back().push_back(static_cast<float>(100 * g + i));
+    }
+    std::vector<std::string> pairs;
+    for (int i = 1; i <= 12; i++)
+        for (int j = i + 6; j <= 12; j++)
+            pairs.push_back(" (" + std::to_string(i) + "·sample - " + std::to_string(j) + "·sample) p < 0.05");
+    ASSERT_EQ(pairs.size(), 21u);
+    std::string keys = "<Enter><Enter>";
+    for (int g = 1; g < 12; g++) keys += "<Down><Enter>";  // twelve groups: no thirteenth prompt
+    const qtest::RunResult r = run_groups(groups, keys + "<Shot>x<Shot>x<Shot>xn");
+    expect_no_key_left(r);
+    ASSERT_EQ(r.shots.size(), 3u);
+    EXPECT_EQ(inner(r.shots[0], 17).rfind(" Kruskal-Wallis Test:  KW=", 0), 0u);
+    // The pairs' text, left of the prompt's marker (the test line's marker
+    // scrolls up with the lines).
+    auto pair_text = [](const ScreenModel& s, int row) {
+        return qtest::text_at(s, qtest::REPORT_TOP + row, qtest::REPORT_LEFT, 40);
+    };
+    const ScreenModel& first = r.shots[1];
+    for (int row = 0; row < 19; row++) EXPECT_EQ(pair_text(first, row), line({{0, pairs[static_cast<size_t>(row)]}}, 40)) << row;
+    qtest::expect_more_prompt(first);
+    const ScreenModel& second = r.shots[2];
+    EXPECT_EQ(inner(second, 0), BLANK);
+    EXPECT_EQ(inner(second, 1), line(pairs[19u]));
+    EXPECT_EQ(inner(second, 2), line(pairs[20u]));
+    for (int row = 3; row < 18; row++) EXPECT_EQ(inner(second, row), BLANK) << row;
+    qtest::expect_more_prompt(second);
+}
+
 TEST(NSampleScreen, KruskalWallisNotSignificantHasNoBellAndNoPairs) {
     // R = 12, 15, 18: S = 231, KW = 30.8 - 30 = 0.8, below 1: p = 1.
     const qtest::RunResult r = run_groups({{1, 4, 7}, {2, 5, 8}, {3, 6, 9}}, pick_groups(3) + "<Shot>xn");
@@ -160,6 +199,34 @@ TEST(NSampleScreen, MannWhitneyWithTheMedianOfDifferencesInEitherOrder) {
         for (int l = 0; l < 3; l++) EXPECT_EQ(inner(s, 13 + l), line(c.limits[l])) << l;
         EXPECT_TRUE(qtest::shows_more_prompt(s));
     }
+}
+
+TEST(NSampleScreen, MedianOfDifferencesWithLongNamesKeepsToItsLines) {
+    // Names of eleven characters and the values of FIVE_BY_FIVE, the first
+    // group raised by 1/32: the median difference -5 + 1/32 = -4.96875 and
+    // the names take 77 columns, one more than the window has. The figure
+    // goes on a line of its own; the limits follow one row further down.
+    static const std::vector<std::vector<float>> groups = {{3.03125f, 1.03125f, 5.03125f, 2.03125f, 4.03125f},
+                                                           {10, 6, 8, 7, 9}};
+    const qtest::RunResult r = qtest::run("<Enter><Enter><Down><Enter><Esc>y<Shot>xn", [] {
+        groups_of(groups);
+        std::strcpy(column_names[0], "WEIGHTINKGS");
+        std::strcpy(sample_names[0], "TREATMENT_A");
+        std::strcpy(sample_names[1], "TREATMENT_B");
+        n_sample_test();
+    });
+    expect_no_key_left(r);
+    ASSERT_EQ(r.shots.size(), 1u);
+    const ScreenModel& s = r.shots[0];
+    EXPECT_EQ(inner(s, 7).rfind(" Mann-Whitney two-tailed test:   tt(1)=  2.51", 0), 0u);
+    EXPECT_EQ(inner(s, 8), BLANK);
+    EXPECT_EQ(inner(s, 9), line(" Median differance of 'WEIGHTINKGS' of (TREATMENT_A - TREATMENT_B)"));
+    EXPECT_EQ(inner(s, 10), line("   = -4.96875"));
+    EXPECT_EQ(inner(s, 11), BLANK);
+    EXPECT_EQ(inner(s, 12), line(" Confidence limits of median differences:"));
+    EXPECT_EQ(inner(s, 13), BLANK);
+    EXPECT_EQ(inner(s, 14), line("   90% limit:    -6.96875    to         -2.96875   "));
+    EXPECT_EQ(inner(s, 16), line("   99% limit:    -8.96875    to         -0.96875   "));
 }
 
 TEST(NSampleScreen, MedianOfDifferencesIsLeftOutOnNoAndBelowFiveValues) {
@@ -291,9 +358,9 @@ TEST(NSampleScreen, ShortSelections) {
 
 TEST(NSampleScreen, EntryListFromTheBudget) {
     // The entry list (4 bytes per row up to the last row, here row 749) is
-    // taken before the window opens: one byte short, nothing is shown and
-    // no key is read.
-    const qtest::RunResult r = qtest::run("<Enter>", [] {
+    // taken before the window opens: one byte short, no report window, and
+    // a message box says why until a key closes it.
+    const qtest::RunResult r = qtest::run("<Shot><Enter>", [] {
         groups_of(FIVE_BY_FIVE);
         put_number(749, 5, 1.0f);
         struct Filler {
@@ -305,7 +372,10 @@ TEST(NSampleScreen, EntryListFromTheBudget) {
         EXPECT_EQ(win_count(), 0);
     });
     EXPECT_FALSE(r.exhausted);
-    EXPECT_EQ(r.unused_events, 1u);
+    EXPECT_EQ(r.unused_events, 0u);
+    ASSERT_EQ(r.shots.size(), 1u);
+    EXPECT_EQ(qtest::text_at(r.shots[0], 13, 21, 38), " Not enough memory for this analysis  ");
+    EXPECT_EQ(qtest::row_text(r.shots[0], 4).find("N-SAMPLE"), std::string::npos);
     EXPECT_EQ(qtest::screen_text(r.final_screen), qtest::screen_text(qtest::run("", [] {}).final_screen));
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,42 @@ TEST(OneSampleScreen, ThreeRowsInTheSameOrderListTheFirstAndThirdColumn)
     EXPECT_EQ(inner(o.shot(1), 12), line(" (1·col - 3·col) p < 0.05"));
     EXPECT_EQ(inner(o.shot(1), 13), BLANK);
     expect_more_prompt(o.shot(1));
+}
+
+TEST(OneSampleScreen, PairsBeyondAWindowArePagedWithTheMorePrompt)
+{
+    // Eight columns over 120 rows, each row ordering them alike (10 j plus
+    // a part of the row under 10): rank sums 120 j, and every pair differs
+    // by 120 or more against sqrt(120 8 9 / 6) 3.124 = 118.55, so all 28
+    // are listed. The window shows 19 lines: the first 19 pairs scroll in
+    // under the report and wait, all in view; the next page starts afresh
+    // with the other 9.
+    Rows rows(120);
+    for (int r = 0; r < 120; r++)
+        for (int j = 0; j < 8; j++)
+            rows[static_cast<size_t>(r)].push_back(std::to_string(10 * j + r % 7));
+    std::vector<std::string> pairs;
+    for (int i = 1; i <= 8; i++)
+        for (int j = i + 1; j <= 8; j++)
+            pairs.push_back(" (" + std::to_string(i) + "·col - " + std::to_string(j) + "·col) p < 0.05");
+    std::string keys = "<Enter><Enter>";
+    for (int j = 1; j < 8; j++)
+        keys += "<Down><Enter>";
+    const Outcome o = run_handler(keys + "<Esc><Shot>x<Shot>x<Shot>xn", one_sample_test, rows);
+    expect_complete(o, 3);
+    EXPECT_EQ(inner(o.shot(0), 14).rfind(" Kendall coefficient of concordance: W= 1.000", 0), 0u);
+    // The pairs' text, left of the prompt's marker (the marker of the
+    // report's pause scrolls up with the lines).
+    auto pair_text = [](const ScreenModel& s, int row) { return text_at(s, REPORT_TOP + row, REPORT_LEFT, 40); };
+    for (int row = 0; row < 19; row++)
+        EXPECT_EQ(pair_text(o.shot(1), row), line({{0, pairs[static_cast<size_t>(row)]}}, 40)) << row;
+    expect_more_prompt(o.shot(1));
+    EXPECT_EQ(inner(o.shot(2), 0), BLANK);
+    for (int row = 1; row <= 9; row++)
+        EXPECT_EQ(inner(o.shot(2), row), line(pairs[static_cast<size_t>(18 + row)])) << row;
+    for (int row = 10; row < 18; row++)
+        EXPECT_EQ(inner(o.shot(2), row), BLANK) << row;
+    expect_more_prompt(o.shot(2));
 }
 
 TEST(OneSampleScreen, TiesWithinARowAndNoSignificance)
@@ -234,6 +271,35 @@ TEST(OneSampleScreen, MedianOfDifferencesWithoutThe99PercentLine)
     }
 }
 
+TEST(OneSampleScreen, MedianOfDifferencesWithLongNamesKeepsToItsLines)
+{
+    // Names of eleven characters and d = 1234567 k, k = 1..6: the median of
+    // the Walsh averages 3.5 1234567 = 4320984.5 ("4.32098e+06") and the
+    // names take 78 columns, two more than the window has. The figure goes
+    // on a line of its own; the limits follow one row further down (no 99 %
+    // line at N = 6).
+    std::vector<double> d;
+    for (int k = 1; k <= 6; k++)
+        d.push_back(1234567.0 * k);
+    const Outcome o = run_handler(TWO_COLUMNS + "<Shot>y<Shot>xn", one_sample_test, differences(d), {}, [] {
+        std::strcpy(column_names[0], "BEFORE_TEST");
+        std::strcpy(column_names[1], "AFTER_TESTS");
+        std::strcpy(sample_names[0], "ALL_SUBJECT");
+    });
+    expect_complete(o, 2);
+    const ScreenModel& s = o.shot(1);
+    EXPECT_EQ(inner(s, 8), line(" Wilcoxon signed rank test:  p < 0.05"));
+    EXPECT_EQ(inner(s, 9), BLANK);
+    EXPECT_EQ(inner(s, 10), line(" Median differance of (BEFORE_TEST - AFTER_TESTS) in ALL_SUBJECT"));
+    EXPECT_EQ(inner(s, 11), line("    = 4.32098e+06"));
+    EXPECT_EQ(inner(s, 12), BLANK);
+    EXPECT_EQ(inner(s, 13), line(" Confidence limits of median differences:"));
+    EXPECT_EQ(inner(s, 14), BLANK);
+    EXPECT_EQ(inner(s, 15).rfind("    90% limit:    ", 0), 0u);
+    EXPECT_EQ(inner(s, 16).rfind("    95% limit:    ", 0), 0u);
+    EXPECT_EQ(inner(s, 17), BLANK);
+}
+
 TEST(OneSampleScreen, FiftyOneDifferencesUseTheNormalApproximation)
 {
     // d = 1..51, all positive: Tmin = 0, z = (51 52 / 4) / sqrt(51 52 103 /
@@ -348,9 +414,12 @@ TEST(OneSampleScreen, MemoryBudget)
     for (int i = 0; i < 400; i++)
         rows.push_back({std::to_string(200 + i), std::to_string(i)});
 
-    // Short of the entry list: the window closes at once, nothing is asked.
-    const Outcome none = run_handler_leaving(window + 1000, "", one_sample_test, rows);
-    expect_complete(none, 0);
+    // Short of the entry list: nothing is asked; a message box says why
+    // until a key closes it, and the window closes with it.
+    const Outcome none = run_handler_leaving(window + 1000, "<Shot>x", one_sample_test, rows);
+    expect_complete(none, 1);
+    EXPECT_EQ(text_at(none.shot(), 13, 21, 38), " Not enough memory for this analysis  ");
+    EXPECT_EQ(inner(none.shot(), 1), BLANK);
 
     // Short of the medians and of the differences: the report without
     // medians, and no question about the median of differences.

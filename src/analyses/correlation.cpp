@@ -37,8 +37,10 @@ void rank_correlation()
     PlotRequest plot{};
     {
         ReportWindow report(" Correlation ", 0x70, 0x71);
-        if (!report.is_open())
+        if (!report.is_open()) {
+            tell_if_out_of_memory();
             return;
+        }
         correlation_report(plot);
         more_prompt();
     }
@@ -70,8 +72,10 @@ void correlation_report(PlotRequest& plot)
 {
     win_puts("\n Sample: ");
     const int sample = pick_sample(6, 11);
-    if (sample < 0)
+    if (sample < 0) {
+        tell_if_out_of_memory();
         return;
+    }
     current_sample = sample;
     win_printf("\r %s\n\n", sample_names[sample]);
     if (sample_size[sample] == 0) {
@@ -81,12 +85,16 @@ void correlation_report(PlotRequest& plot)
     // The pairs' values, room for every member row and one more.
     const size_t room = static_cast<size_t>(sample_size[sample]) + 1;
     BudgetArray<float> x(room), y(room);
-    if (!x.ok() || !y.ok())
+    if (!x.ok() || !y.ok()) {
+        not_enough_memory();
         return;
+    }
 
     int columns[2];
-    if (pick_numeric_columns(columns, 2) < 2)
+    if (pick_numeric_columns(columns, 2) < 2) {
+        tell_if_out_of_memory();
         return;
+    }
 
     wait_window(1);
     table_extent();

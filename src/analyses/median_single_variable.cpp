@@ -37,8 +37,10 @@ void median_single_variable()
     MedianPlotArgs plot;
     {
         ReportWindow report(" MEDIAN ", 0x70, 0x71);
-        if (!report.is_open())
+        if (!report.is_open()) {
+            tell_if_out_of_memory();
             return;
+        }
         plot = median_form(rows);
         more_prompt();
     }
@@ -76,6 +78,7 @@ MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
     win_puts("Sample        =  ");
     const int sample = pick_sample(7, 30);
     if (sample < 0) {
+        tell_if_out_of_memory();
         return plot;
     }
     current_sample = sample;
@@ -88,12 +91,14 @@ MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
     win_puts("\n Numeric colum =  ");
     const int column = pick_numeric_column(8, 30);
     if (column < 0) {
+        tell_if_out_of_memory();
         return plot;
     }
     win_puts(column_names[column]);
 
     rows.emplace(static_cast<size_t>(last_row + 1));
     if (!rows->ok()) {
+        not_enough_memory();
         return plot;
     }
     wait_window(1);
@@ -104,12 +109,13 @@ MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
         return plot;
     }
 
+    // The three figures end at the window's right edge: ten characters each.
     win_goto(1, 60);
-    win_printf("Mean= %g", r.mean);
+    win_printf("Mean= %s", g_in_width(r.mean, 10).c_str());
     win_goto(2, 51);
-    win_printf("Std_Deviation= %g", r.sd);
+    win_printf("Std_Deviation= %s", g_in_width(r.sd, 10).c_str());
     win_goto(3, 55);
-    win_printf("Std_Error= %g\r N= %d\n\n", r.se, n);
+    win_printf("Std_Error= %s\r N= %d\n\n", g_in_width(r.se, 10).c_str(), n);
     print_percentiles(r);
     print_limits(r);
 
@@ -119,22 +125,41 @@ MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
     return plot;
 }
 
+// The room of a figure of the form: from its column up to what stands to
+// its right on its row (the limit or the median at column 21, the bracket at
+// column 35, the prompt's marker at column 73 of row 18), or to the window's
+// edge.
+int percentile_room(int row)
+{
+    if (row == 6)
+        return 76 - 11;
+    if (row == 18)
+        return 73 - 11;
+    if (row == 11 || row == 13)
+        return 35 - 11;
+    return 21 - 11;
+}
+int limit_room(int row) { return row == 7 || row == 17 ? 76 - 26 : 35 - 26; }
+
 // Rows 6 to 18: the values from column 11, then the labels over the blanks
 // in front of them, with the heading on row 5.
 void print_percentiles(const MedianReport& r)
 {
-    win_printf("\n           %g", static_cast<double>(r.min));
+    win_printf("\n           %s", g_in_width(r.min, percentile_room(6)).c_str());
+    int form_row = 6;
     for (int j = 0; j < PERCENTILE_PAIRS; j++) {
         win_putc('\n');
+        form_row++;
         if (r.shown[j])
-            win_printf("           %g", r.lower[j]);
+            win_printf("           %s", g_in_width(r.lower[j], percentile_room(form_row)).c_str());
     }
     for (int j = PERCENTILE_PAIRS - 2; j >= 0; j--) {
         win_putc('\n');
+        form_row++;
         if (r.shown[j])
-            win_printf("           %g", r.upper[j]);
+            win_printf("           %s", g_in_width(r.upper[j], percentile_room(form_row)).c_str());
     }
-    win_printf("\n           %g", static_cast<double>(r.max));
+    win_printf("\n           %s", g_in_width(r.max, percentile_room(18)).c_str());
 
     int row, col;
     win_where(&row, &col);
@@ -163,12 +188,12 @@ void print_limits(const MedianReport& r)
         if (r.ci_index[j] < 0)
             continue;
         win_goto(7 + j, 21);
-        win_printf("...  %g", static_cast<double>(r.ci_lower[j]));
+        win_printf("...  %s", g_in_width(r.ci_lower[j], limit_room(7 + j)).c_str());
         win_goto(17 - j, 21);
-        win_printf("...  %g", static_cast<double>(r.ci_upper[j]));
+        win_printf("...  %s", g_in_width(r.ci_upper[j], limit_room(17 - j)).c_str());
     }
     win_goto(12, 21);
-    win_printf("...  %g", r.median);
+    win_printf("...  %s", g_in_width(r.median, limit_room(12)).c_str());
 }
 
 }  // namespace

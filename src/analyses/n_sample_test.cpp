@@ -6,6 +6,7 @@
 // the median of all differences with its limits. Then the n-sample plot is
 // offered.
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 #include "analyses/analyses.h"
@@ -35,14 +36,18 @@ void n_sample_test()
 {
     table_extent();
     BudgetArray<GroupEntry> entries(static_cast<size_t>(last_row + 1));
-    if (!entries.ok())
+    if (!entries.ok()) {
+        not_enough_memory();
         return;
+    }
     NSampleGroups groups;
     NSamplePlotArgs plot;
     {
         ReportWindow report(" N-SAMPLE TEST (Mann-Whitney, Kruskal-Wallis) ", 0x70, 0x71);
-        if (!report.is_open())
+        if (!report.is_open()) {
+            tell_if_out_of_memory();
             return;
+        }
         plot = n_sample_report(groups, entries.data());
         more_prompt();
     }
@@ -119,8 +124,10 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
     NSamplePlotArgs plot;
     win_puts("\n Numeric colum:");
     const int column = pick_numeric_column(6, 19);
-    if (column < 0)
+    if (column < 0) {
+        tell_if_out_of_memory();
         return plot;
+    }
     win_goto(1, 16);
     win_puts(column_names[column]);
 
@@ -128,8 +135,10 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
         win_goto(g + 3, 1);
         win_puts("Sample->");
         const int sample = pick_sample(7, 23);
-        if (sample < 0)
+        if (sample < 0) {
+            tell_if_out_of_memory();
             break;
+        }
         bool repeated = false;
         for (int h = 0; h < groups.k; h++)
             repeated = repeated || groups.sample[h] == sample;
@@ -193,10 +202,13 @@ void print_kruskal_wallis(const NSampleGroups& groups, const NSampleResult& res)
         return;
     beep();
     more_prompt();
+    ReportList pairs;
     for (int i = 0; i < groups.k; i++)
         for (int j = i + 1; j < groups.k; j++)
-            if (kruskal_wallis_pair(res.ranks, i, j).differs)
+            if (kruskal_wallis_pair(res.ranks, i, j).differs) {
+                report_list_line(pairs);
                 win_printf("\n (%s - %s) p < 0.05", sample_names[groups.sample[i]], sample_names[groups.sample[j]]);
+            }
 }
 
 // The test of two groups and, on request, the median of the differences;
@@ -221,8 +233,11 @@ float print_mann_whitney(const NSampleGroups& groups, int column, const NSampleR
     wait_window(0);
     if (!d.computed)
         return mw.p;
-    win_printf("\n\n Median differance of '%s' of (%s - %s) = %g", column_names[column], sample_names[groups.sample[0]],
-               sample_names[groups.sample[1]], d.median);
+    char text[80];
+    std::snprintf(text, sizeof text, " Median differance of '%s' of (%s - %s)", column_names[column],
+                  sample_names[groups.sample[0]], sample_names[groups.sample[1]]);
+    win_puts("\n\n");
+    print_text_and_figure(text, d.median, 3);
     print_difference_limits(d, 3);
     return mw.p;
 }

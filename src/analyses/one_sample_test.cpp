@@ -8,6 +8,7 @@
 // the differences with its limits. Then the one-sample plot is offered.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "analyses/analyses.h"
 #include "report.h"
@@ -55,13 +56,17 @@ void one_sample_test()
     PlotRequest plot{};
     {
         ReportWindow report(" One-sample test ", 0x70, 0x71);
-        if (!report.is_open())
+        if (!report.is_open()) {
+            tell_if_out_of_memory();
             return;
+        }
         // The ranking's work records, one per table row, held from the budget
         // while the report runs (the cores rank in memory of their own).
         BudgetArray<RankEntry> entries(static_cast<size_t>(last_row) + 1);
-        if (!entries.ok())
+        if (!entries.ok()) {
+            not_enough_memory();
             return;
+        }
         one_sample_report(plot);
         more_prompt();
     }
@@ -105,8 +110,10 @@ void one_sample_report(PlotRequest& plot)
     plot.p = 1.0f;
     win_puts("\n Sample: ");
     const int sample = pick_sample(6, 11);
-    if (sample < 0)
+    if (sample < 0) {
+        tell_if_out_of_memory();
         return;
+    }
     current_sample = sample;
     if (sample_size[sample] == 0) {
         sample_not_defined();
@@ -116,6 +123,7 @@ void one_sample_report(PlotRequest& plot)
 
     int columns[MAX_COLUMNS];
     const int m = pick_numeric_columns(columns, MAX_COLUMNS);
+    tell_if_out_of_memory();
     if (m > PAGE_COLUMNS) {
         // The choice has scrolled the window past its top rows: start it
         // afresh, so that every column's numbers stand beside its own name.
@@ -147,8 +155,7 @@ void one_sample_report(PlotRequest& plot)
         int first = 0;  // the column on the page's first row
         for (int j = 0; j < m; j++) {
             if (j - first == PAGE_COLUMNS) {
-                more_prompt();
-                win_fill(3, 0, 18, 75, ' ', 0x70);
+                report_next_page(3);
                 first = j;
             }
             const int row = 3 + j - first;
@@ -189,10 +196,13 @@ float friedman_part(const OneSampleRanks& r, const int* columns)
     if (f.pairs_listed) {
         beep();
         more_prompt();
+        ReportList pairs;
         for (int i = 0; i < r.m; i++)
             for (int j = i + 1; j < r.m; j++)
-                if (friedman_pair(r, i, j).differs)
+                if (friedman_pair(r, i, j).differs) {
+                    report_list_line(pairs);
                     win_printf("\n (%s - %s) p < 0.05", column_names[columns[i]], column_names[columns[j]]);
+                }
     }
     return f.p;
 }
@@ -245,8 +255,11 @@ void median_of_differences_part(const float* x1, const float* x2, int n, const i
     wait_window(0);
     if (!md.computed)
         return;
-    win_printf("\n\n Median differance of (%s - %s) in %s = %g", column_names[columns[0]],
-               column_names[columns[1]], sample_names[sample], md.median);
+    char text[80];
+    std::snprintf(text, sizeof text, " Median differance of (%s - %s) in %s", column_names[columns[0]],
+                  column_names[columns[1]], sample_names[sample]);
+    win_puts("\n\n");
+    print_text_and_figure(text, md.median, 4);
     print_difference_limits(md, 4);
 }
 

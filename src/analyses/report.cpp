@@ -2,6 +2,7 @@
 #include "report.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -62,6 +63,49 @@ void print_difference_limits(const MedianDifference& d, int indent) {
         if (d.shown[l])
             win_printf("\n%*s%d%% limit:    %-11g to         %-11g", indent, "", level[l], static_cast<double>(d.lower[l]),
                        static_cast<double>(d.upper[l]));
+}
+
+std::string g_in_width(double v, int width) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", v);
+    for (int digits = 5; digits >= 1 && static_cast<int>(std::strlen(text)) > width; digits--)
+        std::snprintf(text, sizeof text, "%.*g", digits, v);
+    if (static_cast<int>(std::strlen(text)) > width) return std::string(static_cast<size_t>(std::max(width, 0)), '*');
+    return text;
+}
+
+void print_text_and_figure(const char* text, double figure, int indent) {
+    char tail[40];
+    std::snprintf(tail, sizeof tail, " = %g", figure);
+    int row, col;
+    win_where(&row, &col);
+    win_puts(text);
+    if (static_cast<size_t>(col) + std::strlen(text) + std::strlen(tail) <= static_cast<size_t>(win_inner_cols()))
+        win_puts(tail);
+    else
+        win_printf("\n%*s%s", indent, "", tail + 1);
+}
+
+void report_next_page(int top_row) {
+    more_prompt();
+    win_fill(top_row, 0, win_inner_rows() - 1, win_inner_cols() - 1, ' ', win_get_attr());
+    win_goto(top_row, 0);
+}
+
+void report_list_line(ReportList& list) {
+    // Every line of a page stays in view while it has no more lines than
+    // the window has rows, wherever the first one started.
+    if (list.lines == win_inner_rows()) {
+        report_next_page(0);
+        list.lines = 0;
+    }
+    list.lines++;
+}
+
+void not_enough_memory() { message_box(12, 21, 14, 58, "\n Not enough memory for this analysis "); }
+
+void tell_if_out_of_memory() {
+    if (kit_error == KIT_NO_MEMORY) not_enough_memory();
 }
 
 namespace {

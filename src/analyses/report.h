@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "stats/stats.h"
 
@@ -43,6 +44,35 @@ int pick_numeric_columns(int* columns, int max);
 // The confidence limits of a median of differences under their heading,
 // one line a level that the samples allow, indented by indent blanks.
 void print_difference_limits(const MedianDifference& d, int indent);
+
+// v as "%g" writes it when that takes at most width characters; else with
+// as many significant digits as fit (down to one), and width '*'s when not
+// even one does. A figure of a fixed form goes through this so that it
+// never runs into what stands beside it.
+std::string g_in_width(double v, int width);
+// A report line of a text and its figure, the text then " = %g": on one
+// line when it fits the window's width, else the figure on a line of its
+// own, "= %g" after indent blanks.
+void print_text_and_figure(const char* text, double figure, int indent);
+
+// The "more" prompt, then the window's rows from top_row down cleared for
+// the next page, the cursor at the start of top_row.
+void report_next_page(int top_row);
+// A list whose lines are written one under the other ("\n" and the line),
+// scrolling the window, a page at a time: report_list_line before each line
+// starts a new page (report_next_page(0)) when that line would push the
+// page's first line out of the window.
+struct ReportList {
+    int lines = 0;  // lines on the page so far
+};
+void report_list_line(ReportList& list);
+
+// "Not enough memory for this analysis" in a message box; a key closes it.
+void not_enough_memory();
+// The same when the window kit's last call failed for want of memory: a
+// window that could not be opened, or a picker that gave -1 because its
+// list could not be opened (an Esc leaves it silent).
+void tell_if_out_of_memory();
 
 // The order the plots read a list of rows, or of group entries, in:
 // ascending by the values that belong to them (values[i] to list[i]), equal
