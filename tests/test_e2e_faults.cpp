@@ -238,6 +238,86 @@ TEST(EndToEndFaults, AnEndDuringTheHelpPagerEndsThePagerAndRestoresTheTerminal) 
     EXPECT_NE(all.find(" icanon"), std::string::npos) << all;
 }
 
+namespace {
+
+// The mode of the pane's terminal as stty gives it.
+std::string pane_modes(const Tmux& t) {
+    std::string tty = t.format("#{pane_tty}");
+    tty.erase(tty.find_last_not_of('\n') + 1);
+    return qtest::run_capture("stty -a -F " + qtest::quote(tty));
+}
+
+bool raw_mode(const std::string& modes) {
+    return modes.find(" -icanon") != std::string::npos && modes.find(" -echo ") != std::string::npos;
+}
+
+}  // namespace
+
+// A stop while a graph is shown as an image gives the terminal back; on
+// continuing, the program takes it again (raw mode, the alternate screen)
+// and sends the image again, as it does for the text screen and a graph in
+// cells. tmux shows no images, but the program is told to send them
+// (QUINCUNX_GRAPHICS=pixels: sixels, which tmux drops). The pane's shell
+// runs no job control, so the kernel discards the stop itself (an orphaned
+// process group) and the program goes on at once, as after fg.
+TEST(EndToEndFaults, AStopWhileAnImageIsShownTakesTheTerminalBackWithTheImage) {
+    const std::string dir = qtest::scratch_dir();
+    copy_people(dir);
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=pixels"});
+    t.pace_ms = 60;
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
+    // Sample 1: age 'all' (five rows); then the median of age and its graph.
+    ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
+    for (const char* k : {"Down", "Enter", "Enter", "Right", "Enter", "Enter"}) t.keys(k);
+    ASSERT_TRUE(t.wait_for("N=    5")) << t.screen();
+    t.keys("Escape");
+    t.keys("q");
+    t.keys("m");
+    ASSERT_TRUE(t.wait_for(" MEDIAN "));
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("weight"));
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Max. --->")) << t.screen();
+    t.keys("x");
+    ASSERT_TRUE(t.wait_for("Show graph"));
+    const std::string out = dir + "/out.bin";
+    t.tmux("pipe-pane -o " + qtest::quote("cat > " + qtest::quote(out)));
+    t.keys("y");
+    // The image: the sixel string after the screen cleared.
+    const auto output_has = [&](const std::string& text, size_t from) {
+        for (int i = 0; i < 500; i++) {
+            std::ifstream f(out, std::ios::binary);
+            const std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+            const size_t at = all.find(text, from);
+            if (at != std::string::npos) return at;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::string::npos;
+    };
+    const size_t image = output_has("\033Pq", 0);
+    ASSERT_NE(image, std::string::npos);
+    ASSERT_TRUE(raw_mode(pane_modes(t)));
+
+    ASSERT_EQ(kill(t.program_pid(), SIGTSTP), 0);
+    // The terminal given back (out of the alternate screen) ...
+    const size_t back = output_has("\033[?1049l", image);
+    ASSERT_NE(back, std::string::npos);
+    ASSERT_EQ(kill(t.program_pid(), SIGCONT), 0);
+    // ... and taken again, the image sent once more.
+    const size_t again = output_has("\033[?1049h", back);
+    ASSERT_NE(again, std::string::npos);
+    EXPECT_NE(output_has("\033Pq", again), std::string::npos);
+    EXPECT_EQ(t.format("#{alternate_on}"), "1\n");
+    const std::string modes = pane_modes(t);
+    EXPECT_TRUE(raw_mode(modes)) << modes;
+    // A key leaves the graph for the menu, on the program's own screen.
+    t.keys("Enter");
+    EXPECT_TRUE(t.wait_for("  File   Data   Sample    Proportions/rates    Quantitative variables     Exit"))
+        << t.screen();
+    EXPECT_EQ(t.format("#{alternate_on}"), "1\n");
+    EXPECT_TRUE(t.running());
+}
+
 TEST(EndToEndFaults, KeysWaitWhileTheTerminalIsTooSmall) {
     Tmux t;
     ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));

@@ -192,6 +192,7 @@ void remove_handlers() {
 
 // The bytes the signal handlers write to put the terminal back.
 void build_restore_sequence(GraphicsSupport images) {
+    T.restore_images = images;
     std::string s = images != GRAPHICS_CELLS ? "\033\\" : "";
     s += MOUSE_OFF;
     if (images == GRAPHICS_KITTY) s += KITTY_DELETE_ALL;
