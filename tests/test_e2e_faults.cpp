@@ -3,11 +3,16 @@
 // settings and the command line.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "dbase/dbase.h"
 #include "model/dbf_fixture.h"
@@ -54,6 +59,20 @@ std::string first_cell_of(const std::string& dos_path) {
     return cell;
 }
 
+// Wait until the screen shows a long text, which the pane wraps where it
+// may: blanks are left out of both (capture-pane drops the blank at the end
+// of a wrapped line).
+bool shows_wrapped(const Tmux& t, std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    for (int i = 0; i < 250; i++) {
+        std::string all = t.flat_screen();
+        all.erase(std::remove(all.begin(), all.end(), ' '), all.end());
+        if (all.find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(EndToEndFaults, AHangUpKeepsTheUnsavedTableAsARescueCopy) {
@@ -82,6 +101,74 @@ TEST(EndToEndFaults, AHangUpKeepsTheUnsavedTableAsARescueCopy) {
     EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PEOPLE.DBF", "PEOPLE.SAV", "PEOPLE.SV1", "rc", "tmux.conf"}));
 }
 
+// Two requests to end back to back (a supervisor's TERM then HUP): the
+// second waits for the first, which keeps the table. The status is that of
+// the request the program saw first, which its note names (the kernel hands
+// over two signals pending together lowest number first, so it need not be
+// the one sent first).
+TEST(EndToEndFaults, TwoEndRequestsBackToBackStillKeepTheUnsavedTable) {
+    const std::string dir = qtest::scratch_dir();
+    const int orders[][2] = {{SIGTERM, SIGHUP}, {SIGHUP, SIGTERM}, {SIGTERM, SIGINT}};
+    for (const auto& order : orders) {
+        for (int run = 0; run < 6; run++) {
+            SCOPED_TRACE(std::string(strsignal(order[0])) + " then " + strsignal(order[1]) + ", run " +
+                         std::to_string(run));
+            std::filesystem::remove(dir + "/NONAME.SAV");
+            Tmux t({"QUINCUNX_DRIVES=D=" + dir, "HOME=" + dir + "/no-home", "TMPDIR=" + dir + "/no-tmp"});
+            t.pace_ms = 60;
+            // A new table, its first cell typed.
+            ASSERT_TRUE(t.wait_for("(20 colums * 750 rows)"));
+            t.keys("x");
+            t.keys("d");
+            t.keys("d");
+            ASSERT_TRUE(t.wait_for("'1·col"));
+            t.keys("3");
+            t.keys("5");
+            t.keys("Enter");
+            ASSERT_TRUE(t.wait_for("│    1│35 ")) << t.screen();
+            const pid_t program = t.program_pid();
+            ASSERT_EQ(kill(program, order[0]), 0);
+            ASSERT_EQ(kill(program, order[1]), 0);
+            const int status = t.wait_exit();
+            EXPECT_TRUE(status == 128 + order[0] || status == 128 + order[1]) << status;
+            EXPECT_TRUE(std::filesystem::exists(dir + "/NONAME.SAV"));
+            EXPECT_TRUE(shows_wrapped(t, "quincunx: ended by signal " + std::to_string(status - 128) + " (" +
+                                             strsignal(status - 128) +
+                                             ") with unsaved changes; the table is kept in D:\\NONAME.SAV ("))
+                << t.screen();
+        }
+    }
+}
+
+// Where the table's directory cannot take the rescue copy (here it is gone,
+// which stops root as well as anyone), nor the start directory (the same
+// one), the copy goes to $HOME, readable by the user alone, and the note
+// says why the others could not take it.
+TEST(EndToEndFaults, ARescueCopyGoesToHomeWhereTheTablesDirectoryIsGone) {
+    const std::string dir = qtest::scratch_dir();
+    std::filesystem::create_directories(dir + "/data");
+    std::filesystem::create_directories(dir + "/home");
+    std::filesystem::create_directories(dir + "/tmp");
+    copy_people(dir + "/data");
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir + "/data", "HOME=" + dir + "/home", "TMPDIR=" + dir + "/tmp"}, "cd data; ");
+    t.pace_ms = 60;
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
+    edit_first_cell(t);
+    std::filesystem::remove_all(dir + "/data");
+    ASSERT_EQ(kill(t.program_pid(), SIGTERM), 0);
+    EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
+    const std::string kept = dir + "/home/PEOPLE.SAV";
+    EXPECT_TRUE(shows_wrapped(t, "; the table is kept in " + kept +
+                                     " (not beside its file: D:\\PEOPLE.SAV: No such file or directory; the "
+                                     "start directory: No such file or directory)"))
+        << t.flat_screen();
+    struct stat st {};
+    ASSERT_EQ(stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(first_cell_of("C:\\HOME\\PEOPLE.SAV"), "35");
+    EXPECT_EQ(files_in(dir + "/tmp"), std::vector<std::string>{});
+}
+
 TEST(EndToEndFaults, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn) {
     const std::string dir = qtest::scratch_dir();
     // 750 rows of two numbers: about 16 KB, more than the 8 blocks allowed.
@@ -90,7 +177,9 @@ TEST(EndToEndFaults, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn) {
     for (int r = 0; r < MAX_ROWS; r++) rec.push_back(dbf_fixture::record(f, {std::to_string(r), std::to_string(2 * r)}));
     const std::string bytes = dbf_fixture::build(f, rec);
     {
-        Tmux t({"QUINCUNX_DRIVES=D=" + dir}, "ulimit -f 8; ");
+        // $HOME and the temporary directory, where the rescue copy would
+        // go next, are not there.
+        Tmux t({"QUINCUNX_DRIVES=D=" + dir, "HOME=" + dir + "/no-home", "TMPDIR=" + dir + "/no-tmp"}, "ulimit -f 8; ");
         dbf_fixture::write_file(dir + "/PEOPLE.DBF", bytes);
         t.pace_ms = 60;
         ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
@@ -118,7 +207,10 @@ TEST(EndToEndFaults, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn) {
         // An end now cannot keep the table under the limit either, and says so.
         ASSERT_EQ(kill(t.program_pid(), SIGTERM), 0);
         EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
-        EXPECT_TRUE(t.wait_for("with unsaved changes; they could not be kept (Cannot close file !)")) << t.screen();
+        EXPECT_TRUE(shows_wrapped(t, "with unsaved changes; they could not be kept (D:\\PEOPLE.SAV: File too large; " +
+                                         dir + "/no-home/PEOPLE.SAV: No such file or directory; " + dir +
+                                         "/no-tmp/PEOPLE.SAV: No such file or directory)"))
+            << t.flat_screen();
     }
     EXPECT_EQ(dbf_fixture::read_file(dir + "/PEOPLE.DBF"), bytes);  // the old file as it was
     // No temporary file left, and no rescue copy cut short.
@@ -181,6 +273,86 @@ TEST(EndToEndFaults, AnEndDuringTheHelpPagerEndsThePagerAndRestoresTheTerminal) 
     std::string all((std::istreambuf_iterator<char>(modes)), std::istreambuf_iterator<char>());
     EXPECT_NE(all.find(" echo "), std::string::npos) << all;
     EXPECT_NE(all.find(" icanon"), std::string::npos) << all;
+}
+
+namespace {
+
+// The mode of the pane's terminal as stty gives it.
+std::string pane_modes(const Tmux& t) {
+    std::string tty = t.format("#{pane_tty}");
+    tty.erase(tty.find_last_not_of('\n') + 1);
+    return qtest::run_capture("stty -a -F " + qtest::quote(tty));
+}
+
+bool raw_mode(const std::string& modes) {
+    return modes.find(" -icanon") != std::string::npos && modes.find(" -echo ") != std::string::npos;
+}
+
+}  // namespace
+
+// A stop while a graph is shown as an image gives the terminal back; on
+// continuing, the program takes it again (raw mode, the alternate screen)
+// and sends the image again, as it does for the text screen and a graph in
+// cells. tmux shows no images, but the program is told to send them
+// (QUINCUNX_GRAPHICS=pixels: sixels, which tmux drops). The pane's shell
+// runs no job control, so the kernel discards the stop itself (an orphaned
+// process group) and the program goes on at once, as after fg.
+TEST(EndToEndFaults, AStopWhileAnImageIsShownTakesTheTerminalBackWithTheImage) {
+    const std::string dir = qtest::scratch_dir();
+    copy_people(dir);
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=pixels"});
+    t.pace_ms = 60;
+    ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
+    // Sample 1: age 'all' (five rows); then the median of age and its graph.
+    ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
+    for (const char* k : {"Down", "Enter", "Enter", "Right", "Enter", "Enter"}) t.keys(k);
+    ASSERT_TRUE(t.wait_for("N=    5")) << t.screen();
+    t.keys("Escape");
+    t.keys("q");
+    t.keys("m");
+    ASSERT_TRUE(t.wait_for(" MEDIAN "));
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("weight"));
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Max. --->")) << t.screen();
+    t.keys("x");
+    ASSERT_TRUE(t.wait_for("Show graph"));
+    const std::string out = dir + "/out.bin";
+    t.tmux("pipe-pane -o " + qtest::quote("cat > " + qtest::quote(out)));
+    t.keys("y");
+    // The image: the sixel string after the screen cleared.
+    const auto output_has = [&](const std::string& text, size_t from) {
+        for (int i = 0; i < 500; i++) {
+            std::ifstream f(out, std::ios::binary);
+            const std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+            const size_t at = all.find(text, from);
+            if (at != std::string::npos) return at;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::string::npos;
+    };
+    const size_t image = output_has("\033Pq", 0);
+    ASSERT_NE(image, std::string::npos);
+    ASSERT_TRUE(raw_mode(pane_modes(t)));
+
+    ASSERT_EQ(kill(t.program_pid(), SIGTSTP), 0);
+    // The terminal given back (out of the alternate screen) ...
+    const size_t back = output_has("\033[?1049l", image);
+    ASSERT_NE(back, std::string::npos);
+    ASSERT_EQ(kill(t.program_pid(), SIGCONT), 0);
+    // ... and taken again, the image sent once more.
+    const size_t again = output_has("\033[?1049h", back);
+    ASSERT_NE(again, std::string::npos);
+    EXPECT_NE(output_has("\033Pq", again), std::string::npos);
+    EXPECT_EQ(t.format("#{alternate_on}"), "1\n");
+    const std::string modes = pane_modes(t);
+    EXPECT_TRUE(raw_mode(modes)) << modes;
+    // A key leaves the graph for the menu, on the program's own screen.
+    t.keys("Enter");
+    EXPECT_TRUE(t.wait_for("  File   Data   Sample    Proportions/rates    Quantitative variables     Exit"))
+        << t.screen();
+    EXPECT_EQ(t.format("#{alternate_on}"), "1\n");
+    EXPECT_TRUE(t.running());
 }
 
 TEST(EndToEndFaults, KeysWaitWhileTheTerminalIsTooSmall) {

@@ -96,6 +96,30 @@ void put_text(int row, int col, const char* utf8, uint8_t attr) {
     }
 }
 
+// The child for two requests to end back to back while the program is busy
+// (no key wait): a termination hook that reports the signal it is given,
+// and unsaved changes or none, as set before the fork.
+bool child_unsaved = false;
+int hook_report_fd = -1;
+
+[[noreturn]] void two_ends_child(int report_fd) {
+    setenv("TERM", "xterm-256color", 1);
+    hook_report_fd = report_fd;
+    if (terminal_backend_start() != 0) _exit(2);
+    screen_backend->present();
+    platform_set_termination_hook([](int sig) {
+        report(hook_report_fd, ("kept " + std::to_string(sig)).c_str());
+        return std::string("the note");
+    });
+    platform_set_termination_pending([] { return child_unsaved; });
+    raise(SIGTERM);
+    raise(SIGHUP);
+    report(report_fd, "still running");
+    InputEvent ev{};
+    screen_backend->read_event(ev, 5000);
+    _exit(3);
+}
+
 struct PtyRun {
     pid_t pid = -1;
     int master = -1;
@@ -103,7 +127,7 @@ struct PtyRun {
     std::string output;   // everything the backend wrote to the terminal
     std::string reports;  // report lines not yet taken
 
-    bool start(int rows, int cols) {
+    bool start(int rows, int cols, void (*child)(int report_fd) = child_main) {
         int p[2];
         if (pipe(p) != 0) return false;
         struct winsize ws {};
@@ -113,7 +137,8 @@ struct PtyRun {
         if (pid < 0) return false;
         if (pid == 0) {
             close(p[0]);
-            child_main(p[1]);
+            child(p[1]);
+            _exit(1);
         }
         close(p[1]);
         report_fd = p[0];
@@ -328,4 +353,31 @@ TEST(TerminalBackend, TerminationSignalRestoresTheTerminal) {
     struct termios now {};
     ASSERT_EQ(tcgetattr(run.master, &now), 0);
     EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(ICANON | ECHO | ISIG));
+}
+
+// A second request to end while the first waits for the key wait: with
+// unsaved changes it waits too, and the first keeps the table (the hook runs
+// with the first signal, its note follows on standard error); with nothing
+// unsaved it ends the program at once, as the first would have.
+TEST(TerminalBackend, ASecondEndRequestWaitsForTheFirstToKeepTheTable) {
+    for (const bool unsaved : {true, false}) {
+        SCOPED_TRACE(unsaved ? "unsaved changes" : "nothing unsaved");
+        child_unsaved = unsaved;
+        PtyRun run;
+        ASSERT_TRUE(run.start(25, 80, two_ends_child));
+        const int status = run.finish();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        run.pump(200, [] { return false; });
+        if (unsaved) {
+            EXPECT_EQ(run.next_report(), "still running");
+            EXPECT_EQ(run.next_report(), "kept " + std::to_string(SIGTERM));
+            EXPECT_TRUE(contains(run.output, "the note"));
+        } else {
+            EXPECT_EQ(run.next_report(100), "");
+            EXPECT_FALSE(contains(run.output, "the note"));
+        }
+        // Either way the terminal is put back.
+        EXPECT_TRUE(contains(run.output, "\x1B[?1049l"));
+    }
 }

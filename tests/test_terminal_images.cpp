@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -517,10 +518,10 @@ struct ImageRun {
         return true;
     }
 
-    // Read until the text has come (or 10 s).
-    bool read_until(const std::string& text) {
+    // Read until the text has come at or after `from` (or 10 s).
+    bool read_until(const std::string& text, size_t from = 0) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!contains(output, text)) {
+        while (output.find(text, from) == std::string::npos) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             struct pollfd p {master, POLLIN, 0};
             if (poll(&p, 1, 100) <= 0) continue;
@@ -587,5 +588,47 @@ TEST(ImageSequence, TheBackendWritesTheImageForTheTerminalsCells) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         run.read_until("\033[?1049l");
         EXPECT_EQ(contains(run.output.substr(shown), "\033_Ga=d\033\\"), c.protocol == GRAPHICS_KITTY) << c.placed;
+    }
+}
+
+// A stop while the image is shown gives the terminal back (a kitty image
+// deleted, out of the alternate screen, the shell's modes); on continuing
+// the backend takes it again and sends the image once more. The child on
+// the pty leads a session of its own, so the kernel discards the stop
+// itself (an orphaned process group): it goes on at once, as after fg.
+TEST(ImageSequence, AStopWhileTheImageIsShownTakesTheTerminalBackAndSendsItAgain) {
+    struct Case {
+        GraphicsSupport protocol;
+        const char* image;  // how the image begins
+    } cases[] = {
+        {GRAPHICS_KITTY, "\033_Ga=T,"},
+        {GRAPHICS_SIXEL, "\033Pq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image + 1);
+        ImageRun run;
+        ASSERT_TRUE(run.start(800, 500, c.protocol));
+        ASSERT_TRUE(run.read_until("<shown>"));
+        const size_t shown = run.output.size();
+        ASSERT_EQ(kill(run.pid, SIGTSTP), 0);
+        ASSERT_TRUE(run.read_until("\033[?1049l", shown));
+        const size_t back = run.output.find("\033[?1049l", shown);
+        // The restore ends an image string cut short first, and deletes a
+        // kitty image, though the protocol was chosen without asking.
+        const std::string restore = run.output.substr(shown, back - shown);
+        EXPECT_TRUE(contains(restore, "\033\\\033[?1006l")) << restore;
+        EXPECT_EQ(contains(restore, "\033_Ga=d\033\\"), c.protocol == GRAPHICS_KITTY) << restore;
+        // Taken again: the alternate screen, then the image.
+        ASSERT_TRUE(run.read_until("\033[?1049h", back));
+        const size_t again = run.output.find("\033[?1049h", back);
+        EXPECT_TRUE(run.read_until(c.image, again));
+        struct termios mode {};
+        ASSERT_EQ(tcgetattr(run.master, &mode), 0);
+        EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), 0u);
+        // The rest of the image read, and the shutdown's restore.
+        ASSERT_EQ(write(run.master, "q", 1), 1);
+        EXPECT_TRUE(run.read_until("\033[?1049l", again));
+        const int status = run.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 }

@@ -299,6 +299,13 @@ void platform_set_termination_hook(TerminationHook hook);
 // The signal of a request to end not acted on yet, or 0 (a wait for a child
 // program ends the child and returns when it sees one).
 int platform_termination_requested();
+// Whether the hook has something to keep now (unsaved changes). Asked by
+// the signal handlers when a further request to end comes before the first
+// is acted on, so it may only read a flag. Where it says no, that request
+// ends the program at once, as the first would have ended it; otherwise,
+// and while none is set, further requests wait for the hook to have run.
+using TerminationPending = bool (*)();
+void platform_set_termination_pending(TerminationPending pending);
 
 // Ends the program: restores the device, then exits with the code. Tests
 // replace the exit with a hook that unwinds instead.

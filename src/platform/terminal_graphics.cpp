@@ -174,6 +174,10 @@ bool term_braille() {
 
 void term_show_image(const uint8_t* pixels, int width, int height, GraphicsSupport protocol) {
     if (!T.active || T.suspended || width <= 0 || height <= 0) return;
+    // The restore sequence ends an image string first (kitty images
+    // deleted): also where the protocol was chosen by the user on a
+    // terminal that did not answer for it.
+    if (protocol != T.restore_images) build_restore_sequence(protocol);
     T.graph = Terminal::GRAPH_IMAGE;
     T.graph_pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
     T.graph_width = width;
@@ -204,6 +208,16 @@ void redraw_graph() {
         }
     }
     if (T.graph == Terminal::GRAPH_IMAGE) {
+        // After a stop ncurses has left the terminal: a refresh of a blank
+        // window takes it back (its modes, the alternate screen), as the
+        // cells' own drawing does through ncurses.
+        if (isendwin()) {
+            reset_attributes();
+            werase(stdscr);
+            clearok(curscr, TRUE);
+            wnoutrefresh(stdscr);
+            doupdate();
+        }
         // ncurses does not know what the image covers: it redraws every cell
         // when the text screen comes back.
         curs_set(0);
@@ -211,6 +225,12 @@ void redraw_graph() {
         send_image();
     } else if (T.graph == Terminal::GRAPH_CELLS) {
         draw_cells();
+    }
+    // Mouse reporting, switched off for a stop, is on again for the graph's
+    // wait too (a click leaves it).
+    if (T.mouse_pending) {
+        mouse_on();
+        T.mouse_pending = false;
     }
 }
 

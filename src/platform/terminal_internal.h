@@ -59,6 +59,7 @@ struct Terminal {
     int graph_width = 0, graph_height = 0;
     GraphicsSupport graph_protocol = GRAPHICS_CELLS;
     int support = -1;  // what the terminal answered for; -1: not asked yet
+    GraphicsSupport restore_images = GRAPHICS_CELLS;  // what the restore sequence was built for
 
     // Our own output of the screen's cells (see terminal_output.cpp): the
     // terminal's capabilities, and what it has in force now.

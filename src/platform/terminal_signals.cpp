@@ -2,11 +2,14 @@
 // hang-up, an interrupt sent by another process, ...) is only noted by its
 // handler: the key wait acts on it, outside the handler, where the program
 // can keep its unsaved table (the termination hook) before the terminal is
-// put back and the signal acts as it would have. A second such request, or
-// one before the program can act on it, and every fatal signal put the
-// terminal back at once and let the signal act. Job-control stops give the
-// terminal back and take it again; a resize is noted for the next present.
-// The handlers only write prepared bytes and set flags (async-signal-safe).
+// put back and the signal acts as it would have. Later requests wait for
+// the first to be acted on (a supervisor sends TERM and HUP back to back);
+// only where nothing is left to keep does one end the program at once, as
+// the first would have ended it. A request before the program can act on
+// one, and every fatal signal, put the terminal back at once and let the
+// signal act. Job-control stops give the terminal back and take it again;
+// a resize is noted for the next present. The handlers only write prepared
+// bytes and set flags (async-signal-safe).
 #include <errno.h>
 #include <unistd.h>
 
@@ -30,6 +33,7 @@ size_t restore_len = 0;
 
 volatile sig_atomic_t sig_terminate = 0;  // the request to end, not acted on yet
 TerminationHook termination_hook = nullptr;
+TerminationPending termination_pending = nullptr;
 
 // Signals whose default action ends the program: those that ask it to end
 // are acted on in the key wait; faults end it at once.
@@ -97,15 +101,21 @@ void on_terminate(int sig) {
     errno = saved;
 }
 
-// A request to end: noted, and the key wait woken. Without a hook, or when
-// one is already waiting, there is nothing to wait for: end at once.
+// A request to end: noted, and the key wait woken. Without a hook there is
+// nothing to wait for: end at once. A later request, while the first waits,
+// is left to the first, which keeps the table before the program ends; only
+// where nothing is unsaved does it end the program now, with the first
+// request's signal. (The end requests block each other while one is being
+// handled, so that two cannot both take themselves for the first.)
 void on_end_request(int sig) {
     const int saved = errno;
-    if (termination_hook == nullptr || sig_terminate != 0) {
+    if (termination_hook == nullptr) {
         on_terminate(sig);
-    } else {
+    } else if (sig_terminate == 0) {
         sig_terminate = sig;
         wake();
+    } else if (termination_pending != nullptr && !termination_pending()) {
+        on_terminate(sig_terminate);
     }
     errno = saved;
 }
@@ -115,6 +125,8 @@ void install(int sig, void (*handler)(int), int flags) {
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
+    if (handler == on_end_request)
+        for (int s : END_SIGNALS) sigaddset(&sa.sa_mask, s);
     sa.sa_flags = flags;
     sigaction(sig, &sa, nullptr);
 }
@@ -180,6 +192,7 @@ void remove_handlers() {
 
 // The bytes the signal handlers write to put the terminal back.
 void build_restore_sequence(GraphicsSupport images) {
+    T.restore_images = images;
     std::string s = images != GRAPHICS_CELLS ? "\033\\" : "";
     s += MOUSE_OFF;
     if (images == GRAPHICS_KITTY) s += KITTY_DELETE_ALL;
@@ -238,6 +251,8 @@ void drain_wake_pipe() {
 }  // namespace tty
 
 void platform_set_termination_hook(TerminationHook hook) { tty::termination_hook = hook; }
+
+void platform_set_termination_pending(TerminationPending pending) { tty::termination_pending = pending; }
 
 int platform_termination_requested() { return tty::sig_terminate; }
 

@@ -93,6 +93,7 @@ bool program_init() {
     hotkeys_install();
     graph_set_hotkeys_install(hotkeys_install);
     platform_set_termination_hook(rescue_table);
+    platform_set_termination_pending(rescue_needed);
     log_fact_init();
     table_names_init();
     // The start drive and directory, and the default file name there.

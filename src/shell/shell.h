@@ -41,6 +41,11 @@ void exit_program();
 void critical_error_handler(int error, int device);
 // The termination hook: with unsaved changes the table is written as
 // NAME.SAV (NAME.SV1 .. NAME.SV9 when taken) beside current_file_name,
-// never over a file; returns the line to show on standard error, empty when
-// nothing was unsaved.
+// never over a file; where that directory cannot take it, in the start
+// directory, $HOME or the temporary directory. Returns the line to show on
+// standard error (where the copy went, or why it could not be kept), empty
+// when nothing was unsaved.
 std::string rescue_table(int sig);
+// Whether rescue_table would write a copy now: the table has unsaved
+// changes. Safe to call from a signal handler (it only reads a flag).
+bool rescue_needed();
