@@ -1284,14 +1284,18 @@ TEST(MantelHaenszelScreen, EveryWayOutEndsAtThePause)
 
 TEST(ContingencyScreens, NoWindowNoReport)
 {
-    // The grid and a few bytes: the report window cannot be had, and each
-    // report returns at once without asking anything.
+    // The grid and a few hundred bytes: the report window cannot be had, and
+    // each report says so in the message box (3 x 38 cells fit) and returns
+    // after its key without asking anything.
     qtest::RunOptions o;
-    o.memory_budget = 15000 * 8 + 100;
+    o.memory_budget = 15000 * 8 + 300;
     for (void (*handler)() : {cross_table, rxk_table_test, mantel_haenszel_test}) {
-        const Outcome run = run_keys("", handler, {}, o);
+        const Outcome run = run_keys("<Shot>x", handler, {}, o);
         EXPECT_FALSE(run.r.exhausted);
+        EXPECT_EQ(run.r.unused_events, 0u);
         EXPECT_EQ(run.windows_left, 0);
+        ASSERT_EQ(run.r.shots.size(), 1u);
+        EXPECT_EQ(qtest::text_at(run.r.shots[0], 13, 21, 38), " Not enough memory for this analysis  ");
         EXPECT_EQ(qtest::row_text(run.r.final_screen, 4), std::string(80, ' '));
     }
 }

@@ -9,6 +9,7 @@
 // where.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,36 @@ TEST(CorrelationScreen, TieLinesAndTheTieCorrection)
             for (int r = 8; r < 18; r++)
                 EXPECT_EQ(inner(s, r), BLANK) << r;
         }
+    }
+}
+
+TEST(CorrelationScreen, TieLinesStandClearOfLongColumnNames)
+{
+    // The names from column 1 on rows 3 and 4, the tie lines at column 10
+    // while both names end before it; where one reaches column 10 or 11,
+    // both tie lines start right after the longer name.
+    struct Case {
+        const char* x;
+        const char* y;
+        int tie_col;
+    } cases[] = {
+        {"HEIGHT_CM", "AGE", 10},
+        {"WEIGHTINKG", "AGE", 11},
+        {"AGE", "WEIGHTINKGS", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x + std::string(" ") + c.y);
+        static const Case* now;
+        now = &c;
+        const Outcome o = run_handler(TWO_COLUMNS + "<Shot>xn", rank_correlation,
+                                      pairs({"1", "2", "2", "3"}, {"1", "2", "3", "4"}), {}, [] {
+                                          std::strcpy(column_names[0], now->x);
+                                          std::strcpy(column_names[1], now->y);
+                                      });
+        expect_complete(o, 1);
+        const ScreenModel& s = o.shot();
+        EXPECT_EQ(inner(s, 3), line({{1, c.x}, {c.tie_col, "  1 ties  T(x)=          6"}}));
+        EXPECT_EQ(inner(s, 4), line({{1, c.y}, {c.tie_col, "  0 ties  T(y)=          0"}}));
     }
 }
 

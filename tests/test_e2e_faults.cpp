@@ -407,8 +407,8 @@ TEST(EndToEndFaults, SettingsAndArgumentsAreCheckedBeforeTheScreenStarts) {
         int status;
         const char* says;
     } cases[] = {
-        {"QUINCUNX_MEMORY=-1 " + bin, 2, "QUINCUNX_MEMORY=-1 is not a memory budget: give a whole number of bytes from 262144 to 1073741824"},
-        {"QUINCUNX_MEMORY=262143 " + bin, 2, "QUINCUNX_MEMORY=262143 is not a memory budget"},
+        {"QUINCUNX_MEMORY=-1 " + bin, 2, "QUINCUNX_MEMORY=-1 is not a memory budget: give a whole number of bytes from 294912 to 1073741824"},
+        {"QUINCUNX_MEMORY=294911 " + bin, 2, "QUINCUNX_MEMORY=294911 is not a memory budget"},
         {"QUINCUNX_MEMORY=abc " + bin, 2, "QUINCUNX_MEMORY=abc is not a memory budget"},
         {"QUINCUNX_MEMORY=0 " + bin, 2, "QUINCUNX_MEMORY=0 is not a memory budget"},
         {"QUINCUNX_MEMORY=20000 " + bin, 2, "QUINCUNX_MEMORY=20000 is not a memory budget"},

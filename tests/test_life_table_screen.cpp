@@ -529,35 +529,65 @@ void put_full_arms(int count)
 // Leave `extra` bytes free beyond what is in use before the run.
 void leave_free(size_t extra) { mem_set_budget(mem_budget() - mem_free_bytes() + extra); }
 
+// "Not enough memory for this analysis" in its message box over the dialogue.
+void expect_short_of_memory(const ScreenModel& s)
+{
+    EXPECT_EQ(text_at(s, 13, 21, 38), " Not enough memory for this analysis  ");
+    expect_at(s, 2, 1, "Time between entry to study");
+}
+
 TEST(LifeTableScreen, ARowListThatDoesNotFitEndsTheList)
 {
     // Room for the window and two row lists: the third sample picked is not
-    // taken and the list ends there, without another picker.
-    const Outcome run = run_life("<Enter><Enter>" + repeat("<Down><Enter>", 3) + repeat("<Shot>x", 3) + "n", [] {
+    // taken, the run says so, and the list ends there, without another
+    // picker.
+    const Outcome run = run_life("<Enter><Enter>" + repeat("<Down><Enter>", 3) + repeat("<Shot>x", 4) + "n", [] {
         put_full_arms(3);
         leave_free(REPORT_WINDOW + 2 * ROW_LIST + 1000);
     });
-    ASSERT_EQ(run.r.shots.size(), 3u);
-    expect_row(run.shot(0), 1, " LIFE TABLE: 2·sample:");
-    expect_row(run.shot(1), 1, " LIFE TABLE: 3·sample:");
-    expect_row(run.shot(2), 1, " LOG-RANK TEST (Mantel-Cox), all observations:");
-    expect_at(run.shot(2), 5, 0, "   3·sample ");
-    expect_row(run.shot(2), 6, "");
+    ASSERT_EQ(run.r.shots.size(), 4u);
+    expect_short_of_memory(run.shot(0));
+    expect_at(run.shot(0), 10, 44, " 3·sample");
+    expect_at(run.shot(0), 11, 44, "         ");
+    expect_row(run.shot(1), 1, " LIFE TABLE: 2·sample:");
+    expect_row(run.shot(2), 1, " LIFE TABLE: 3·sample:");
+    expect_row(run.shot(3), 1, " LOG-RANK TEST (Mantel-Cox), all observations:");
+    expect_at(run.shot(3), 5, 0, "   3·sample ");
+    expect_row(run.shot(3), 6, "");
+}
+
+TEST(LifeTableScreen, AListThatDoesNotFitEndsTheListAndTheRunSaysSoOnce)
+{
+    // Room for the window, one row list and 260 bytes: the next sample list
+    // (308 bytes) cannot be opened, the run says so and goes on with the
+    // sample taken; its survival array (400 bytes) cannot be had either,
+    // which the run does not say again. The table is shown, and the curve
+    // is still asked for.
+    const Outcome run = run_life("<Enter><Enter><Down><Enter><Shot>x<Shot>xxn", [] {
+        put_full_arms(2);
+        leave_free(REPORT_WINDOW + ROW_LIST + 260);
+    });
+    ASSERT_EQ(run.r.shots.size(), 2u);
+    expect_short_of_memory(run.shot(0));
+    expect_row(run.shot(1), 1, " LIFE TABLE: 2·sample:");
+    expect_row(run.shot(1), 4, "          1     20     100  100     0.800     0.800     0.72 to 0.88");
 }
 
 TEST(LifeTableScreen, ASurvivalArrayThatDoesNotFitLeavesTheTableAndDropsTheCurve)
 {
     // Room for the window, two row lists, the Wait! window and one survival
-    // array of 100 values: the second sample's table is shown, its curve
-    // and name are not.
-    const Outcome run = run_life(dialogue(2) + "<Shot>x<Shot>xxy<Shot><Enter>", [] {
+    // array of 100 values: the run says so after the Wait! window, the
+    // second sample's table is shown, its curve and name are not.
+    const Outcome run = run_life(dialogue(2) + "<Shot>x<Shot>x<Shot>xxy<Shot><Enter>", [] {
         put_full_arms(2);
         leave_free(REPORT_WINDOW + 2 * ROW_LIST + 3 * 7 * sizeof(ScreenCell) + 100 * sizeof(float) + 200);
     });
-    ASSERT_EQ(run.r.shots.size(), 3u);
-    expect_row(run.shot(1), 1, " LIFE TABLE: 3·sample:");
-    expect_row(run.shot(1), 4, "          2     20     100  100     0.800     0.800     0.72 to 0.88");
-    const HeadlessGraph& g = run.r.graph_shots.at(2);
+    ASSERT_EQ(run.r.shots.size(), 4u);
+    expect_short_of_memory(run.shot(0));
+    expect_row(run.shot(1), 1, " LIFE TABLE: 2·sample:");
+    expect_row(run.shot(2), 1, " LIFE TABLE: 3·sample:");
+    expect_row(run.shot(2), 4, "          2     20     100  100     0.800     0.800     0.72 to 0.88");
+    const HeadlessGraph& g = run.r.graph_shots.at(3);
     ASSERT_TRUE(g.shown);
     std::string all;
     for (const GraphCell& c : g.cells)

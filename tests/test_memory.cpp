@@ -48,6 +48,30 @@ std::string downs(int n) {
     return s;
 }
 
+std::string repeated(const std::string& keys, int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += keys;
+    return s;
+}
+
+// After LOAD_AND_SAMPLES: 3·sample changed to GROUP 'all' and 4·sample to
+// 12·sample made GROUP 'all', so that eleven samples hold every row; then
+// the life table of TIME with 2·sample censoring and those eleven
+// included, each table (ten lines) and the log-rank page, then the graph.
+const std::string LIFE_TABLE_OF_ELEVEN =
+    "s<Down><Right><Enter><Home><Enter>" +
+    repeated("<Up><Enter><Down><Enter><Down><Enter><Enter><Right><Enter><Enter>", 9) +
+    "<Esc>pl<Home><Down><Down><Enter><Home><Down><Enter><Home><Enter><Down><Down><Enter>" +
+    repeated("<Down><Enter>", 9) + "<Esc>" + repeated("<Enter>", 11) + "<Shot><Enter>y";
+
+bool same_graph(const HeadlessGraph& a, const HeadlessGraph& b) {
+    if (a.shown != b.shown || a.image != b.image || a.pixels != b.pixels || a.cells.size() != b.cells.size())
+        return false;
+    for (size_t i = 0; i < a.cells.size(); i++)
+        if (a.cells[i].ch != b.cells[i].ch || a.cells[i].colour != b.cells[i].colour) return false;
+    return true;
+}
+
 }  // namespace
 
 TEST(MemoryBudget, AtTheSmallestBudgetAFullTableLoadsAndEveryAnalysisRuns) {
@@ -55,13 +79,16 @@ TEST(MemoryBudget, AtTheSmallestBudgetAFullTableLoadsAndEveryAnalysisRuns) {
     // (its report, a first page, or its first entry): the same at the
     // smallest budget as at the default one, nothing left out for want of
     // memory. Measured on this table by halving the budget: the load takes
-    // 253,060 bytes of it, and the one-sample test with the median of
-    // differences, the most of any analysis, 12,756 bytes beside the loaded
-    // table.
+    // 253,060 bytes of it. The life table of eleven samples of every row
+    // takes the most of any analysis, 52,818 bytes beside the loaded table
+    // (measured on the real program), and the one-sample test with the
+    // median of differences 12,756. Every screen after the load, and the
+    // graph where one is shown, is compared.
     struct Case {
         const char* name;
         std::string keys;
-        const char* shows;  // a text of the screen that the whole table gave
+        const char* shows;  // a text of the first screen that the whole table gave
+        bool graph = false;  // the last screen shows a graph
     } cases[] = {
         {"median", "qm<Home><Enter><Home><Down><Down><Enter>", "N= 750"},
         {"correlation", "qs<Home><Enter><Home><Down><Down><Down><Enter><Down><Enter>", "N=750"},
@@ -76,6 +103,8 @@ TEST(MemoryBudget, AtTheSmallestBudgetAFullTableLoadsAndEveryAnalysisRuns) {
          "N= 750 matched rows"},
         {"life table", "pl<Home><Down><Down><Enter><Home><Down><Enter><Home><Enter><Down><Down><Enter><Esc>",
          "LIFE TABLE: 1·sample"},
+        {"life table, eleven samples of 750 rows, and its graph", LIFE_TABLE_OF_ELEVEN,
+         "  12·sample       375    375.00", true},
         {"cross table", "pt<Home><Enter><Home><Enter><Home><Down><Enter>", "N=750"},
         {"Mantel-Haenszel", "pm<Home><Enter><Home><Down><Down><Enter>" + downs(1) + "<Enter>" + downs(1) + "<Enter>" +
                                 downs(1) + "<Enter>",
@@ -89,19 +118,24 @@ TEST(MemoryBudget, AtTheSmallestBudgetAFullTableLoadsAndEveryAnalysisRuns) {
     write_full_table();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string screen[2];
+        std::vector<std::string> screens[2];
+        std::vector<HeadlessGraph> graphs[2];
         for (const size_t budget : {MEMORY_BUDGET_DEFAULT, MEMORY_BUDGET_MIN}) {
             SCOPED_TRACE(budget);
             qtest::RunOptions o;
             o.memory_budget = budget;
             const qtest::RunResult r = qtest::run_program(LOAD_AND_SAMPLES + c.keys + "<Shot>", o);
-            ASSERT_EQ(r.shots.size(), 2u);
+            ASSERT_GE(r.shots.size(), 2u);
             ASSERT_NE(qtest::screen_text(r.shots[0]).find("File is loaded"), std::string::npos);
-            screen[budget == MEMORY_BUDGET_MIN] = qtest::screen_text(r.shots[1]);
-            EXPECT_NE(screen[budget == MEMORY_BUDGET_MIN].find(c.shows), std::string::npos)
-                << screen[budget == MEMORY_BUDGET_MIN];
+            std::vector<std::string>& screen = screens[budget == MEMORY_BUDGET_MIN];
+            for (size_t i = 1; i < r.shots.size(); i++) screen.push_back(qtest::screen_text(r.shots[i]));
+            EXPECT_NE(screen[0].find(c.shows), std::string::npos) << screen[0];
+            graphs[budget == MEMORY_BUDGET_MIN] = r.graph_shots;
+            EXPECT_EQ(r.graph_shots.back().shown, c.graph);
         }
-        EXPECT_TRUE(screen[1] == screen[0]) << screen[1];
+        ASSERT_EQ(screens[1].size(), screens[0].size());
+        for (size_t i = 0; i < screens[0].size(); i++) EXPECT_TRUE(screens[1][i] == screens[0][i]) << screens[1][i];
+        for (size_t i = 0; i < graphs[0].size(); i++) EXPECT_TRUE(same_graph(graphs[1][i], graphs[0][i])) << i;
     }
 }
 
@@ -136,25 +170,40 @@ TEST(MemoryBudget, AnAnalysisShortOfMemorySaysSo) {
         void (*handler)();
         size_t free;  // bytes left free when the analysis starts
         bool window_opens;
+        const char* keys = "";  // the choices before the list that finds no room
     } cases[] = {
         // No room for the report window: the message alone, one key.
         {"median, no window", median_single_variable, 2000, false},
         {"correlation, no window", rank_correlation, 2000, false},
         {"n-sample, no window", n_sample_test, 2000, false},
         {"one-sample, no window", one_sample_test, 2000, false},
+        {"binomial distribution, no window", binomial_distribution, 2000, false},
+        {"single proportion, no window", single_proportion, 2000, false},
+        {"unpaired 2x2 table, no window", unpaired_2x2_table, 2000, false},
+        {"paired 2x2 table, no window", paired_2x2_table, 2000, false},
+        {"r x k table, no window", rxk_table_test, 2000, false},
+        {"cross table, no window", cross_table, 2000, false},
+        {"Mantel-Haenszel, no window", mantel_haenszel_test, 2000, false},
+        {"life table, no window", life_table, 2000, false},
         // The window, but no room for the first picker's list: the message
         // over the report's first line, then the pause.
         {"median, no sample list", median_single_variable, window + 260, true},
         {"correlation, no sample list", rank_correlation, window + 260, true},
         {"n-sample, no column list", n_sample_test, 40 + window + 300, true},
         {"one-sample, no sample list", one_sample_test, window + 80 + 260, true},
+        {"cross table, no sample list", cross_table, window + 260, true},
+        {"Mantel-Haenszel, no sample list", mantel_haenszel_test, window + 260, true},
+        {"life table, no column list", life_table, window + 300, true},
+        // The sample chosen (its list fits), then no room for the column list.
+        {"cross table, no column list", cross_table, window + 350, true, "<Enter>"},
+        {"Mantel-Haenszel, no column list", mantel_haenszel_test, window + 350, true, "<Enter>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         static const Case* now;
         now = &c;
         static int windows_left;
-        const qtest::RunResult r = qtest::run(c.window_opens ? "<Shot>x<Shot>x" : "<Shot>x", [] {
+        const qtest::RunResult r = qtest::run(c.keys + std::string(c.window_opens ? "<Shot>x<Shot>x" : "<Shot>x"), [] {
             std::strcpy(column_names[0], "WEIGHTINKGS");
             std::vector<int> rows;
             for (int i = 0; i < 10; i++) {

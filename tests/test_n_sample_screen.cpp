@@ -229,6 +229,36 @@ TEST(NSampleScreen, MedianOfDifferencesWithLongNamesKeepsToItsLines) {
     EXPECT_EQ(inner(s, 16), line("   99% limit:    -8.96875    to         -0.96875   "));
 }
 
+TEST(NSampleScreen, EachGroupRowKeepsItsCountBeforeTheRankSum) {
+    // The name from column 1, the count, the rank sum at column 20 and the
+    // median at 40 (FIVE_BY_FIVE: rank sums 15 and 40, medians 3 and 8).
+    // Names of up to ten characters are followed by two blanks, one of
+    // eleven by one, so that the count ends at column 19.
+    struct Case {
+        const char* names[2];
+        const char* groups_row[2];
+    } cases[] = {
+        {{"TREATMENTA", "B"}, {"TREATMENTA  n=    5", "B  n=    5"}},
+        {{"TREATMENT_A", "TREATMENT_B"}, {"TREATMENT_A n=    5", "TREATMENT_B n=    5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names[0]);
+        static const Case* now;
+        now = &c;
+        const qtest::RunResult r = qtest::run("<Enter><Enter><Down><Enter><Esc>y<Shot>xn", [] {
+            groups_of(FIVE_BY_FIVE);
+            std::strcpy(sample_names[0], now->names[0]);
+            std::strcpy(sample_names[1], now->names[1]);
+            n_sample_test();
+        });
+        expect_no_key_left(r);
+        ASSERT_EQ(r.shots.size(), 1u);
+        const ScreenModel& s = r.shots[0];
+        EXPECT_EQ(inner(s, 3), line({{1, c.groups_row[0]}, {20, "RankSum=     15.0"}, {40, "Median= 3"}}));
+        EXPECT_EQ(inner(s, 4), line({{1, c.groups_row[1]}, {20, "RankSum=     40.0"}, {40, "Median= 8"}}));
+    }
+}
+
 TEST(NSampleScreen, MedianOfDifferencesIsLeftOutOnNoAndBelowFiveValues) {
     struct Case {
         const char* name;

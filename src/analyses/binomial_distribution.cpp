@@ -12,8 +12,10 @@
 void binomial_distribution()
 {
     ReportWindow report(" BINOMIAL DISTRIBUTION ", 30, 30);
-    if (!report.is_open())
+    if (!report.is_open()) {
+        tell_if_out_of_memory();
         return;
+    }
     win_puts("\n\n  p=              x=          N=");
 
     char entry[8];

@@ -4,6 +4,7 @@
 // column on the first with Pearson's r, its t and the limits of r by
 // Fisher's z. Then the correlation plot is offered.
 #include <algorithm>
+#include <cstring>
 
 #include "analyses/analyses.h"
 #include "report.h"
@@ -107,9 +108,14 @@ void correlation_report(PlotRequest& plot)
     wait_window(1);
     const Spearman sp = spearman_correlation(x.data(), y.data(), n);
     wait_window(0);
-    win_goto(3, 10);
+    // The tie lines at column 10, beside the names from column 1; where a
+    // name reaches column 10 or 11, both lines start right after the longer
+    // one, as they do after a name of nine characters.
+    const size_t longer = std::max(std::strlen(column_names[columns[0]]), std::strlen(column_names[columns[1]]));
+    const int tie_col = std::max(10, static_cast<int>(longer) + 1);
+    win_goto(3, tie_col);
     win_printf("%3d ties  T(%c)=%11g", sp.runs_x, 'x', sp.tie_x);
-    win_goto(4, 10);
+    win_goto(4, tie_col);
     win_printf("%3d ties  T(%c)=%11g", sp.runs_y, 'y', sp.tie_y);
 
     win_printf("\n\n Spearman's rank correlation:  N=%3d   sum(D\xFD)=%-11g   rs= %+6.3f", n, sp.sum_d2, sp.rs);

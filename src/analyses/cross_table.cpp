@@ -37,11 +37,15 @@ void totals_and_test(const CrossCounts& t);
 void cross_table()
 {
     ReportWindow report(" [Count] of text colums ", TEXT_ATTR, 0x71);
-    if (!report.is_open())
+    if (!report.is_open()) {
+        tell_if_out_of_memory();
         return;
+    }
     int n = 0;
     const int sample = pick_sample(6, 15);
-    if (sample >= 0) {
+    if (sample < 0) {
+        tell_if_out_of_memory();
+    } else {
         win_printf("\n%s   ", sample_names[sample]);
         if (sample_size[sample] == 0)
             sample_not_defined();
@@ -94,14 +98,21 @@ int two_way_or_one_way(int sample)
 {
     win_puts("\n row label (charachter field): ");
     const int row_col = pick_text_column();
-    if (row_col < 0)
+    if (row_col < 0) {
+        tell_if_out_of_memory();
         return 0;
+    }
     win_puts(column_names[row_col]);
     ValueList rows;
     const int r = collect_text_values(rows, sample, row_col);
 
     win_puts("\n\n colum label (character field): ");
     const int col_col = pick_text_column();
+    if (col_col < 0 && kit_error == KIT_NO_MEMORY) {
+        // No list to choose from is not a choice of the one-way count.
+        not_enough_memory();
+        return 0;
+    }
     if (col_col < 0)
         return one_way_count(sample, row_col, rows, r);
     win_puts(column_names[col_col]);

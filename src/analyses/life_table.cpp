@@ -37,6 +37,7 @@ struct LifeTableRun {
     float smallest = 3.0e38f;
     float largest = 3.0e-38f;
     LogRankTest log_rank{};
+    bool told_short = false;  // "Not enough memory" shown once a run
 };
 
 bool choose(LifeTableRun& run);
@@ -99,8 +100,10 @@ bool report(LifeTableRun& run)
 {
     table_extent();
     ReportWindow window(" LIFE TABLE (Kaplan-Meier) ", TEXT_ATTR, 0x71);
-    if (!window.is_open())
+    if (!window.is_open()) {
+        tell_if_out_of_memory();
         return false;
+    }
     win_puts("\n\n Time between entry to study\n and a subsequent event            (colum) -->\n\n Sample "
              "defining censored or\n (lost to follow-up) observations (sample)\n\n\n Sample(s) defining included "
              "observations:");
@@ -117,14 +120,26 @@ bool report(LifeTableRun& run)
     return true;
 }
 
+// Says once a run that memory is short.
+void tell_short(LifeTableRun& run)
+{
+    if (!run.told_short)
+        not_enough_memory();
+    run.told_short = true;
+}
+
 // The time column, the censoring sample and the included samples, each
-// written beside its question. False on Esc at the first two or when an
-// included sample is not defined.
+// written beside its question. False on Esc at the first two, when their
+// list finds no memory (said so) or when an included sample is not defined.
+// The included samples end at Esc, or where a list or a row list finds no
+// memory (said so).
 bool choose(LifeTableRun& run)
 {
     const int col = pick_numeric_column(6, 49);
-    if (col < 0)
+    if (col < 0) {
+        tell_if_out_of_memory();
         return false;
+    }
     life_time_column = col;
     win_goto(3, 48);
     win_puts(column_names[col]);
@@ -132,8 +147,10 @@ bool choose(LifeTableRun& run)
     win_goto(6, 44);
     win_puts("-->");
     const int censor = pick_sample(9, 51);
-    if (censor < 0)
+    if (censor < 0) {
+        tell_if_out_of_memory();
         return false;
+    }
     current_sample = censor;
     run.censor = censor;
     win_goto(6, 48);
@@ -143,8 +160,11 @@ bool choose(LifeTableRun& run)
 
     for (int i = 0; i < MAX_SAMPLES;) {
         const int s = pick_sample(10, 65);
-        if (s < 0)
+        if (s < 0) {
+            if (kit_error == KIT_NO_MEMORY)
+                tell_short(run);
             break;
+        }
         if (sample_size[s] == 0) {
             sample_not_defined();
             return false;
@@ -157,6 +177,7 @@ bool choose(LifeTableRun& run)
         run.rows[i].emplace(static_cast<size_t>(last_row) + 1);
         if (!run.rows[i]->ok()) {
             run.rows[i].reset();
+            tell_short(run);
             break;
         }
         // One name a row from row 9; the eleventh finds no row of its own
@@ -174,9 +195,12 @@ bool choose(LifeTableRun& run)
 }
 
 // Every sample's observations, table and survival array, and the log-rank
-// test, with the Wait! window shown.
+// test, with the Wait! window shown. A survival array that finds no memory
+// leaves its sample out of the curve, and the run says so after the Wait!
+// window.
 void compute(LifeTableRun& run)
 {
+    bool short_of_memory = false;
     wait_window(1);
     const int censor = sample_size[run.censor] > 0 ? run.censor : -1;
     for (int i = 0; i < run.samples; i++) {
@@ -196,12 +220,15 @@ void compute(LifeTableRun& run)
                 run.survival_of[i] = run.survival[i]->data();
             } else {
                 run.survival[i].reset();
+                short_of_memory = true;
             }
         }
     }
     if (run.samples >= 2)
         run.log_rank = life_table_log_rank(run.data, run.samples);
     wait_window(0);
+    if (short_of_memory)
+        tell_short(run);
 }
 
 void page_heading(const char* sample, bool columns)

@@ -40,8 +40,10 @@ void mantel_haenszel_test()
 {
     table_extent();
     ReportWindow report(" MANTEL-HAENSZEL CHI-SQUARED TEST ", TEXT_ATTR, 0x71);
-    if (!report.is_open())
+    if (!report.is_open()) {
+        tell_if_out_of_memory();
         return;
+    }
     int sample, cols[SLOTS];
     if (ask_columns(&sample, cols))
         report_strata(sample, cols);
@@ -51,12 +53,15 @@ void mantel_haenszel_test()
 namespace {
 
 // The sample, then the four count columns, each numeric and each chosen
-// once. False on Esc or a sample that is not defined.
+// once. False on Esc, a list that found no memory (said so) or a sample that
+// is not defined.
 bool ask_columns(int* sample, int cols[SLOTS])
 {
     const int s = pick_sample(6, 4);
-    if (s < 0)
+    if (s < 0) {
+        tell_if_out_of_memory();
         return false;
+    }
     current_sample = s;
     win_printf("\n %s\n\n   Cases 'Positive'\n    Cases 'Negative'\n Controls 'Positive'\n Controls 'Negative'",
                sample_names[s]);
@@ -68,8 +73,10 @@ bool ask_columns(int* sample, int cols[SLOTS])
         win_goto(i + 3, 22);
         win_puts("-->");
         const int col = pick_numeric_column(6, 36);
-        if (col < 0)
+        if (col < 0) {
+            tell_if_out_of_memory();
             return false;
+        }
         if (std::find(cols, cols + i, col) != cols + i)
             continue;  // already chosen: the same slot again
         cols[i] = col;

@@ -7,6 +7,7 @@
 // offered.
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "analyses/analyses.h"
@@ -154,8 +155,10 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
             beep();
             return plot;
         }
+        // The count ends before the rank sum at column 20: a name of eleven
+        // characters is followed by one blank instead of two.
         win_goto(g + 3, 1);
-        win_printf("%s  n=%5d", sample_names[sample], count);
+        win_printf("%s%s n=%5d", sample_names[sample], std::strlen(sample_names[sample]) > 10 ? "" : " ", count);
         if (count == 0) {
             sample_not_defined();
             break;

@@ -32,8 +32,10 @@ void large_sample_branch(long b, long c, long n);
 void paired_2x2_table()
 {
     ReportWindow report(" COMPARISION OF TWO PROPORTIONS - PAIRED CASE  (\"cross-over\") ", 30, 30);
-    if (!report.is_open())
+    if (!report.is_open()) {
+        tell_if_out_of_memory();
         return;
+    }
 
     long a, b, c, d, n;
     for (;;) {

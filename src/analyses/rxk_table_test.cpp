@@ -33,8 +33,10 @@ void rxk_table_test()
 {
     ReportWindow report(" Chi-Square Test for r x k Contingency Tables with Partitioning ", TEXT_ATTR,
                         TEXT_ATTR);
-    if (!report.is_open())
+    if (!report.is_open()) {
+        tell_if_out_of_memory();
         return;
+    }
     RxkCounts t{};
     if (read_dimensions(t))
         enter_grid(t);

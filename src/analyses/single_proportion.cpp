@@ -13,8 +13,10 @@
 void single_proportion()
 {
     ReportWindow report(" SINGLE PROPORTION:  p= x/N ", 30, 30);
-    if (!report.is_open())
+    if (!report.is_open()) {
+        tell_if_out_of_memory();
         return;
+    }
     win_puts("\n\n  x=          N=");
 
     long x, n;

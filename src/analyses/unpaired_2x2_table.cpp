@@ -25,8 +25,10 @@ void print_log_limits(float l, float s)
 void unpaired_2x2_table()
 {
     ReportWindow report(" COMPARISION OF TWO PROPORTIONS ", 30, 30);
-    if (!report.is_open())
+    if (!report.is_open()) {
+        tell_if_out_of_memory();
         return;
+    }
     win_puts("\n              'Yes'        'No'\n  Sample 1\n  Sample 2");
 
     long a, b, c, d, n1, n2, m1, m2, n;

@@ -425,14 +425,16 @@ int run_program(const std::vector<std::string>& argv, const std::string& cwd,
 
 // The far-heap budget that the table's grid, its cells and the analyses'
 // work arrays draw from. Default 448 KiB; QUINCUNX_MEMORY (bytes) sets it,
-// from 256 KiB up to 1 GiB. 256 KiB holds a full table and lets every
+// from 288 KiB up to 1 GiB. 288 KiB holds a full table and lets every
 // analysis run on it: the grid and the 15,000 cells take 240,000 bytes, and
 // the file reader keeps 12,288 bytes free besides, so that loading 20 x 750
 // cells takes about 253,100 bytes of budget (258,069 with records of twenty
-// 255-byte fields); beside the loaded table the analyses take at most
-// 12,756 bytes (the one-sample test with its median of differences).
+// 255-byte fields). Beside the loaded table (240,156 bytes with the menu)
+// the life table of eleven 750-row samples takes the most, 52,818 bytes:
+// its window, a row list of 1,500 and a survival array of 3,000 bytes a
+// sample, the Wait! window; 292,974 in all.
 constexpr size_t MEMORY_BUDGET_DEFAULT = 448 * 1024;
-constexpr size_t MEMORY_BUDGET_MIN = 256 * 1024;
+constexpr size_t MEMORY_BUDGET_MIN = 288 * 1024;
 constexpr size_t MEMORY_BUDGET_MAX = 1024 * 1024 * 1024;
 // A QUINCUNX_MEMORY text: decimal digits only, MIN to MAX. False otherwise.
 bool mem_parse_budget(const char* text, size_t* bytes);
