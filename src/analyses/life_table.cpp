@@ -290,7 +290,7 @@ void print_log_rank(const LifeTableRun& run)
         // p is the accurate tail: "=" with its value, "<" only for the bound
         // of one that prints as zero.
         win_printf("\n\n Chi-squared: ............. = %6.2f      (df=%d)       p %c %07.5f", r.chi2, r.df,
-                   p_to_print(r.p, "%07.5f") == r.p ? '=' : '<', p_to_print(r.p, "%07.5f"));
+                   p_relation(r.p, "%07.5f"), p_to_print(r.p, "%07.5f"));
         break;
     case LOG_RANK_TOO_FEW_GROUPS:
         win_puts("\n\n No test: fewer than two samples are at risk at an event time.");

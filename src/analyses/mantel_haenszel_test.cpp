@@ -139,10 +139,6 @@ void report_strata(int sample, const int cols[SLOTS])
     print_pooled(r, strata, unseen);
 }
 
-// "=" before a p that prints as its value, "<" before the bound p_to_print
-// gives for one that would print as zero.
-char p_relation(double p, const char* conversion) { return p_to_print(p, conversion) == p ? '=' : '<'; }
-
 // The pooled odds ratio, the rule of 5, the Mantel-Haenszel test with the
 // test-based and the Robins-Breslow-Greenland limits, and the test of
 // homogeneity. What has no value (a zero denominator, or the logarithm of

@@ -102,6 +102,8 @@ void report_list_line(ReportList& list) {
     list.lines++;
 }
 
+char p_relation(double p, const char* conversion) { return p_to_print(p, conversion) == p ? '=' : '<'; }
+
 void not_enough_memory() { message_box(12, 21, 14, 58, "\n Not enough memory for this analysis "); }
 
 void tell_if_out_of_memory() {

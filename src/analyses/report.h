@@ -67,6 +67,11 @@ struct ReportList {
 };
 void report_list_line(ReportList& list);
 
+// The sign before a p printed exactly (an accurate tail, not a bound): '='
+// where p_to_print gives p itself, '<' where it gives the bound of a p that
+// would print as zero.
+char p_relation(double p, const char* conversion);
+
 // "Not enough memory for this analysis" in a message box; a key closes it.
 void not_enough_memory();
 // The same when the window kit's last call failed for want of memory: a

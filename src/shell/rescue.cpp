@@ -121,11 +121,9 @@ bool rescue_needed() { return table_modified != 0; }
 
 std::string rescue_table(int sig) {
     if (!table_modified) return "";
-    std::string base = current_file_name;
-    const size_t dot = base.rfind('.');
-    const size_t slash = base.find_last_of("\\:");
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
-    std::string name = slash == std::string::npos ? base : base.substr(slash + 1);
+    const std::string base = dbf_without_extension(current_file_name);
+    const size_t name_start = base.find_last_of("\\/:");
+    std::string name = name_start == std::string::npos ? base : base.substr(name_start + 1);
     if (name.empty()) name = "NONAME";
     // No window can be shown now: a mixed column is written as text without
     // its warning.
