@@ -228,10 +228,7 @@ void redraw_graph() {
     }
     // Mouse reporting, switched off for a stop, is on again for the graph's
     // wait too (a click leaves it).
-    if (T.mouse_pending) {
-        mouse_on();
-        T.mouse_pending = false;
-    }
+    mouse_on_if_pending();
 }
 
 void term_end_graph() {

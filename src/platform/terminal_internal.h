@@ -134,6 +134,8 @@ void terminal_taken_back();
 
 void mouse_on();
 void mouse_off();
+// Mouse reporting on again where a stop or a start left it to be switched on.
+void mouse_on_if_pending();
 void choose_locale();
 void build_glyphs();
 bool apply_size();

@@ -24,6 +24,11 @@ namespace tty {
 
 void mouse_on() { write_all(T.out_fd, MOUSE_ON, sizeof MOUSE_ON - 1); }
 void mouse_off() { write_all(T.out_fd, MOUSE_OFF, sizeof MOUSE_OFF - 1); }
+void mouse_on_if_pending() {
+    if (!T.mouse_pending) return;
+    mouse_on();
+    T.mouse_pending = false;
+}
 
 // The program's text is drawn in a UTF-8 locale where one can be had; an
 // explicitly chosen other locale is kept (box drawing then falls back to
@@ -650,10 +655,7 @@ void term_present() {
     } else {
         draw_screen();
     }
-    if (T.mouse_pending) {
-        mouse_on();
-        T.mouse_pending = false;
-    }
+    mouse_on_if_pending();
 }
 
 void term_bell() {
