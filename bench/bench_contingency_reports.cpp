@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "analyses/analyses.h"
+#include "model/model.h"
 #include "platform/platform.h"
 #include "stats/stats.h"
-#include "table/table.h"
 
 namespace {
 

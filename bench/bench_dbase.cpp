@@ -9,9 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "dbase/dbase.h"
+#include "model/model.h"
 #include "platform/platform.h"
-#include "table/table.h"
 
 namespace {
 

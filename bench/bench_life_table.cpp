@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "analyses/analyses.h"
+#include "model/model.h"
 #include "platform/platform.h"
 #include "stats/stats.h"
-#include "table/table.h"
 
 namespace {
 

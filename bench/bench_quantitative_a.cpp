@@ -12,9 +12,9 @@
 
 #include "analyses/analyses.h"
 #include "graphs/graphs.h"
+#include "model/model.h"
 #include "platform/platform.h"
 #include "stats/stats.h"
-#include "table/table.h"
 
 namespace {
 

@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/model.h"
 #include "platform/platform.h"
-#include "samples/samples.h"
-#include "table/table.h"
 
 namespace {
 

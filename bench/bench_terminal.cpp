@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "model/model.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "stats/stats.h"
-#include "table/table.h"
 #include "ui/ui.h"
 
 using Clock = std::chrono::steady_clock;

@@ -8,10 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "dbase/dbase.h"
 #include "dbf_check.h"
+#include "model/model.h"
 #include "platform/platform.h"
-#include "table/table.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     dos_init(false);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialogs.h"
+#include "model/model.h"
 #include "shell/shell.h"
-#include "table/table.h"
 #include "ui/kit_internal.h"
 #include "ui/ui.h"
 

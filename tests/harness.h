@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "model_state.h"
+#include "model/model.h"
 #include "platform/platform.h"
-#include "table/table.h"
 
 namespace qtest {
 

@@ -14,7 +14,7 @@
 
 #include "harness.h"
 #include "screen_rows.h"
-#include "table/table.h"
+#include "model/model.h"
 #include "ui/ui.h"
 
 namespace rank_screen {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "model/model.h"
 #include "shell/shell.h"
 #include "table/table.h"
 #include "ui/ui.h"

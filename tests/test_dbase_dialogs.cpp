@@ -13,7 +13,7 @@
 #include "harness.h"
 #include "dialogs/dialogs.h"
 #include "shell/shell.h"
-#include "table/table.h"
+#include "model/model.h"
 #include "ui/ui.h"
 
 using dbf_fixture::Field;

@@ -16,7 +16,7 @@
 #include "harness.h"
 #include "dialogs/dialogs.h"
 #include "shell/shell.h"
-#include "table/table.h"
+#include "model/model.h"
 #include "tmux_session.h"
 
 namespace {

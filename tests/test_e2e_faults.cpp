@@ -17,7 +17,7 @@
 #include "dbase/dbase.h"
 #include "model/dbf_fixture.h"
 #include "harness.h"
-#include "table/table.h"
+#include "model/model.h"
 #include "tmux_session.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "harness.h"
 #include "dialogs/dialogs.h"
+#include "model/model.h"
 #include "shell/shell.h"
 #include "table/table.h"
 

@@ -18,7 +18,7 @@
 #include "graphs/graphs.h"
 #include "harness.h"
 #include "screen_rows.h"
-#include "table/table.h"
+#include "model/model.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "harness.h"
+#include "model/model.h"
 #include "samples/samples.h"
 #include "shell/shell.h"
-#include "table/table.h"
 
 using qtest::attr_at;
 using qtest::row_text;

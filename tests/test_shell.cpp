@@ -11,9 +11,9 @@
 
 #include "harness.h"
 #include "dialogs/dialogs.h"
+#include "model/model.h"
 #include "shell/shell.h"
 #include "stats/stats.h"
-#include "table/table.h"
 #include "ui/ui.h"
 
 using qtest::attr_at;

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model.h"
 #include "dbase/dbase.h"
 #include "harness.h"
 #include "screen_rows.h"

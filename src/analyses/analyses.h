@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/model.h"
 #include "stats/stats.h"
-#include "table/table.h"
 
 // ---------------------------------------------------------------- tests on proportions
 

@@ -12,7 +12,7 @@
 #include "graphs/graphs.h"
 #include "platform/platform.h"
 #include "stats/stats.h"
-#include "table/table.h"
+#include "model/model.h"
 #include "ui/ui.h"
 
 namespace {

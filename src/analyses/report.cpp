@@ -8,7 +8,7 @@
 
 #include "dialogs/dialogs.h"
 #include "graphs/graphs.h"
-#include "table/table.h"
+#include "model/model.h"
 #include "ui/ui.h"
 
 ReportWindow::ReportWindow(const char* title, uint8_t text_attr, uint8_t title_attr)

@@ -4,7 +4,7 @@
 
 #include "dbase/dbase.h"
 #include "dialogs/dialogs.h"
-#include "table/table.h"
+#include "model/model.h"
 #include "ui/ui.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The small dialogs every part of the program shares.
 #include "dialogs/dialogs.h"
-#include "table/table.h"
+#include "model/model.h"
 #include "ui/ui.h"
 
 bool confirm(const char* question) {

@@ -8,7 +8,7 @@
 #include "graphs/graphs.h"
 #include "plot_scale.h"
 #include "stats/stats.h"
-#include "table/table.h"
+#include "model/model.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "model/model.h"
 #include "samples/samples.h"
-#include "table/table.h"
 #include "ui/ui.h"
 
 // ---------------------------------------------------------------- the form

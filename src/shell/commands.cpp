@@ -11,8 +11,8 @@
 
 #include "dbase/dbase.h"
 #include "dialogs/dialogs.h"
+#include "model/model.h"
 #include "shell/shell.h"
-#include "table/table.h"
 #include "ui/ui.h"
 
 void choose_drive() {

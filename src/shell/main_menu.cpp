@@ -6,6 +6,7 @@
 #include "dbase/dbase.h"
 #include "dialogs/dialogs.h"
 #include "graphs/graphs.h"
+#include "model/model.h"
 #include "samples/samples.h"
 #include "shell/shell.h"
 #include "stats/stats.h"

@@ -19,8 +19,8 @@
 
 #include "dbase/dbase.h"
 #include "dialogs/dialogs.h"
+#include "model/model.h"
 #include "shell/shell.h"
-#include "table/table.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "dialogs/dialogs.h"
+#include "model/model.h"
 #include "table/table.h"
 #include "table_entry.h"
 #include "ui/ui.h"

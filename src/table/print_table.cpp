@@ -1,6 +1,7 @@
 // File, Print: a listing of up to six columns of the rows of one sample,
 // sent to the printer.
 #include "dialogs/dialogs.h"
+#include "model/model.h"
 #include "table/table.h"
 #include "ui/ui.h"
 

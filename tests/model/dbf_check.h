@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "table/table.h"
+#include "model/model.h"
 
 inline std::string dbf_table_problem() {
     table_extent();

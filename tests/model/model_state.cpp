@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "dbase/dbase.h"
+#include "model/model.h"
 #include "stats/stats.h"
 
 namespace fs = std::filesystem;

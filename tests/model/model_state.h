@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "model/model.h"
 #include "platform/platform.h"
-#include "table/table.h"
 
 namespace qtest {
 

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dbase/dbase.h"
 #include "dbf_check.h"
 #include "dbf_fixture.h"
 #include "model_state.h"
-#include "table/table.h"
+#include "model/model.h"
 
 TEST(DbfCorpus, EveryFileLoadsSoundly) {
     std::string dir = std::string(QUINCUNX_FIXTURES) + "/dbf_corpus";

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "dbase/dbase.h"
 #include "dbf_fixture.h"
 #include "model_state.h"
-#include "table/table.h"
+#include "model/model.h"
 
 using dbf_fixture::Field;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model_state.h"
-#include "table/table.h"
+#include "model/model.h"
 
 namespace {
 

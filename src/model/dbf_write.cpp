@@ -15,10 +15,9 @@
 #include <ctime>
 #include <string>
 
-#include "dbase/dbase.h"
 #include "dbf_fingerprint.h"
+#include "model/model.h"
 #include "platform/platform.h"
-#include "table/table.h"
 
 namespace {
 

@@ -18,10 +18,9 @@
 #include <new>
 #include <string>
 
-#include "dbase/dbase.h"
 #include "dbf_fingerprint.h"
+#include "model/model.h"
 #include "platform/platform.h"
-#include "table/table.h"
 
 const char* const DBF_CANNOT_OPEN = "Cannot open file !";
 const char* const DBF_NO_BUFFER = "\r\nNoBuf\r\n";

@@ -1,8 +1,7 @@
 // Sample membership: the rows that meet the nine criteria of a sample.
 #include <cstring>
 
-#include "samples/samples.h"
-#include "table/table.h"
+#include "model/model.h"
 
 namespace {
 

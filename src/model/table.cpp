@@ -1,6 +1,6 @@
 // The data table: grid, names, sample membership and the whole-table
 // operations (reset, extent, column kind, compaction).
-#include "table/table.h"
+#include "model/model.h"
 
 #include <cstdio>
 #include <cstring>

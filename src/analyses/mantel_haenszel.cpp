@@ -12,7 +12,7 @@
 #include "report.h"
 #include "dialogs/dialogs.h"
 #include "stats/stats.h"
-#include "table/table.h"
+#include "model/model.h"
 #include "ui/ui.h"
 
 namespace {
