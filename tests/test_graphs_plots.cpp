@@ -74,41 +74,86 @@ Shown show(const Plot& plot, const std::string& keys = "y<Shot><Enter>")
     return out;
 }
 
-// The plots as the analyses call them, over the table of the Plot.
+// The plots as the analyses call them, their records filled from the table
+// of the Plot (sample 0, column 0 and column 1).
+float number_at(int row, int column) { return cell_number(table_cell(row, column)); }
+
 std::function<void()> median_of(const std::vector<float>& sorted, float median)
 {
     return [n = static_cast<int>(sorted.size()), median] {
-        std::vector<int16_t> rows;
+        MedianPlot plot;
+        plot.sample_name = sample_names[0];
+        plot.column_name = column_names[0];
         for (int i = 0; i < n; i++)
-            rows.push_back(static_cast<int16_t>(i));
-        median_plot(rows.data(), n, median);
+            plot.values.push_back(number_at(i, 0));
+        plot.median = median;
+        median_plot(plot);
     };
 }
 
 std::function<void()> n_sample_of(int n, float group_median)
 {
     return [n, group_median] {
-        std::vector<GroupEntry> entries;
+        NSamplePlot plot;
+        plot.column_name = column_names[0];
         for (int i = 0; i < n; i++)
-            entries.push_back({static_cast<int16_t>(i), 0});
-        static const int samples[1] = {0};
-        const int counts[1] = {n};
-        float medians[MAX_SAMPLES] = {};
-        medians[0] = group_median;
-        n_sample_plot(entries.data(), n, 1, samples, counts, medians, 1.0f);
+            plot.points.push_back({number_at(i, 0), 0});
+        plot.groups.push_back({0, n, group_median});
+        plot.p = 1.0f;
+        n_sample_plot(plot);
     };
+}
+
+// The rows up to last_row with a number in both columns.
+std::vector<int> rows_with_both()
+{
+    std::vector<int> rows;
+    for (int row = 0; row <= last_row; row++)
+        if (cell_is_number(table_cell(row, 0)) && cell_is_number(table_cell(row, 1)))
+            rows.push_back(row);
+    return rows;
 }
 
 std::function<void()> correlation_of(int n, float x_min, float x_max, float y_min, float y_max, float a, float b)
 {
-    return [=] { correlation_plot(n, 0, 1, x_min, y_min, x_max, y_max, 1.0f, 0.01f, a, b, 1.0f); };
+    return [=] {
+        CorrelationPlot plot;
+        plot.sample_name = sample_names[0];
+        plot.x_name = column_names[0];
+        plot.y_name = column_names[1];
+        for (const int row : rows_with_both()) {
+            plot.x.push_back(number_at(row, 0));
+            plot.y.push_back(number_at(row, 1));
+        }
+        EXPECT_EQ(static_cast<int>(plot.x.size()), n);
+        plot.x_min = x_min;
+        plot.y_min = y_min;
+        plot.x_max = x_max;
+        plot.y_max = y_max;
+        plot.rs = 1.0f;
+        plot.p = 0.01f;
+        plot.a = a;
+        plot.b = b;
+        plot.r = 1.0f;
+        correlation_plot(plot);
+    };
 }
 
 std::function<void()> one_sample_of(int n, float smallest, float largest)
 {
     return [=] {
-        static const int columns[2] = {0, 1};
-        one_sample_plot(2, n, columns, smallest, largest, 0.5f);
+        OneSamplePlot plot;
+        plot.sample_name = sample_names[0];
+        plot.names = {column_names[0], column_names[1]};
+        for (const int row : rows_with_both()) {
+            plot.values.push_back(number_at(row, 0));
+            plot.values.push_back(number_at(row, 1));
+        }
+        EXPECT_EQ(static_cast<int>(plot.values.size()), 2 * n);
+        plot.smallest = smallest;
+        plot.largest = largest;
+        plot.p = 0.5f;
+        one_sample_plot(plot);
     };
 }
 
@@ -117,15 +162,18 @@ std::function<void()> one_sample_of(int n, float smallest, float largest)
 std::function<void()> survival_of(const std::vector<float>& proportions, float smallest, float largest)
 {
     return [proportions, smallest, largest] {
-        const int n = static_cast<int>(proportions.size());
-        std::vector<int16_t> rows;
-        for (int i = 0; i < n; i++)
-            rows.push_back(static_cast<int16_t>(i));
-        const int samples[1] = {1};
-        const int counts[1] = {n};
-        const int16_t* lists[1] = {rows.data()};
-        const float* values[1] = {proportions.data()};
-        survival_curve(0, 0, 1, samples, counts, lists, values, smallest, largest);
+        SurvivalCurve plot;
+        plot.censor_name = sample_names[0];
+        plot.time_name = column_names[0];
+        SurvivalCurveSample k;
+        k.name = sample_names[1];
+        for (size_t i = 0; i < proportions.size(); i++)
+            k.times.push_back(number_at(static_cast<int>(i), 0));
+        k.survival = proportions;
+        plot.samples.push_back(k);
+        plot.smallest = smallest;
+        plot.largest = largest;
+        survival_curve(plot);
     };
 }
 

@@ -755,13 +755,23 @@ HeadlessGraph direct_curve(float smallest, float largest, int count_of_first)
         headless_set_terminal(25, 80, GRAPHICS_SIXEL, true);
         qtest::put_number(0, 0, times[0]);
         qtest::put_number(1, 0, times[1]);
-        const int16_t rows[2] = {0, 1};
-        const float survival[2] = {0.5f, 0.5f};
+        SurvivalCurve plot;
+        plot.censor_name = sample_names[0];
+        plot.time_name = column_names[0];
         const int samples[2] = {1, 2};
         const int counts[2] = {count, 2};
-        const int16_t* row_lists[2] = {rows, rows};
-        const float* values[2] = {survival, survival};
-        survival_curve(0, 0, 2, samples, counts, row_lists, values, times[0], times[1]);
+        for (int i = 0; i < 2; i++) {
+            SurvivalCurveSample k;
+            k.name = sample_names[samples[i]];
+            for (int row = 0; row < counts[i]; row++) {
+                k.times.push_back(cell_number(table_cell(row, 0)));
+                k.survival.push_back(0.5f);
+            }
+            plot.samples.push_back(k);
+        }
+        plot.smallest = times[0];
+        plot.largest = times[1];
+        survival_curve(plot);
     });
     EXPECT_FALSE(r.exhausted);
     EXPECT_EQ(r.unused_events, 0u);

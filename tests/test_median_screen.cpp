@@ -437,9 +437,9 @@ TEST(MedianScreen, RowListAscendingByValueWithEqualValuesInRowOrder) {
         define_sample(0, rows);
         table_extent();
         std::vector<int16_t> list(static_cast<size_t>(last_row + 1));
-        int n = 0;
-        median_compute(0, 0, list.data(), &n);
-        got.assign(list.begin(), list.begin() + n);
+        SampleValues v = sample_values(0, 0, list.data());
+        median_compute(v);
+        got.assign(list.begin(), list.begin() + v.n);
     });
     std::vector<int16_t> want(values.size());
     for (size_t i = 0; i < want.size(); i++) want[i] = static_cast<int16_t>(i);

@@ -432,10 +432,10 @@ TEST(NSampleScreen, EntryListAscendingByValueWithEqualValuesInPickingOrder) {
             GroupOverlap overlap{};
             const int count = n_sample_collect(groups, sample, 0, entries.data(), &overlap);
             ASSERT_GT(count, 0);
-            n_sample_accept(groups, sample, count, 0, entries.data());
+            n_sample_accept(groups, sample, count);
         }
         listed.assign(entries.begin(), entries.begin() + groups.n_total);
-        n_sample_compute(groups, 0, entries.data());
+        n_sample_compute(groups, entries.data());
         got.assign(entries.begin(), entries.begin() + groups.n_total);
     });
     ASSERT_EQ(listed.size(), 40u);

@@ -40,6 +40,44 @@ const HeadlessGraph& pixel_shot(const Outcome& o, size_t i)
 
 void pixel_display() { headless_set_terminal(25, 80, GRAPHICS_SIXEL, true); }
 
+// The plots' records as the analyses fill them, over sample 0 of the table
+// and its columns 0 and 1.
+void one_sample_plot_of(float smallest, float largest, float p)
+{
+    static const int columns[2] = {0, 1};
+    OneSamplePlot plot;
+    plot.sample_name = sample_names[0];
+    plot.names = {column_names[0], column_names[1]};
+    plot.values = matched_rows(0, columns, 2).values;
+    plot.smallest = smallest;
+    plot.largest = largest;
+    plot.p = p;
+    one_sample_plot(plot);
+}
+
+void correlation_plot_of(float x_min, float y_min, float x_max, float y_max, float rs, float p, float a, float b,
+                         float r)
+{
+    CorrelationPlot plot;
+    plot.sample_name = sample_names[0];
+    plot.x_name = column_names[0];
+    plot.y_name = column_names[1];
+    std::vector<float> x(static_cast<size_t>(sample_size[0]) + 1), y(x.size());
+    const int n = sample_pairs(0, 0, 1, x.data(), y.data());
+    plot.x.assign(x.begin(), x.begin() + n);
+    plot.y.assign(y.begin(), y.begin() + n);
+    plot.x_min = x_min;
+    plot.y_min = y_min;
+    plot.x_max = x_max;
+    plot.y_max = y_max;
+    plot.rs = rs;
+    plot.p = p;
+    plot.a = a;
+    plot.b = b;
+    plot.r = r;
+    correlation_plot(plot);
+}
+
 }  // namespace
 
 TEST(OneSamplePlot, TwoColumnsGiveStraightSegmentsAndIncompleteRowsNothing)
@@ -48,9 +86,8 @@ TEST(OneSamplePlot, TwoColumnsGiveStraightSegmentsAndIncompleteRowsNothing)
     // sy = 44.7, y(20) = 16, y(15) = 239, y(10) = 463. Rows (10, 20),
     // (15, 15), (20, 10) are drawn; (12, text) at y 373 and (13, empty) at
     // y 328 are members without a number in each column and draw nothing.
-    static const int columns[2] = {0, 1};
     const Outcome o = run_handler(
-        "y<Shot><Enter>", [] { one_sample_plot(2, 3, columns, 10, 20, 0.05f); },
+        "y<Shot><Enter>", [] { one_sample_plot_of(10, 20, 0.05f); },
         {{"10", "20"}, {"15", "15"}, {"20", "10"}, {"12", "T"}, {"13", ""}}, {}, [] {
             pixel_display();
             table_extent();  // the analysis has done so before it calls the plot
@@ -129,7 +166,7 @@ TEST(CorrelationPlot, NoLineWhereTheInterceptIsZero)
     // (40, 463), (319, 239), (599, 16); the line would pass x = 100 at
     // y 415, and its label would stand at (535, 16).
     const Outcome o = run_handler(
-        "y<Shot><Enter>", [] { correlation_plot(3, 0, 1, 1, 1, 3, 3, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f); },
+        "y<Shot><Enter>", [] { correlation_plot_of(1, 1, 3, 3, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f); },
         {{"1", "1"}, {"2", "2"}, {"3", "3"}}, {}, [] {
             pixel_display();
             table_extent();
@@ -151,7 +188,7 @@ TEST(CorrelationPlot, TickAtTheLeftEdgeWhereTheRemainderRoundsToZero)
     // unit, and the tick 2240 pixels to the right, off the surface.
     const Outcome o = run_handler(
         "y<Shot><Enter>",
-        [] { correlation_plot(3, 0, 1, -0.4f, 1, -0.375f, 3, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f); },
+        [] { correlation_plot_of(-0.4f, 1, -0.375f, 3, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f); },
         {{"-0.4", "1"}, {"-0.39", "2"}, {"-0.375", "3"}}, {}, [] {
             pixel_display();
             table_extent();

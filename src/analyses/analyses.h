@@ -70,25 +70,40 @@ int collect_text_values(const char** list, int sample, int column);
 
 // ---------------------------------------------------------------- quantitative variables: median, n-sample test
 
-struct GroupEntry;
-
 void median_single_variable();
 void n_sample_test();
 
-// The numbers of the median report: rows (room for last_row + 1; table_extent
-// first) gets the n rows of the sample that hold a number in the column,
-// sorted ascending by value (current_column becomes the column); the report
-// is of their values taken in row order.
-MedianReport median_compute(int sample, int column, int16_t* rows, int* n);
+// The numbers of one column within one sample: the member rows that hold a
+// number in it (into the caller's list, room for last_row + 1; table_extent
+// first) and their numbers, values[i] the number of rows[i], in row order.
+struct SampleValues {
+    int sample = 0;
+    int column = 0;
+    int n = 0;
+    int16_t* rows = nullptr;
+    std::vector<float> values;
+};
+SampleValues sample_values(int sample, int column, int16_t* rows);
+// The numbers of the median report, of the values in row order; then the
+// rows and their values are sorted together ascending by value, equal values
+// in row order.
+MedianReport median_compute(SampleValues& v);
 
+// One value of the n-sample test: its row and the sample of its group.
+struct GroupEntry {
+    int16_t row;
+    int16_t sample;
+};
 // The groups of an n-sample test as they are picked: their entries lie in
-// the entry list one group after the other, each group in row order.
+// the entry list one group after the other, each group in row order, and
+// values holds the entries' numbers in the same order.
 struct NSampleGroups {
     int k = 0;        // groups accepted
     int n_total = 0;  // N: entries in the list
     int sample[MAX_SAMPLES] = {};
     int count[MAX_SAMPLES] = {};
     float median_of_sample[MAX_SAMPLES] = {};  // indexed by sample number
+    std::vector<float> values;
 };
 // A row holding a number in the column that the sample shares with the
 // sample of an earlier group (the first such group in picking order).
@@ -97,26 +112,28 @@ struct GroupOverlap {
     int sample;
 };
 // Append the rows of the sample that hold a number in the column to the
-// entry list after the groups' entries (the list has room for last_row + 1).
-// Returns the count, or -1 when a row belongs to an earlier group's sample
-// too (overlap says where). The group is not accepted yet.
-int n_sample_collect(const NSampleGroups& groups, int sample, int column, GroupEntry* entries,
-                     GroupOverlap* overlap);
+// entry list after the groups' entries (the list has room for last_row + 1),
+// and their numbers to the groups' values. Returns the count, or -1 when a
+// row belongs to an earlier group's sample too (overlap says where). The
+// group is not accepted yet.
+int n_sample_collect(NSampleGroups& groups, int sample, int column, GroupEntry* entries, GroupOverlap* overlap);
 // Accept the count entries just collected as a group (count > 0): its median
 // of its own values.
-void n_sample_accept(NSampleGroups& groups, int sample, int count, int column, const GroupEntry* entries);
+void n_sample_accept(NSampleGroups& groups, int sample, int count);
 // All values ranked together, and the test the number of groups gives: the
 // Kruskal-Wallis test for three or more, Mann-Whitney for two. The entry
-// list is then sorted ascending by value (current_column becomes the column).
+// list is then sorted ascending by value, equal values in the list's order,
+// and sorted_values holds the entries' numbers in that order.
 struct NSampleResult {
     NSampleRanks ranks;
     KruskalWallis kw;
     MannWhitney mw;
+    std::vector<float> sorted_values;
 };
-NSampleResult n_sample_compute(const NSampleGroups& groups, int column, GroupEntry* entries);
+NSampleResult n_sample_compute(const NSampleGroups& groups, GroupEntry* entries);
 // The median of the differences first-picked group minus second-picked
-// group, read from the table, with its limits.
-MedianDifference n_sample_median_difference(const NSampleGroups& groups, int column);
+// group, of their values in row order, with its limits.
+MedianDifference n_sample_median_difference(const NSampleGroups& groups);
 
 // ---------------------------------------------------------------- rank tests on matched columns
 

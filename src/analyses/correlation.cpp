@@ -19,13 +19,8 @@ namespace {
 
 // What the plot is given once the report window is closed.
 struct PlotRequest {
-    bool offered;
-    int n;
-    int x_column, y_column;
-    float x_min, y_min, x_max, y_max;
-    float rs;
-    float p;
-    float a, b, r;
+    bool offered = false;
+    CorrelationPlot plot;
 };
 
 void correlation_report(PlotRequest& plot);
@@ -35,7 +30,7 @@ void regression_part(const PairSums& sums, int x_column, int y_column, PlotReque
 
 void rank_correlation()
 {
-    PlotRequest plot{};
+    PlotRequest plot;
     {
         ReportWindow report(" Correlation ", 0x70, 0x71);
         if (!report.is_open()) {
@@ -46,8 +41,7 @@ void rank_correlation()
         more_prompt();
     }
     if (plot.offered)
-        correlation_plot(plot.n, plot.x_column, plot.y_column, plot.x_min, plot.y_min, plot.x_max, plot.y_max,
-                         plot.rs, plot.p, plot.a, plot.b, plot.r);
+        correlation_plot(plot.plot);
 }
 
 int sample_pairs(int sample, int x_column, int y_column, float* x, float* y)
@@ -130,15 +124,18 @@ void correlation_report(PlotRequest& plot)
             beep();
     }
 
-    plot.n = n;
-    plot.x_column = columns[0];
-    plot.y_column = columns[1];
-    plot.x_min = sums.min_x;
-    plot.y_min = sums.min_y;
-    plot.x_max = sums.max_x;
-    plot.y_max = sums.max_y;
-    plot.rs = static_cast<float>(sp.rs_t);
-    plot.p = sp.p1;
+    CorrelationPlot& g = plot.plot;
+    g.sample_name = sample_names[sample];
+    g.x_name = column_names[columns[0]];
+    g.y_name = column_names[columns[1]];
+    g.x.assign(x.data(), x.data() + n);
+    g.y.assign(y.data(), y.data() + n);
+    g.x_min = sums.min_x;
+    g.y_min = sums.min_y;
+    g.x_max = sums.max_x;
+    g.y_max = sums.max_y;
+    g.rs = static_cast<float>(sp.rs_t);
+    g.p = sp.p1;
     plot.offered = sums.max_x > sums.min_x && sums.max_y > sums.min_y;
     regression_part(sums, columns[0], columns[1], plot);
 }
@@ -167,9 +164,9 @@ void regression_part(const PairSums& sums, int x_column, int y_column, PlotReque
         // Three pairs leave no degree of freedom for Fisher's z.
         win_puts("\n\n Confidence limits of r:  not defined (N=3)");
     }
-    plot.a = static_cast<float>(lr.a);
-    plot.b = static_cast<float>(lr.b);
-    plot.r = static_cast<float>(lr.r);
+    plot.plot.a = static_cast<float>(lr.a);
+    plot.plot.b = static_cast<float>(lr.b);
+    plot.plot.r = static_cast<float>(lr.r);
 }
 
 }  // namespace

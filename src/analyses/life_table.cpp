@@ -4,6 +4,7 @@
 // the log-rank test of two or more samples, and afterwards their survival
 // curves in one graph.
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "analyses/analyses.h"
@@ -32,7 +33,6 @@ struct LifeTableRun {
     std::optional<BudgetArray<float>> survival[MAX_SAMPLES];
     LifeTableSample data[MAX_SAMPLES];
     int count[MAX_SAMPLES] = {};  // observations shown, up to where the table stopped
-    const int16_t* row_list[MAX_SAMPLES] = {};
     const float* survival_of[MAX_SAMPLES] = {};
     float smallest = 3.0e38f;
     float largest = 3.0e-38f;
@@ -45,6 +45,7 @@ void compute(LifeTableRun& run);
 void print_table(const LifeTableRun& run, int i);
 void print_log_rank(const LifeTableRun& run);
 bool report(LifeTableRun& run);
+SurvivalCurve curve_of(const LifeTableRun& run);
 
 }  // namespace
 
@@ -52,8 +53,7 @@ void life_table()
 {
     LifeTableRun run;
     if (report(run) && life_time_column != -1)
-        survival_curve(run.censor, life_time_column, run.samples, run.sample_number, run.count, run.row_list,
-                       run.survival_of, run.smallest, run.largest);
+        survival_curve(curve_of(run));
 }
 
 void life_table_sample(int sample, int time_column, int censor_sample, int16_t* rows, LifeTableSample& out)
@@ -93,6 +93,30 @@ LogRankTest life_table_log_rank(const LifeTableSample* samples, int count)
 }
 
 namespace {
+
+// The curves' record: every sample's times up to where its table stopped, in
+// the table's order (ascending), with its survival proportions where the
+// run kept them.
+SurvivalCurve curve_of(const LifeTableRun& run)
+{
+    SurvivalCurve c;
+    if (run.censor >= 0)
+        c.censor_name = sample_names[run.censor];
+    c.time_name = column_names[life_time_column];
+    c.smallest = run.smallest;
+    c.largest = run.largest;
+    for (int i = 0; i < run.samples; i++) {
+        const LifeTableSample& d = run.data[i];
+        SurvivalCurveSample k;
+        k.name = sample_names[run.sample_number[i]];
+        for (int j = 0; j < run.count[i]; j++)
+            k.times.push_back(d.times[static_cast<size_t>(d.table.order[static_cast<size_t>(j)])]);
+        if (run.survival_of[i])
+            k.survival.assign(run.survival_of[i], run.survival_of[i] + run.count[i]);
+        c.samples.push_back(std::move(k));
+    }
+    return c;
+}
 
 // The dialogue, the tables and the log-rank test in the report window.
 // False when the curve is not to be offered (the window could not be opened).
@@ -206,7 +230,6 @@ void compute(LifeTableRun& run)
     for (int i = 0; i < run.samples; i++) {
         LifeTableSample& d = run.data[i];
         life_table_sample(run.sample_number[i], life_time_column, censor, run.rows[i]->data(), d);
-        run.row_list[i] = run.rows[i]->data();
         if (d.table.smallest < run.smallest)
             run.smallest = d.table.smallest;
         if (d.table.largest > run.largest)

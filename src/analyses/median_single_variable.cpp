@@ -5,6 +5,7 @@
 // as one fixed form; then the median plot is offered.
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "analyses/analyses.h"
@@ -21,8 +22,7 @@ namespace {
 // What the form hands on to the plot: nothing unless the report ran through.
 struct MedianPlotArgs {
     bool shown = false;
-    int n = 0;
-    float median = 0;
+    MedianPlot plot;
 };
 
 MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows);
@@ -45,24 +45,35 @@ void median_single_variable()
         more_prompt();
     }
     if (plot.shown)
-        median_plot(rows->data(), plot.n, plot.median);
+        median_plot(plot.plot);
 }
 
-MedianReport median_compute(int sample, int column, int16_t* rows, int* n)
+SampleValues sample_values(int sample, int column, int16_t* rows)
 {
-    std::vector<float> values;
-    int count = 0;
+    SampleValues v;
+    v.sample = sample;
+    v.column = column;
+    v.rows = rows;
     for (int row = 0; row <= last_row; row++) {
         const Cell* c = table_cell(row, column);
         if (sample_members[sample][row] && cell_is_number(c)) {
-            rows[count++] = static_cast<int16_t>(row);
-            values.push_back(cell_number(c));
+            rows[v.n++] = static_cast<int16_t>(row);
+            v.values.push_back(cell_number(c));
         }
     }
-    *n = count;
-    const MedianReport r = median_report(values.data(), count);
-    current_column = column;
-    sort_by_values(rows, values.data(), count);
+    return v;
+}
+
+MedianReport median_compute(SampleValues& v)
+{
+    const MedianReport r = median_report(v.values.data(), v.n);
+    const std::vector<int> order = order_by_values(v.values.data(), v.n);
+    const std::vector<int16_t> rows(v.rows, v.rows + v.n);
+    const std::vector<float> values = v.values;
+    for (size_t j = 0; j < order.size(); j++) {
+        v.rows[j] = rows[static_cast<size_t>(order[j])];
+        v.values[j] = values[static_cast<size_t>(order[j])];
+    }
     return r;
 }
 
@@ -102,9 +113,10 @@ MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
         return plot;
     }
     wait_window(1);
-    int n;
-    const MedianReport r = median_compute(sample, column, rows->data(), &n);
+    SampleValues v = sample_values(sample, column, rows->data());
+    const MedianReport r = median_compute(v);
     wait_window(0);
+    const int n = v.n;
     if (!r.computed) {
         return plot;
     }
@@ -120,8 +132,10 @@ MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
     print_limits(r);
 
     plot.shown = true;
-    plot.n = n;
-    plot.median = static_cast<float>(r.median);
+    plot.plot.sample_name = sample_names[sample];
+    plot.plot.column_name = column_names[column];
+    plot.plot.values = std::move(v.values);
+    plot.plot.median = static_cast<float>(r.median);
     return plot;
 }
 

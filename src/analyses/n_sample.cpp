@@ -24,12 +24,13 @@ namespace {
 // What the report hands on to the plot.
 struct NSamplePlotArgs {
     bool shown = false;
-    float p = 1.0f;
+    NSamplePlot plot;
 };
 
 NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries);
 void print_kruskal_wallis(const NSampleGroups& groups, const NSampleResult& res);
 float print_mann_whitney(const NSampleGroups& groups, int column, const NSampleResult& res);
+NSamplePlot plot_of(const NSampleGroups& groups, int column, const GroupEntry* entries, const NSampleResult& res);
 
 }  // namespace
 
@@ -53,16 +54,18 @@ void n_sample_test()
         more_prompt();
     }
     if (plot.shown)
-        n_sample_plot(entries.data(), groups.n_total, groups.k, groups.sample, groups.count,
-                      groups.median_of_sample, plot.p);
+        n_sample_plot(plot.plot);
 }
 
-int n_sample_collect(const NSampleGroups& groups, int sample, int column, GroupEntry* entries,
-                     GroupOverlap* overlap)
+int n_sample_collect(NSampleGroups& groups, int sample, int column, GroupEntry* entries, GroupOverlap* overlap)
 {
+    groups.values.resize(static_cast<size_t>(groups.n_total));
     int count = 0;
     for (int row = 0; row <= last_row; row++) {
-        if (!sample_members[sample][row] || !cell_is_number(table_cell(row, column)))
+        if (!sample_members[sample][row])
+            continue;
+        const Cell* c = table_cell(row, column);
+        if (!cell_is_number(c))
             continue;
         for (int h = 0; h < groups.k; h++)
             if (sample_members[groups.sample[h]][row]) {
@@ -70,15 +73,14 @@ int n_sample_collect(const NSampleGroups& groups, int sample, int column, GroupE
                 return -1;
             }
         entries[groups.n_total + count++] = {static_cast<int16_t>(row), static_cast<int16_t>(sample)};
+        groups.values.push_back(cell_number(c));
     }
     return count;
 }
 
-void n_sample_accept(NSampleGroups& groups, int sample, int count, int column, const GroupEntry* entries)
+void n_sample_accept(NSampleGroups& groups, int sample, int count)
 {
-    std::vector<float> x(static_cast<size_t>(count));
-    for (int i = 0; i < count; i++)
-        x[static_cast<size_t>(i)] = cell_number(table_cell(entries[groups.n_total + i].row, column));
+    const std::vector<float> x(groups.values.begin() + groups.n_total, groups.values.begin() + groups.n_total + count);
     groups.median_of_sample[sample] = group_median(x.data(), count);
     groups.sample[groups.k] = sample;
     groups.count[groups.k] = count;
@@ -86,11 +88,9 @@ void n_sample_accept(NSampleGroups& groups, int sample, int count, int column, c
     groups.n_total += count;
 }
 
-NSampleResult n_sample_compute(const NSampleGroups& groups, int column, GroupEntry* entries)
+NSampleResult n_sample_compute(const NSampleGroups& groups, GroupEntry* entries)
 {
-    std::vector<float> x(static_cast<size_t>(groups.n_total));
-    for (int i = 0; i < groups.n_total; i++)
-        x[static_cast<size_t>(i)] = cell_number(table_cell(entries[i].row, column));
+    const std::vector<float>& x = groups.values;
     const float* group[N_SAMPLE_GROUPS_MAX];
     for (int g = 0, at = 0; g < groups.k; at += groups.count[g], g++)
         group[g] = x.data() + at;
@@ -98,22 +98,20 @@ NSampleResult n_sample_compute(const NSampleGroups& groups, int column, GroupEnt
     res.ranks = n_sample_ranks(group, groups.count, groups.k);
     res.kw = kruskal_wallis(res.ranks);
     res.mw = mann_whitney(res.ranks);
-    current_column = column;
-    sort_by_values(entries, x.data(), groups.n_total);
+    const std::vector<int> order = order_by_values(x.data(), groups.n_total);
+    const std::vector<GroupEntry> listed(entries, entries + groups.n_total);
+    for (size_t j = 0; j < order.size(); j++) {
+        entries[j] = listed[static_cast<size_t>(order[j])];
+        res.sorted_values.push_back(x[static_cast<size_t>(order[j])]);
+    }
     return res;
 }
 
-MedianDifference n_sample_median_difference(const NSampleGroups& groups, int column)
+MedianDifference n_sample_median_difference(const NSampleGroups& groups)
 {
-    std::vector<float> x[2];
-    for (int g = 0; g < 2; g++)
-        for (int row = 0; row <= last_row; row++) {
-            const Cell* c = table_cell(row, column);
-            if (sample_members[groups.sample[g]][row] && cell_is_number(c))
-                x[g].push_back(cell_number(c));
-        }
-    return median_of_differences(x[0].data(), static_cast<int>(x[0].size()), x[1].data(),
-                                 static_cast<int>(x[1].size()));
+    // The two groups' values lie one after the other, each in row order.
+    const float* first = groups.values.data();
+    return median_of_differences(first, groups.count[0], first + groups.count[0], groups.count[1]);
 }
 
 namespace {
@@ -164,7 +162,7 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
             break;
         }
         wait_window(1);
-        n_sample_accept(groups, sample, count, column, entries);
+        n_sample_accept(groups, sample, count);
         wait_window(0);
         win_goto(g + 3, 40);
         win_printf("Median= %g", static_cast<double>(groups.median_of_sample[sample]));
@@ -173,7 +171,7 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
         return plot;
 
     wait_window(1);
-    const NSampleResult res = n_sample_compute(groups, column, entries);
+    const NSampleResult res = n_sample_compute(groups, entries);
     wait_window(0);
     for (int g = 0; g < groups.k; g++) {
         win_goto(g + 3, 20);
@@ -182,12 +180,27 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
     win_printf("\n           N=%5d  RANKSUM=%9.1f", groups.n_total, res.ranks.rank_total);
 
     plot.shown = true;
+    plot.plot = plot_of(groups, column, entries, res);
     if (groups.k >= 3) {
         print_kruskal_wallis(groups, res);
-        plot.p = res.kw.p;
+        plot.plot.p = res.kw.p;
     } else if (groups.k == 2) {
-        plot.p = print_mann_whitney(groups, column, res);
+        plot.plot.p = print_mann_whitney(groups, column, res);
     }
+    return plot;
+}
+
+// The plot's record: the entries' values and samples in the sorted order,
+// the groups in picking order; p is the test's, set by the caller.
+NSamplePlot plot_of(const NSampleGroups& groups, int column, const GroupEntry* entries, const NSampleResult& res)
+{
+    NSamplePlot plot;
+    plot.column_name = column_names[column];
+    for (int i = 0; i < groups.n_total; i++)
+        plot.points.push_back({res.sorted_values[static_cast<size_t>(i)], entries[i].sample});
+    for (int g = 0; g < groups.k; g++)
+        plot.groups.push_back({groups.sample[g], groups.count[g], groups.median_of_sample[groups.sample[g]]});
+    plot.p = 1.0f;
     return plot;
 }
 
@@ -232,7 +245,7 @@ float print_mann_whitney(const NSampleGroups& groups, int column, const NSampleR
         return mw.p;
 
     wait_window(1);
-    const MedianDifference d = n_sample_median_difference(groups, column);
+    const MedianDifference d = n_sample_median_difference(groups);
     wait_window(0);
     if (!d.computed)
         return mw.p;

@@ -35,12 +35,8 @@ struct RankEntry {
 
 // What the plot is given once the report window is closed.
 struct PlotRequest {
-    bool offered;
-    int m;
-    int n;
-    int columns[MAX_COLUMNS];
-    float smallest, largest;
-    float p;
+    bool offered = false;
+    OneSamplePlot plot;
 };
 
 void one_sample_report(PlotRequest& plot);
@@ -53,7 +49,7 @@ void median_of_differences_part(const float* x1, const float* x2, int n, const i
 void one_sample_test()
 {
     table_extent();
-    PlotRequest plot{};
+    PlotRequest plot;
     {
         ReportWindow report(" One-sample test ", 0x70, 0x71);
         if (!report.is_open()) {
@@ -71,7 +67,7 @@ void one_sample_test()
         more_prompt();
     }
     if (plot.offered)
-        one_sample_plot(plot.m, plot.n, plot.columns, plot.smallest, plot.largest, plot.p);
+        one_sample_plot(plot.plot);
 }
 
 MatchedRows matched_rows(int sample, const int* columns, int m)
@@ -107,7 +103,7 @@ namespace {
 
 void one_sample_report(PlotRequest& plot)
 {
-    plot.p = 1.0f;
+    plot.plot.p = 1.0f;
     win_puts("\n Sample: ");
     const int sample = pick_sample(6, 11);
     if (sample < 0) {
@@ -136,11 +132,12 @@ void one_sample_report(PlotRequest& plot)
     const OneSampleRanks r = one_sample_ranks(rows.values.data(), rows.n, m);
     wait_window(0);
 
-    plot.m = m;
-    plot.n = rows.n;
-    std::copy(columns, columns + m, plot.columns);
-    plot.smallest = rows.smallest;
-    plot.largest = rows.largest;
+    plot.plot.sample_name = sample_names[sample];
+    for (int j = 0; j < m; j++)
+        plot.plot.names.push_back(column_names[columns[j]]);
+    plot.plot.values = rows.values;
+    plot.plot.smallest = rows.smallest;
+    plot.plot.largest = rows.largest;
     plot.offered = m > 1 && rows.n > 1 && rows.range_read &&
                    static_cast<double>(rows.largest) - rows.smallest > 1e-5;
 
@@ -172,9 +169,9 @@ void one_sample_report(PlotRequest& plot)
         }
     }
     if (m >= 3)
-        plot.p = friedman_part(r, columns);
+        plot.plot.p = friedman_part(r, columns);
     else if (m == 2)
-        plot.p = wilcoxon_part(rows, columns, sample);
+        plot.plot.p = wilcoxon_part(rows, columns, sample);
 }
 
 // Friedman's test and Kendall's W, then the pairs of columns that differ.

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
-#include "graphs/graphs.h"
 #include "model/model.h"
 #include "ui/ui.h"
 
@@ -124,20 +123,15 @@ uint32_t ordered_bits(float v)
     return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
 }
 
-template <class T>
-void sort_list_by_values(T* list, const float* values, int n)
+}  // namespace
+
+std::vector<int> order_by_values(const float* values, int n)
 {
-    if (n < 2)
-        return;
-    std::vector<uint64_t> keys(static_cast<size_t>(n));
+    std::vector<uint64_t> keys(static_cast<size_t>(n > 0 ? n : 0));
     for (int i = 0; i < n; i++)
         keys[static_cast<size_t>(i)] = uint64_t{ordered_bits(values[i])} << 32 | static_cast<uint32_t>(i);
     std::sort(keys.begin(), keys.end());
-    const std::vector<T> was(list, list + n);
-    for (int i = 0; i < n; i++) list[i] = was[static_cast<size_t>(keys[static_cast<size_t>(i)] & 0xFFFFFFFFu)];
+    std::vector<int> order(keys.size());
+    for (size_t j = 0; j < keys.size(); j++) order[j] = static_cast<int>(keys[j] & 0xFFFFFFFFu);
+    return order;
 }
-
-}  // namespace
-
-void sort_by_values(int16_t* rows, const float* values, int n) { sort_list_by_values(rows, values, n); }
-void sort_by_values(GroupEntry* entries, const float* values, int n) { sort_list_by_values(entries, values, n); }

@@ -3,10 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "stats/stats.h"
-
-struct GroupEntry;
 
 // The report window of an analysis: screen rows 4 to 24, columns 1 to 78,
 // single-line border in attribute 0 (black), the title centred in the top
@@ -79,11 +78,10 @@ void not_enough_memory();
 // list could not be opened (an Esc leaves it silent).
 void tell_if_out_of_memory();
 
-// The order the plots read a list of rows, or of group entries, in:
-// ascending by the values that belong to them (values[i] to list[i]), equal
-// values (0 and -0 among them) in the list's order, as a stable sort by
-// value gives it. Each value is made into a 64-bit key, its order-preserving
-// bits above its place in the list, so that the keys are all different and
-// one inlined integer sort orders them.
-void sort_by_values(int16_t* rows, const float* values, int n);
-void sort_by_values(GroupEntry* entries, const float* values, int n);
+// The order of a list ascending by the values that belong to it (values[i]
+// to list item i), equal values (0 and -0 among them) in the list's order,
+// as a stable sort by value gives it: item order[j] comes j-th. Each value
+// is made into a 64-bit key, its order-preserving bits above its place in
+// the list, so that the keys are all different and one integer sort orders
+// them.
+std::vector<int> order_by_values(const float* values, int n);

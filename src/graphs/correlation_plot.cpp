@@ -2,24 +2,15 @@
 // correlation, one small circle per pair, the first column across and the
 // second up, with the fitted regression line (dotted) and its r when the
 // analysis produced a line.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "graphs/graphs.h"
 #include "plot_scale.h"
 #include "stats/stats.h"
-#include "model/model.h"
 
 namespace {
-
-struct CorrelationPlot {
-    int n;
-    int x_column, y_column;
-    float x_min, y_min, x_max, y_max;
-    float rs;
-    float p;
-    float a, b, r;
-};
 
 // Both axes in single precision (T = float) or, where that overflows, in
 // double: sx and sy dots per unit from the left and the top edge, the tick
@@ -57,19 +48,8 @@ T fitted(const CorrelationPlot& g, float x)
 // line whose coefficients are not finite cannot be placed.
 bool has_line(const CorrelationPlot& g) { return g.a != 0 && std::isfinite(g.a) && std::isfinite(g.b); }
 
-// The pairs drawn: members of the sample with a number in both columns.
-bool pair_at(const CorrelationPlot& g, int row, float& x, float& y)
-{
-    if (!sample_members[current_sample][row])
-        return false;
-    const Cell* cx = table_cell(row, g.x_column);
-    const Cell* cy = table_cell(row, g.y_column);
-    if (!cell_is_number(cx) || !cell_is_number(cy))
-        return false;
-    x = cell_number(cx);
-    y = cell_number(cy);
-    return true;
-}
+// The number of pairs drawn.
+size_t pairs(const CorrelationPlot& g) { return std::min(g.x.size(), g.y.size()); }
 
 // Whether every coordinate the scale gives is finite.
 template <typename T>
@@ -80,9 +60,8 @@ bool sound(const CorrelationPlot& g, const Scale<T>& s)
         return false;
     if (has_line(g) && !plot_finite(s.py(fitted<T>(g, g.x_min)), s.py(fitted<T>(g, g.x_max))))
         return false;
-    float x, y;
-    for (int row = 0; row <= last_row; row++)
-        if (pair_at(g, row, x, y) && !plot_finite(s.px(x), s.py(y)))
+    for (size_t i = 0; i < pairs(g); i++)
+        if (!plot_finite(s.px(g.x[i]), s.py(g.y[i])))
             return false;
     return true;
 }
@@ -93,9 +72,9 @@ void draw_in(const CorrelationPlot& g, const Scale<T>& s)
     const int th = gr_text_height("W"), tw = gr_text_width("W");
 
     gr_set_line_style(GR_SOLID, 1);
-    graph_text(0, 0, "%-10s   %s   N=%d   r(Spearman)=%+4.2f   p < %06.4f", column_names[g.y_column],
-               sample_names[current_sample], g.n, g.rs, p_to_print(g.p, "%06.4f"));
-    const char* x_name = column_names[g.x_column];
+    graph_text(0, 0, "%-10s   %s   N=%d   r(Spearman)=%+4.2f   p < %06.4f", g.y_name.c_str(),
+               g.sample_name.c_str(), static_cast<int>(pairs(g)), g.rs, p_to_print(g.p, "%06.4f"));
+    const char* x_name = g.x_name.c_str();
     graph_text((screen_max_x - tw * static_cast<int>(std::strlen(x_name))) / 2, frame_bottom + th, "%s", x_name);
     graph_text(0, frame_top - th / 2, "%g", g.y_max);
     graph_text(0, frame_bottom - th / 2, "%g", g.y_min);
@@ -105,11 +84,8 @@ void draw_in(const CorrelationPlot& g, const Scale<T>& s)
     plot_x_ticks(s.first_x_tick(), s.step_x * s.sx);
     plot_value_ticks(s.first_y_tick(), s.step_y * s.sy);
 
-    // last_row is the table's extent as the analysis found it.
-    float x, y;
-    for (int row = 0; row <= last_row; row++)
-        if (pair_at(g, row, x, y))
-            gr_circle(plot_pixel(s.px(x)), plot_pixel(s.py(y)), 2);
+    for (size_t i = 0; i < pairs(g); i++)
+        gr_circle(plot_pixel(s.px(g.x[i])), plot_pixel(s.py(g.y[i])), 2);
 
     if (has_line(g)) {
         const T y_end = s.py(fitted<T>(g, g.x_max));
@@ -131,18 +107,16 @@ void draw(const void* data)
 
 }  // namespace
 
-void correlation_plot(int n, int x_column, int y_column, float x_min, float y_min, float x_max, float y_max,
-                      float rs, float p, float a, float b, float r)
+void correlation_plot(const CorrelationPlot& plot)
 {
-    const CorrelationPlot plot{n, x_column, y_column, x_min, y_min, x_max, y_max, rs, p, a, b, r};
     // No axes without finite ranges of positive width (ranges too wide for
     // single precision are drawn in double), and no place for a pair that is
     // not finite.
-    if (!plot_finite(x_min, y_min, x_max, y_max) || !(x_max > x_min) || !(y_max > y_min))
+    if (!plot_finite(plot.x_min, plot.y_min, plot.x_max, plot.y_max) || !(plot.x_max > plot.x_min) ||
+        !(plot.y_max > plot.y_min))
         return;
-    float x, y;
-    for (int row = 0; row <= last_row; row++)
-        if (pair_at(plot, row, x, y) && !plot_finite(x, y))
+    for (size_t i = 0; i < pairs(plot); i++)
+        if (!plot_finite(plot.x[i], plot.y[i]))
             return;
     if (!graph_open())
         return;

@@ -6,9 +6,10 @@
 // conversion of a cell surface into what the terminal shows, the PNG
 // writer, and one file per plot.
 //
-// Uses dialogs/, ui/, the table model and platform/ (png_encode for the PNG
-// files), and the font table generated at build time from a Debian console
-// font. A plot computes its frame from screen_max_x/y and the font's "W", so
+// Uses dialogs/, ui/ and platform/ (png_encode for the PNG files), and the
+// font table generated at build time from a Debian console font. A plot
+// draws the record its analysis fills (values, names, figures) and reads
+// nothing of the table. A plot computes its frame from screen_max_x/y and the font's "W", so
 // one plot serves every surface; a new plot is a file here that calls
 // graph_open, graph_show and graph_close.
 #pragma once
@@ -181,38 +182,64 @@ int graph_png_next_name(const std::string& host_dir, std::string& host_path);
 
 // ---------------------------------------------------------------- survival curve
 
+// One sample of the survival curves: its observations up to where its table
+// stopped, ascending by time, and the survival proportion after each one's
+// time group (as many as times; none: no curve for the sample).
+struct SurvivalCurveSample {
+    std::string name;
+    std::vector<float> times;
+    std::vector<float> survival;
+};
 // The Kaplan-Meier curves of a life table, one step function per sample in
 // the line styles solid, dotted, centre line, solid again, ..., each named
-// at its end. Sample i has counts[i] observations: the rows row_lists[i]
-// (ascending by time in time_column) and survival[i], the survival
-// proportion after each one's time group (null: no curve). smallest and
-// largest span the time axis; a range below 1e-10, or a time or proportion
-// that is not finite, shows nothing and asks nothing.
-void survival_curve(int censor_sample, int time_column, int samples, const int* sample_numbers, const int* counts,
-                    const int16_t* const* row_lists, const float* const* survival, float smallest, float largest);
+// at its end, under a heading with the censoring sample's name and over the
+// time column's name. smallest and largest span the time axis.
+struct SurvivalCurve {
+    std::string censor_name;
+    std::string time_name;
+    std::vector<SurvivalCurveSample> samples;
+    float smallest = 0;
+    float largest = 0;
+};
+// A range below 1e-10, or a time or proportion that is not finite, shows
+// nothing and asks nothing.
+void survival_curve(const SurvivalCurve& plot);
 
 // ---------------------------------------------------------------- median plot and n-sample plot
 
-// One value of the n-sample test: its row and the sample of its group.
-struct GroupEntry {
-    int16_t row;
-    int16_t sample;
+// The cumulative distribution of the numbers of one column within one
+// sample: the n values sorted ascending; the median is marked by a dotted
+// line. Nothing is asked and nothing drawn when the values lie within
+// 0.00001 of each other or one of them (or the median) is not finite.
+struct MedianPlot {
+    std::string sample_name;
+    std::string column_name;
+    std::vector<float> values;
+    float median = 0;
 };
+void median_plot(const MedianPlot& plot);
 
-// The cumulative distribution of the numbers of current_column within
-// current_sample: rows holds the n rows of the values, sorted ascending by
-// value; the median is marked by a dotted line. Nothing is asked and nothing
-// drawn when the values lie within 0.00001 of each other or one of them (or
-// the median) is not finite.
-void median_plot(const int16_t* rows, int n, float median);
-
-// The dot plot of the n-sample test: the n entries sorted ascending by their
-// value in current_column; k groups with their sample numbers and counts in
-// picking order; the groups' medians indexed by sample number; the test's p
-// for the heading. Nothing is asked and nothing drawn when every value is the
+// The dot plot of the n-sample test: every value with the sample of its
+// group, ascending by value; the groups in picking order with their sample
+// numbers, counts and medians; the test's p for the heading, beside the
+// column's name. Nothing is asked and nothing drawn when every value is the
 // same or a value or a group's median is not finite.
-void n_sample_plot(const GroupEntry* entries, int n, int k, const int* samples, const int* counts,
-                   const float* medians, float p);
+struct NSamplePoint {
+    float value;
+    int sample;
+};
+struct NSampleGroup {
+    int sample;
+    int count;
+    float median;
+};
+struct NSamplePlot {
+    std::string column_name;
+    std::vector<NSamplePoint> points;
+    std::vector<NSampleGroup> groups;
+    float p = 1;
+};
+void n_sample_plot(const NSamplePlot& plot);
 // The number of equal strips the frame is divided into: the largest sample
 // number of the groups + 1, at least 3, so that the strip of every group
 // (strip g for sample g) lies inside the frame.
@@ -221,17 +248,33 @@ int n_sample_slots(const int* samples, int k);
 // ---------------------------------------------------------------- one-sample and correlation plots
 
 // The matched measurements of the one-sample test as profiles: the m >= 2
-// columns side by side in picking order, every member row of current_sample
-// (rows 0..last_row) with a number in each of them a line through its
-// values, under a heading with the sample, n and p; largest - smallest must
-// exceed 1e-5 (nothing is asked and nothing drawn for a range of no width or
-// a value that is not finite).
-void one_sample_plot(int m, int n, const int* columns, float smallest, float largest, float p);
+// columns side by side in picking order (their names), and the n matched
+// rows of the sample, each a line through its values (n * m of them, row by
+// row),
+// under a heading with the sample, n and p; largest - smallest must exceed
+// 1e-5 (nothing is asked and nothing drawn for a range of no width or a
+// value that is not finite).
+struct OneSamplePlot {
+    std::string sample_name;
+    std::vector<std::string> names;  // of the columns
+    std::vector<float> values;
+    float smallest = 0, largest = 0;
+    float p = 1;
+};
+void one_sample_plot(const OneSamplePlot& plot);
 // The scatter diagram of the correlation: a circle of radius 2 for every
-// member row of current_sample with a number in both columns, x across and y
-// up, under a heading with y's name, the sample, n, rs and p; the dotted line
-// y = a + b x with "r=" at its right end, unless a is exactly 0 (no line) or
-// a or b is not finite. Nothing is asked and nothing drawn unless both ranges
-// have a positive width and every value is finite.
-void correlation_plot(int n, int x_column, int y_column, float x_min, float y_min, float x_max,
-                      float y_max, float rs, float p, float a, float b, float r);
+// pair (x[i], y[i]), x across and y up, under a heading with y's name, the
+// sample, n, rs and p; the dotted line y = a + b x with "r=" at its right
+// end, unless a is exactly 0 (no line) or a or b is not finite. Nothing is
+// asked and nothing drawn unless both ranges have a positive width and every
+// value is finite.
+struct CorrelationPlot {
+    std::string sample_name;
+    std::string x_name, y_name;
+    std::vector<float> x, y;
+    float x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+    float rs = 0;
+    float p = 1;
+    float a = 0, b = 0, r = 0;
+};
+void correlation_plot(const CorrelationPlot& plot);

@@ -10,19 +10,8 @@
 
 #include "graphs/graphs.h"
 #include "plot_scale.h"
-#include "model/model.h"
 
 namespace {
-
-struct MedianPlot {
-    const int16_t* rows;
-    int n;
-    float median;
-    int column;
-    int sample;
-};
-
-float value_of(int row, int column) { return cell_number(table_cell(row, column)); }
 
 // The horizontal scale in single precision (T = float) or, where that
 // overflows, in double: sx dots per unit from min, and the tick step.
@@ -36,8 +25,8 @@ struct Scale {
 template <typename T>
 Scale<T> scale_of(const MedianPlot& p)
 {
-    const T min = value_of(p.rows[0], p.column);
-    const T max = value_of(p.rows[p.n - 1], p.column);
+    const T min = p.values.front();
+    const T max = p.values.back();
     return {min, static_cast<T>(frame_right - frame_left) / (max - min), plot_step(max - min)};
 }
 
@@ -47,8 +36,8 @@ bool sound(const MedianPlot& p, const Scale<T>& s)
 {
     if (!plot_finite(s.sx, s.step, s.first_tick(), s.step * s.sx, s.x(p.median)))
         return false;
-    for (int i = 0; i < p.n; i++)
-        if (!plot_finite(s.x(value_of(p.rows[i], p.column))))
+    for (const float v : p.values)
+        if (!plot_finite(s.x(v)))
             return false;
     return true;
 }
@@ -56,17 +45,18 @@ bool sound(const MedianPlot& p, const Scale<T>& s)
 template <typename T>
 void draw_in(const MedianPlot& p, const Scale<T>& s)
 {
-    const float min = value_of(p.rows[0], p.column);
-    const float max = value_of(p.rows[p.n - 1], p.column);
+    const int n = static_cast<int>(p.values.size());
+    const float min = p.values.front();
+    const float max = p.values.back();
     const int tw = gr_text_width("W"), th = gr_text_height("W");
-    const float dy = static_cast<float>(frame_bottom - frame_top) / static_cast<float>(p.n);
+    const float dy = static_cast<float>(frame_bottom - frame_top) / static_cast<float>(n);
 
     // Labels: the sample and N above the frame, min and max below its ends,
     // the column's name centred on the bottom line.
-    graph_text(frame_left, 0, "%s   (N= %d)", sample_names[p.sample], p.n);
+    graph_text(frame_left, 0, "%s   (N= %d)", p.sample_name.c_str(), n);
     graph_text(frame_left, screen_max_y - th, "%g", static_cast<double>(min));
     plot_label_inside(frame_right, screen_max_y - th, "%g", static_cast<double>(max));
-    const char* name = column_names[p.column];
+    const char* name = p.column_name.c_str();
     graph_text((screen_max_x - tw * static_cast<int>(std::strlen(name))) / 2, screen_max_y - th, "%s", name);
 
     // The percentage scale: 100% at the top edge down to 10%, ticks to the
@@ -97,8 +87,8 @@ void draw_in(const MedianPlot& p, const Scale<T>& s)
     // each observation marked by a short thick horizontal line.
     gr_move_to(frame_left, frame_bottom);
     float yc = static_cast<float>(frame_bottom) - dy;
-    for (int i = 0; i < p.n; i++) {
-        gr_line_to(plot_pixel(s.x(value_of(p.rows[i], p.column))), static_cast<int>(yc));
+    for (const float v : p.values) {
+        gr_line_to(plot_pixel(s.x(v)), static_cast<int>(yc));
         const int cx = gr_get_x(), cy = gr_get_y();
         gr_set_line_style(GR_SOLID, 3);
         gr_line(cx - 3, cy, cx + 3, cy);
@@ -119,15 +109,14 @@ void draw(const void* data)
 
 }  // namespace
 
-void median_plot(const int16_t* rows, int n, float median) {
-    if (n < 1) return;
-    MedianPlot plot{rows, n, median, current_column, current_sample};
+void median_plot(const MedianPlot& plot) {
+    if (plot.values.empty()) return;
     // Values that are not all finite have no place on the axis. A range too
     // wide for single precision is drawn in double.
-    if (!std::isfinite(median)) return;
-    for (int i = 0; i < n; i++)
-        if (!std::isfinite(value_of(rows[i], plot.column))) return;
-    const float range = value_of(rows[n - 1], plot.column) - value_of(rows[0], plot.column);
+    if (!std::isfinite(plot.median)) return;
+    for (const float v : plot.values)
+        if (!std::isfinite(v)) return;
+    const float range = plot.values.back() - plot.values.front();
     if (static_cast<double>(range) < 1e-5) return;
     if (!graph_open()) return;
     graph_show(draw, &plot);

@@ -7,26 +7,13 @@
 // N and the test's p.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "graphs/graphs.h"
 #include "plot_scale.h"
 #include "stats/stats.h"
-#include "model/model.h"
 
 namespace {
-
-struct NSamplePlot {
-    const GroupEntry* entries;
-    int n;
-    int k;
-    const int* samples;
-    const int* counts;
-    const float* medians;
-    float p;
-    int column;
-};
-
-float value_of(int row, int column) { return cell_number(table_cell(row, column)); }
 
 // The value axis in single precision (T = float) or, where that overflows,
 // in double: sy dots per unit down from max, and the tick step.
@@ -40,8 +27,8 @@ struct Scale {
 template <typename T>
 Scale<T> scale_of(const NSamplePlot& p)
 {
-    const T min = value_of(p.entries[0].row, p.column);
-    const T max = value_of(p.entries[p.n - 1].row, p.column);
+    const T min = p.points.front().value;
+    const T max = p.points.back().value;
     return {max, static_cast<T>(frame_bottom - frame_top) / (max - min), plot_step(max - min)};
 }
 
@@ -50,9 +37,8 @@ Scale<T> scale_of(const NSamplePlot& p)
 template <typename T>
 T overall_median(const NSamplePlot& p)
 {
-    return (static_cast<T>(value_of(p.entries[(p.n - 1) / 2].row, p.column)) +
-            static_cast<T>(value_of(p.entries[p.n / 2].row, p.column))) /
-           2;
+    const size_t n = p.points.size();
+    return (static_cast<T>(p.points[(n - 1) / 2].value) + static_cast<T>(p.points[n / 2].value)) / 2;
 }
 
 // Whether every coordinate the scale gives is finite.
@@ -61,27 +47,30 @@ bool sound(const NSamplePlot& p, const Scale<T>& s)
 {
     if (!plot_finite(s.sy, s.step, s.first_tick(), s.step * s.sy, s.y(overall_median<T>(p))))
         return false;
-    for (int i = 0; i < p.n; i++)
-        if (!plot_finite(s.y(value_of(p.entries[i].row, p.column))))
+    for (const NSamplePoint& e : p.points)
+        if (!plot_finite(s.y(e.value)))
             return false;
-    for (int g = 0; g < p.k; g++)
-        if (!plot_finite(s.y(p.medians[p.samples[g]])))
+    for (const NSampleGroup& g : p.groups)
+        if (!plot_finite(s.y(g.median)))
             return false;
     return true;
 }
 
 template <typename T>
 void draw_in(const NSamplePlot& p, const Scale<T>& s) {
-    const float min = value_of(p.entries[0].row, p.column);
-    const float max = value_of(p.entries[p.n - 1].row, p.column);
+    const float min = p.points.front().value;
+    const float max = p.points.back().value;
     const int th = gr_text_height("W");
-    const float dxs = static_cast<float>(frame_right - frame_left) / static_cast<float>(n_sample_slots(p.samples, p.k));
+    std::vector<int> samples;
+    for (const NSampleGroup& g : p.groups) samples.push_back(g.sample);
+    const int k = static_cast<int>(samples.size());
+    const float dxs = static_cast<float>(frame_right - frame_left) / static_cast<float>(n_sample_slots(samples.data(), k));
     const auto strip_x = [&](int sample) {
         return static_cast<int>(static_cast<float>(frame_left) + (static_cast<float>(sample) + 0.5f) * dxs);
     };
     const auto value_y = [&](T v) { return plot_pixel(s.y(v)); };
 
-    graph_text(0, 0, "%s     N=%d     p < %06.4f", column_names[p.column], p.n,
+    graph_text(0, 0, "%s     N=%d     p < %06.4f", p.column_name.c_str(), static_cast<int>(p.points.size()),
                p_to_print(static_cast<double>(p.p), "%06.4f"));
     graph_text(0, frame_top - th / 2, "%g", static_cast<double>(max));
     graph_text(0, frame_bottom - th / 2, "%g", static_cast<double>(min));
@@ -94,10 +83,9 @@ void draw_in(const NSamplePlot& p, const Scale<T>& s) {
     // Observations as 3 x 3 squares, moved 4 dots right past any square
     // already drawn at that height.
     gr_set_line_style(GR_SOLID, 3);
-    for (int i = 0; i < p.n; i++) {
-        const GroupEntry& e = p.entries[i];
+    for (const NSamplePoint& e : p.points) {
         int x = strip_x(e.sample);
-        const int y = value_y(value_of(e.row, p.column));
+        const int y = value_y(e.value);
         while (gr_get_pixel(x, y - 1) != 0) x += 4;
         gr_line(x, y - 1, x, y + 1);
     }
@@ -105,14 +93,14 @@ void draw_in(const NSamplePlot& p, const Scale<T>& s) {
     // Each group's median and, below the frame, its sample number and count.
     gr_set_line_style(GR_SOLID, 1);
     gr_set_colour(15);
-    for (int g = 0; g < p.k; g++) {
-        const int sn = p.samples[g];
+    for (const NSampleGroup& g : p.groups) {
+        const int sn = g.sample;
         const int xg = strip_x(sn);
-        const float m = p.medians[sn];
+        const float m = g.median;
         const int ym = value_y(m);
         gr_line(xg - 5, ym, xg + 15, ym);
         graph_text(xg - 10 - gr_text_width("999"), ym - th / 2, "%g", static_cast<double>(m));
-        graph_text(xg - gr_text_width("n1="), screen_max_y - th, "n%d=%d", sn + 1, p.counts[g]);
+        graph_text(xg - gr_text_width("n1="), screen_max_y - th, "n%d=%d", sn + 1, g.count);
     }
 
     // The median of all observations.
@@ -141,18 +129,15 @@ int n_sample_slots(const int* samples, int k) {
     return std::max(largest + 1, 3);
 }
 
-void n_sample_plot(const GroupEntry* entries, int n, int k, const int* samples, const int* counts,
-                   const float* medians, float p) {
-    if (n < 1 || k < 1) return;
-    NSamplePlot plot{entries, n, k, samples, counts, medians, p, current_column};
+void n_sample_plot(const NSamplePlot& plot) {
+    if (plot.points.empty() || plot.groups.empty()) return;
     // Values that are not all finite have no place on the axis; a range too
     // wide for single precision is drawn in double.
-    for (int i = 0; i < n; i++)
-        if (!std::isfinite(value_of(entries[i].row, plot.column))) return;
-    for (int g = 0; g < k; g++)
-        if (!std::isfinite(medians[samples[g]])) return;
-    const double range = static_cast<double>(value_of(entries[n - 1].row, plot.column)) -
-                         value_of(entries[0].row, plot.column);
+    for (const NSamplePoint& e : plot.points)
+        if (!std::isfinite(e.value)) return;
+    for (const NSampleGroup& g : plot.groups)
+        if (!std::isfinite(g.median)) return;
+    const double range = static_cast<double>(plot.points.back().value) - plot.points.front().value;
     if (!(range > 0.0)) return;
     if (!graph_open()) return;
     graph_show(draw, &plot);

@@ -8,17 +8,8 @@
 #include "graphs/graphs.h"
 #include "plot_scale.h"
 #include "stats/stats.h"
-#include "model/model.h"
 
 namespace {
-
-struct OneSamplePlot {
-    int m;
-    int n;
-    const int* columns;
-    float smallest, largest;
-    float p;
-};
 
 // The value axis in single precision (T = float) or, where that overflows,
 // in double: sy dots per unit down from the largest value, and the tick step.
@@ -36,15 +27,10 @@ Scale<T> scale_of(const OneSamplePlot& g)
     return {g.largest, static_cast<float>(frame_bottom - frame_top) / range, plot_step(range)};
 }
 
-// Whether the member row has a number in each of the plot's columns.
-bool matched(const OneSamplePlot& g, int row)
+// The value of matched row i in column c.
+float value_at(const OneSamplePlot& g, int i, int c)
 {
-    if (!sample_members[current_sample][row])
-        return false;
-    for (int c = 0; c < g.m; c++)
-        if (!cell_is_number(table_cell(row, g.columns[c])))
-            return false;
-    return true;
+    return g.values[static_cast<size_t>(i) * g.names.size() + static_cast<size_t>(c)];
 }
 
 // Whether every coordinate the scale gives is finite.
@@ -53,11 +39,9 @@ bool sound(const OneSamplePlot& g, const Scale<T>& s)
 {
     if (!plot_finite(s.sy, s.step, s.first_tick(), s.step * s.sy))
         return false;
-    for (int row = 0; row <= last_row; row++)
-        if (matched(g, row))
-            for (int c = 0; c < g.m; c++)
-                if (!plot_finite(s.y(cell_number(table_cell(row, g.columns[c])))))
-                    return false;
+    for (const float v : g.values)
+        if (!plot_finite(s.y(v)))
+            return false;
     return true;
 }
 
@@ -65,11 +49,13 @@ template <typename T>
 void draw_in(const OneSamplePlot& g, const Scale<T>& s)
 {
     const int th = gr_text_height("W"), tw = gr_text_width("W");
-    const float dxs = static_cast<float>(frame_right - frame_left) / g.m;
+    const int m = static_cast<int>(g.names.size());
+    const int rows = static_cast<int>(g.values.size()) / m;
+    const float dxs = static_cast<float>(frame_right - frame_left) / m;
     const auto xc = [&](int c) { return plot_pixel(frame_left + (c + 0.5f) * dxs); };
     const auto y = [&](float v) { return plot_pixel(s.y(v)); };
 
-    graph_text(frame_left, 0, "%s      N=%d      p < %06.4f", sample_names[current_sample], g.n,
+    graph_text(frame_left, 0, "%s      N=%d      p < %06.4f", g.sample_name.c_str(), rows,
                p_to_print(g.p, "%06.4f"));
     graph_text(0, frame_top - th / 2, "%g", g.largest);
     graph_text(0, frame_bottom - th / 2, "%g", g.smallest);
@@ -77,17 +63,15 @@ void draw_in(const OneSamplePlot& g, const Scale<T>& s)
     gr_set_line_style(GR_SOLID, 1);
     plot_value_ticks(s.first_tick(), s.step * s.sy);
 
-    for (int c = 0; c < g.m; c++) {
-        const char* name = column_names[g.columns[c]];
+    for (int c = 0; c < m; c++) {
+        const char* name = g.names[static_cast<size_t>(c)].c_str();
         graph_text(xc(c) - tw * static_cast<int>(std::strlen(name)) / 2, screen_max_y - th, "%s", name);
     }
 
-    for (int row = 0; row <= last_row; row++) {
-        if (!matched(g, row))
-            continue;
-        gr_move_to(xc(0), y(cell_number(table_cell(row, g.columns[0]))));
-        for (int c = 1; c < g.m; c++)
-            gr_line_to(xc(c), y(cell_number(table_cell(row, g.columns[c]))));
+    for (int i = 0; i < rows; i++) {
+        gr_move_to(xc(0), y(value_at(g, i, 0)));
+        for (int c = 1; c < m; c++)
+            gr_line_to(xc(c), y(value_at(g, i, c)));
     }
 }
 
@@ -103,18 +87,16 @@ void draw(const void* data)
 
 }  // namespace
 
-void one_sample_plot(int m, int n, const int* columns, float smallest, float largest, float p)
+void one_sample_plot(const OneSamplePlot& plot)
 {
-    const OneSamplePlot plot{m, n, columns, smallest, largest, p};
     // No axis without a finite range of positive width (a range too wide for
     // single precision is drawn in double), and no profile without columns.
-    if (m < 1 || !std::isfinite(smallest) || !std::isfinite(largest) || !(largest > smallest))
+    if (plot.names.empty() || !std::isfinite(plot.smallest) || !std::isfinite(plot.largest) ||
+        !(plot.largest > plot.smallest))
         return;
-    for (int row = 0; row <= last_row; row++)
-        if (matched(plot, row))
-            for (int c = 0; c < m; c++)
-                if (!std::isfinite(cell_number(table_cell(row, columns[c]))))
-                    return;
+    for (const float v : plot.values)
+        if (!std::isfinite(v))
+            return;
     if (!graph_open())
         return;
     graph_show(draw, &plot);

@@ -1,28 +1,15 @@
 // The survival curve of the life table: one Kaplan-Meier step function per
 // analysed sample over the time axis, the survival proportion in percent
 // from 100 % at the frame's top to 0 % at its bottom, each curve in its own
-// line style and named at its last point. The times are read from the
-// table in the draw function, so a PNG drawn later shows the same curves.
+// line style and named at its last point. The times and proportions come in
+// the plot's record, so a PNG drawn later shows the same curves.
 #include <cmath>
 #include <cstring>
 
 #include "graphs/graphs.h"
 #include "plot_scale.h"
-#include "model/model.h"
 
 namespace {
-
-struct SurvivalCurvePlot {
-    int censor_sample;
-    int time_column;
-    int samples;
-    const int* sample_numbers;
-    const int* counts;
-    const int16_t* const* row_lists;
-    const float* const* survival;
-    float smallest;
-    float largest;
-};
 
 // The time axis in single precision (T = float) or, where that overflows,
 // in double: sx dots per unit from the smallest time, and the tick step.
@@ -34,41 +21,36 @@ struct Scale {
 };
 
 template <typename T>
-Scale<T> scale_of(const SurvivalCurvePlot& c)
+Scale<T> scale_of(const SurvivalCurve& c)
 {
     const T range = static_cast<T>(c.largest) - static_cast<T>(c.smallest);
     return {c.smallest, static_cast<float>(frame_right - frame_left) / range, plot_step(range)};
 }
 
-float time_of(const SurvivalCurvePlot& c, int i, int j)
-{
-    return cell_number(table_cell(c.row_lists[i][j], c.time_column));
-}
-
 // Whether every coordinate the scale gives is finite.
 template <typename T>
-bool sound(const SurvivalCurvePlot& c, const Scale<T>& s)
+bool sound(const SurvivalCurve& c, const Scale<T>& s)
 {
     if (!plot_finite(s.sx, s.step, s.first_tick(), s.step * s.sx))
         return false;
-    for (int i = 0; i < c.samples; i++)
-        if (c.survival[i])
-            for (int j = 0; j < c.counts[i]; j++)
-                if (!plot_finite(s.px(time_of(c, i, j))))
+    for (const SurvivalCurveSample& k : c.samples)
+        if (!k.survival.empty())
+            for (const float t : k.times)
+                if (!plot_finite(s.px(t)))
                     return false;
     return true;
 }
 
 template <typename T>
-void draw_in(const SurvivalCurvePlot& c, const Scale<T>& s)
+void draw_in(const SurvivalCurve& c, const Scale<T>& s)
 {
     const int th = gr_text_height("W");
     const int tw = gr_text_width("W");
     const float h = static_cast<float>(frame_bottom - frame_top);
     gr_set_line_style(GR_SOLID, 1);
 
-    graph_text(0, 0, "Survival proportion %20s censored", sample_names[c.censor_sample]);
-    const char* name = column_names[c.time_column];
+    graph_text(0, 0, "Survival proportion %20s censored", c.censor_name.c_str());
+    const char* name = c.time_name.c_str();
     graph_text((screen_max_x - tw * static_cast<int>(std::strlen(name))) / 2, screen_max_y - th, "%s", name);
     graph_text(frame_left, screen_max_y - th, "%g", static_cast<double>(c.smallest));
     plot_label_inside(frame_right, screen_max_y - th, "%g", static_cast<double>(c.largest));
@@ -94,27 +76,28 @@ void draw_in(const SurvivalCurvePlot& c, const Scale<T>& s)
 
     // The curves from (smallest time, 100 %): at each observation a
     // horizontal line at the previous proportion, then the drop.
-    for (int i = 0; i < c.samples; i++) {
-        if (c.counts[i] <= 0 || !c.survival[i])
+    for (size_t i = 0; i < c.samples.size(); i++) {
+        const SurvivalCurveSample& k = c.samples[i];
+        if (k.times.empty() || k.survival.empty())
             continue;
-        gr_set_line_style(i % 3, 1);
+        gr_set_line_style(static_cast<int>(i % 3), 1);
         int px = frame_left;
         int py = frame_top;
-        for (int j = 0; j < c.counts[i]; j++) {
-            const int x = plot_pixel(s.px(time_of(c, i, j)));
-            const int y = plot_pixel(static_cast<float>(frame_top) + (1.0f - c.survival[i][j]) * h);
+        for (size_t j = 0; j < k.times.size(); j++) {
+            const int x = plot_pixel(s.px(k.times[j]));
+            const int y = plot_pixel(static_cast<float>(frame_top) + (1.0f - k.survival[j]) * h);
             gr_line(px, py, x, py);
             gr_line(x, py, x, y);
             px = x;
             py = y;
         }
-        graph_text(px + gr_text_width("I"), py - th / 2, "%s", sample_names[c.sample_numbers[i]]);
+        graph_text(px + gr_text_width("I"), py - th / 2, "%s", k.name.c_str());
     }
 }
 
 void draw(const void* data)
 {
-    const SurvivalCurvePlot& c = *static_cast<const SurvivalCurvePlot*>(data);
+    const SurvivalCurve& c = *static_cast<const SurvivalCurve*>(data);
     const Scale<float> narrow = scale_of<float>(c);
     if (sound(c, narrow))
         draw_in(c, narrow);
@@ -124,21 +107,23 @@ void draw(const void* data)
 
 }  // namespace
 
-void survival_curve(int censor_sample, int time_column, int samples, const int* sample_numbers, const int* counts,
-                    const int16_t* const* row_lists, const float* const* survival, float smallest, float largest)
+void survival_curve(const SurvivalCurve& plot)
 {
     // No time range (no observation, or a single time): no question, no graph.
     // A range too wide for single precision is drawn in double.
-    if (!std::isfinite(smallest) || !std::isfinite(largest) || !(largest - smallest >= 1e-10))
+    if (!std::isfinite(plot.smallest) || !std::isfinite(plot.largest) || !(plot.largest - plot.smallest >= 1e-10))
         return;
-    const SurvivalCurvePlot plot{censor_sample, time_column, samples,  sample_numbers, counts,
-                                 row_lists,     survival,    smallest, largest};
     // Every point of a curve must have a place: a finite time and proportion.
-    for (int i = 0; i < samples; i++)
-        if (survival[i])
-            for (int j = 0; j < counts[i]; j++)
-                if (!std::isfinite(time_of(plot, i, j)) || !std::isfinite(survival[i][j]))
-                    return;
+    // A curve has a proportion for each of its times.
+    for (const SurvivalCurveSample& k : plot.samples) {
+        if (k.survival.empty())
+            continue;
+        if (k.survival.size() < k.times.size())
+            return;
+        for (size_t j = 0; j < k.times.size(); j++)
+            if (!std::isfinite(k.times[j]) || !std::isfinite(k.survival[j]))
+                return;
+    }
     if (!graph_open())
         return;
     graph_show(draw, &plot);
