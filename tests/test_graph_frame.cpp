@@ -15,11 +15,18 @@
 
 namespace {
 
+struct Frame {
+    int max_x, max_y, left, top, right, bottom;
+};
+// The frame of the context the last plot was drawn through.
+Frame drawn_in;
+
 // A plot of one dot and one label, placed from the frame.
-void small_plot(const void*) {
-    gr_set_colour(14);
-    gr_line(frame_left, frame_bottom, frame_right, frame_top);
-    graph_text(frame_left, 0, "%s", "HEADING");
+void small_plot(GraphContext& ctx) {
+    drawn_in = {ctx.max_x, ctx.max_y, ctx.frame_left, ctx.frame_top, ctx.frame_right, ctx.frame_bottom};
+    gr_set_colour(ctx, 14);
+    gr_line(ctx, ctx.frame_left, ctx.frame_bottom, ctx.frame_right, ctx.frame_top);
+    graph_text(ctx, ctx.frame_left, 0, "%s", "HEADING");
 }
 
 std::string utf8(char32_t cp) {
@@ -48,10 +55,6 @@ const GraphCell& cell(const HeadlessGraph& g, int row, int col) {
     return g.cells[static_cast<size_t>(row * g.cols + col)];
 }
 
-struct Frame {
-    int max_x, max_y, left, top, right, bottom;
-};
-Frame frame_now() { return {screen_max_x, screen_max_y, frame_left, frame_top, frame_right, frame_bottom}; }
 
 bool file_exists(const std::string& host) {
     struct stat st;
@@ -77,8 +80,8 @@ TEST(GraphFrame, CellSurfaceAt80x25AndLarger) {
         qtest::RunResult r = qtest::run("y<Shot><Enter>", [] {
             headless_set_terminal(rows, cols, GRAPHICS_CELLS, true);
             ASSERT_EQ(graph_open(), 1);
-            seen = frame_now();
-            graph_show(small_plot, nullptr);
+            graph_show(small_plot);
+            seen = drawn_in;
             graph_close();
             EXPECT_EQ(key_get(), KEY_CODE_ESC);  // the Esc queued by graph_close
         });
@@ -117,8 +120,8 @@ TEST(GraphFrame, PixelSurfaceFrameOf640x480) {
     qtest::RunResult r = qtest::run("y<Shot><Enter>", [] {
         headless_set_terminal(25, 80, GRAPHICS_SIXEL, true);
         ASSERT_EQ(graph_open(), 1);
-        seen = frame_now();
-        graph_show(small_plot, nullptr);
+        graph_show(small_plot);
+        seen = drawn_in;
         graph_close();
     });
     EXPECT_EQ(seen.max_x, 639);
@@ -165,7 +168,7 @@ TEST(GraphFrame, HotkeysDoNothingDuringAGraphAndWorkAfterIt) {
     static uint16_t after = 0;
     qtest::RunResult r = qtest::run("y<F1><Alt-P><Enter>", [] {
         ASSERT_EQ(graph_open(), 1);
-        graph_show(small_plot, nullptr);  // ended by F1: no help, no print
+        graph_show(small_plot);  // ended by F1: no help, no print
         printed_during = printer_captured().size();
         graph_close();
         EXPECT_EQ(key_get(), KEY_CODE_ESC);
@@ -181,7 +184,7 @@ TEST(GraphFrame, SWritesNumberedPngFilesAndTheGraphStays) {
     static const std::string dir = qtest::scratch_dir();
     qtest::RunResult r = qtest::run("y<Shot>s<Shot>S<Shot><Enter>", [] {
         ASSERT_EQ(graph_open(), 1);
-        graph_show(small_plot, nullptr);
+        graph_show(small_plot);
         graph_close();
     });
     EXPECT_FALSE(r.exhausted);
@@ -210,7 +213,7 @@ TEST(GraphFrame, APngThatCannotBeWrittenSaysSoAndLosesNothing) {
         ASSERT_EQ(dos_chdir("C:\\GONE"), 0);
         rmdir((dir + "/GONE").c_str());
         ASSERT_EQ(graph_open(), 1);
-        graph_show(small_plot, nullptr);
+        graph_show(small_plot);
         graph_close();
     });
     EXPECT_FALSE(r.exhausted);

@@ -57,35 +57,35 @@ Dots straight_line(int x1, int y1, int x2, int y2, const char* pattern, int thic
 
 struct PixelFixture : ::testing::Test {
     GraphSurface s = graph_pixel_surface();
-    void SetUp() override { gr_select(&s); }
-    void TearDown() override { gr_select(nullptr); }
+    GraphContext ctx;
+    void SetUp() override { ctx = gr_context(&s); }
 };
 
 }  // namespace
 
 TEST_F(PixelFixture, SizeAndStartingState) {
-    EXPECT_EQ(gr_max_x(), 639);
-    EXPECT_EQ(gr_max_y(), 479);
-    EXPECT_EQ(gr_get_colour(), 15);
-    EXPECT_EQ(gr_get_x(), 0);
-    EXPECT_EQ(gr_get_y(), 0);
+    EXPECT_EQ(gr_max_x(ctx), 639);
+    EXPECT_EQ(gr_max_y(ctx), 479);
+    EXPECT_EQ(gr_get_colour(ctx), 15);
+    EXPECT_EQ(gr_get_x(ctx), 0);
+    EXPECT_EQ(gr_get_y(ctx), 0);
     EXPECT_TRUE(dots_of(s).empty());
     // Selecting again starts the state afresh.
-    gr_set_colour(7);
-    gr_set_line_style(GR_DOTTED, 3);
-    gr_move_to(5, 6);
-    gr_select(&s);
-    EXPECT_EQ(gr_get_colour(), 15);
-    EXPECT_EQ(gr_get_x(), 0);
-    gr_line(0, 0, 10, 0);  // solid, thickness 1
+    gr_set_colour(ctx, 7);
+    gr_set_line_style(ctx, GR_DOTTED, 3);
+    gr_move_to(ctx, 5, 6);
+    ctx = gr_context(&s);
+    EXPECT_EQ(gr_get_colour(ctx), 15);
+    EXPECT_EQ(gr_get_x(ctx), 0);
+    gr_line(ctx, 0, 0, 10, 0);  // solid, thickness 1
     EXPECT_EQ(dots_of(s), straight_line(0, 0, 10, 0, nullptr, 1));
     // Values outside the ranges are ignored.
-    gr_set_colour(16);
-    gr_set_colour(-1);
-    EXPECT_EQ(gr_get_colour(), 15);
-    gr_set_line_style(GR_DOTTED, 2);
-    gr_set_line_style(3, 1);
-    gr_line(0, 5, 10, 5);
+    gr_set_colour(ctx, 16);
+    gr_set_colour(ctx, -1);
+    EXPECT_EQ(gr_get_colour(ctx), 15);
+    gr_set_line_style(ctx, GR_DOTTED, 2);
+    gr_set_line_style(ctx, 3, 1);
+    gr_line(ctx, 0, 5, 10, 5);
     EXPECT_EQ(dots_of(s).count({1, 5}), 1u) << "still solid";
 }
 
@@ -107,9 +107,9 @@ TEST_F(PixelFixture, LineStylesAndThicknesses) {
         {GR_CENTRE, CENTRE, 1, 5, 5, 45, 45},     {GR_CENTRE, CENTRE, 3, 45, 45, 5, 5},
     };
     for (const Case& c : cases) {
-        gr_clear();
-        gr_set_line_style(c.style, c.thickness);
-        gr_line(c.x1, c.y1, c.x2, c.y2);
+        gr_clear(ctx);
+        gr_set_line_style(ctx, c.style, c.thickness);
+        gr_line(ctx, c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(dots_of(s), straight_line(c.x1, c.y1, c.x2, c.y2, c.pattern, c.thickness))
             << "style " << c.style << " thickness " << c.thickness << " from (" << c.x1 << ", " << c.y1
             << ") to (" << c.x2 << ", " << c.y2 << ")";
@@ -135,8 +135,8 @@ TEST_F(PixelFixture, SlopedLinesRoundToTheNearestDot) {
         {7, 7, 7, 7, {{7, 7}}},
     };
     for (const Case& c : cases) {
-        gr_clear();
-        gr_line(c.x1, c.y1, c.x2, c.y2);
+        gr_clear(ctx);
+        gr_line(ctx, c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(dots_of(s), c.expected) << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")";
     }
 }
@@ -144,15 +144,15 @@ TEST_F(PixelFixture, SlopedLinesRoundToTheNearestDot) {
 // The marks of the plots: a thick vertical line of 3 dots is a 3 x 3 square,
 // a thick horizontal line 3 either side of a point is 7 x 3.
 TEST_F(PixelFixture, ThickMarks) {
-    gr_set_line_style(GR_SOLID, 3);
-    gr_line(100, 99, 100, 101);
+    gr_set_line_style(ctx, GR_SOLID, 3);
+    gr_line(ctx, 100, 99, 100, 101);
     // 3 across (99..101) and the line's own 3 down (99..101).
     Dots expected;
     for (int x = 99; x <= 101; ++x)
         for (int y = 99; y <= 101; ++y) expected.insert({x, y});
     EXPECT_EQ(dots_of(s), expected);
-    gr_clear();
-    gr_line(197, 50, 203, 50);
+    gr_clear(ctx);
+    gr_line(ctx, 197, 50, 203, 50);
     expected.clear();
     for (int x = 197; x <= 203; ++x)
         for (int y = 49; y <= 51; ++y) expected.insert({x, y});
@@ -160,28 +160,28 @@ TEST_F(PixelFixture, ThickMarks) {
 }
 
 TEST_F(PixelFixture, FrameRectangleOfThe640By480Screen) {
-    const int frame_left = 5 * gr_text_width("W"), frame_top = 2 * gr_text_height("W");
-    const int frame_right = gr_max_x() - frame_left, frame_bottom = gr_max_y() - frame_top;
+    const int frame_left = 5 * gr_text_width(ctx, "W"), frame_top = 2 * gr_text_height(ctx, "W");
+    const int frame_right = gr_max_x(ctx) - frame_left, frame_bottom = gr_max_y(ctx) - frame_top;
     EXPECT_EQ(frame_left, 40);
     EXPECT_EQ(frame_top, 16);
     EXPECT_EQ(frame_right, 599);
     EXPECT_EQ(frame_bottom, 463);
-    gr_set_colour(7);
-    gr_set_line_style(GR_SOLID, 1);
-    gr_rectangle(frame_left - 2, frame_top - 2, frame_right + 2, frame_bottom + 2);
+    gr_set_colour(ctx, 7);
+    gr_set_line_style(ctx, GR_SOLID, 1);
+    gr_rectangle(ctx, frame_left - 2, frame_top - 2, frame_right + 2, frame_bottom + 2);
     Dots expected;
     for (int x = 38; x <= 601; ++x) expected.insert({x, 14}), expected.insert({x, 465});
     for (int y = 14; y <= 465; ++y) expected.insert({38, y}), expected.insert({601, y});
     EXPECT_EQ(dots_of(s), expected);
     EXPECT_EQ(expected.size(), 2028u);
-    for (const Dot& d : expected) ASSERT_EQ(gr_get_pixel(d.first, d.second), 7);
+    for (const Dot& d : expected) ASSERT_EQ(gr_get_pixel(ctx, d.first, d.second), 7);
 }
 
 // Each side of a rectangle is a line of its own: the pattern starts again at
 // every corner, going round from the first corner.
 TEST_F(PixelFixture, DottedRectangleRestartsAtEachCorner) {
-    gr_set_line_style(GR_DOTTED, 1);
-    gr_rectangle(0, 0, 9, 6);
+    gr_set_line_style(ctx, GR_DOTTED, 1);
+    gr_rectangle(ctx, 0, 0, 9, 6);
     const Dots expected = {{0, 0}, {3, 0}, {6, 0}, {9, 0},  // top, left to right
                            {9, 3}, {9, 6},                  // right, downward
                            {6, 6}, {3, 6}, {0, 6},          // bottom, right to left
@@ -190,19 +190,19 @@ TEST_F(PixelFixture, DottedRectangleRestartsAtEachCorner) {
 }
 
 TEST_F(PixelFixture, MoveAndLineToFollowTheCurrentPosition) {
-    gr_move_to(10, 10);
-    EXPECT_EQ(gr_get_x(), 10);
-    EXPECT_EQ(gr_get_y(), 10);
-    gr_line_to(20, 10);
-    EXPECT_EQ(gr_get_x(), 20);
-    gr_line_to(20, 15);
-    EXPECT_EQ(gr_get_x(), 20);
-    EXPECT_EQ(gr_get_y(), 15);
-    gr_line(0, 100, 5, 100);  // does not move the position
-    gr_circle(50, 50, 2);
-    gr_text(60, 60, "A");
-    EXPECT_EQ(gr_get_x(), 20);
-    EXPECT_EQ(gr_get_y(), 15);
+    gr_move_to(ctx, 10, 10);
+    EXPECT_EQ(gr_get_x(ctx), 10);
+    EXPECT_EQ(gr_get_y(ctx), 10);
+    gr_line_to(ctx, 20, 10);
+    EXPECT_EQ(gr_get_x(ctx), 20);
+    gr_line_to(ctx, 20, 15);
+    EXPECT_EQ(gr_get_x(ctx), 20);
+    EXPECT_EQ(gr_get_y(ctx), 15);
+    gr_line(ctx, 0, 100, 5, 100);  // does not move the position
+    gr_circle(ctx, 50, 50, 2);
+    gr_text(ctx, 60, 60, "A");
+    EXPECT_EQ(gr_get_x(ctx), 20);
+    EXPECT_EQ(gr_get_y(ctx), 15);
     Dots expected = straight_line(10, 10, 20, 10, nullptr, 1);
     for (const Dot& d : straight_line(20, 10, 20, 15, nullptr, 1)) expected.insert(d);
     Dots got;
@@ -213,11 +213,11 @@ TEST_F(PixelFixture, MoveAndLineToFollowTheCurrentPosition) {
     // A styled pattern starts again with every segment: from (4, 0) the
     // second segment is on at its first step, where a pattern running on
     // from the first segment (step 4 of "X..") would be off.
-    gr_clear();
-    gr_set_line_style(GR_DOTTED, 1);
-    gr_move_to(0, 0);
-    gr_line_to(4, 0);
-    gr_line_to(4, 4);
+    gr_clear(ctx);
+    gr_set_line_style(ctx, GR_DOTTED, 1);
+    gr_move_to(ctx, 0, 0);
+    gr_line_to(ctx, 4, 0);
+    gr_line_to(ctx, 4, 4);
     EXPECT_EQ(dots_of(s), (Dots{{0, 0}, {3, 0}, {4, 0}, {4, 3}}));
 }
 
@@ -230,19 +230,19 @@ TEST_F(PixelFixture, CircleOfRadiusTwo) {
         int x, y, style, thickness;
     } cases[] = {{100, 200, GR_SOLID, 1}, {321, 7, GR_DOTTED, 1}, {50, 60, GR_CENTRE, 3}};
     for (const Case& c : cases) {
-        gr_clear();
-        gr_set_line_style(c.style, c.thickness);
-        gr_circle(c.x, c.y, 2);
+        gr_clear(ctx);
+        gr_set_line_style(ctx, c.style, c.thickness);
+        gr_circle(ctx, c.x, c.y, 2);
         Dots expected;
         for (const Dot& d : ring) expected.insert({c.x + d.first, c.y + d.second});
         EXPECT_EQ(dots_of(s), expected) << "circle at (" << c.x << ", " << c.y << ") style " << c.style;
     }
-    gr_clear();
-    gr_circle(9, 9, 0);
+    gr_clear(ctx);
+    gr_circle(ctx, 9, 9, 0);
     EXPECT_EQ(dots_of(s), (Dots{{9, 9}}));
-    gr_clear();
-    gr_circle(9, 9, -1);
-    gr_circle(9, 9, 40000);
+    gr_clear(ctx);
+    gr_circle(ctx, 9, 9, -1);
+    gr_circle(ctx, 9, 9, 40000);
     EXPECT_TRUE(dots_of(s).empty());
 }
 
@@ -258,8 +258,8 @@ TEST_F(PixelFixture, CirclesAtTheCornersAreClipped) {
         {-3, 100, {}},
     };
     for (const Case& c : cases) {
-        gr_clear();
-        gr_circle(c.x, c.y, 2);
+        gr_clear(ctx);
+        gr_circle(ctx, c.x, c.y, 2);
         EXPECT_EQ(dots_of(s), c.expected) << "circle at (" << c.x << ", " << c.y << ")";
     }
 }
@@ -288,41 +288,41 @@ TEST_F(PixelFixture, LinesAreClippedAtAllFourEdges) {
         {"in from the left", -10, -10, 3, 3, 1, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
     };
     for (const Case& c : cases) {
-        gr_clear();
-        gr_set_line_style(GR_SOLID, c.thickness);
-        gr_line(c.x1, c.y1, c.x2, c.y2);
+        gr_clear(ctx);
+        gr_set_line_style(ctx, GR_SOLID, c.thickness);
+        gr_line(ctx, c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(dots_of(s), c.expected) << c.what;
     }
     // The pattern of a clipped line still counts from its real first point.
-    gr_clear();
-    gr_set_line_style(GR_DOTTED, 1);
-    gr_line(-1, 3, 10, 3);
+    gr_clear(ctx);
+    gr_set_line_style(ctx, GR_DOTTED, 1);
+    gr_line(ctx, -1, 3, 10, 3);
     EXPECT_EQ(dots_of(s), (Dots{{2, 3}, {5, 3}, {8, 3}}));
 }
 
 TEST_F(PixelFixture, PixelReadGivesTheColourOrZero) {
-    gr_set_colour(12);
-    gr_line(10, 10, 10, 10);
-    gr_set_colour(1);
-    gr_line(639, 479, 639, 479);
-    EXPECT_EQ(gr_get_pixel(10, 10), 12);
-    EXPECT_EQ(gr_get_pixel(639, 479), 1);
-    EXPECT_EQ(gr_get_pixel(11, 10), 0);
+    gr_set_colour(ctx, 12);
+    gr_line(ctx, 10, 10, 10, 10);
+    gr_set_colour(ctx, 1);
+    gr_line(ctx, 639, 479, 639, 479);
+    EXPECT_EQ(gr_get_pixel(ctx, 10, 10), 12);
+    EXPECT_EQ(gr_get_pixel(ctx, 639, 479), 1);
+    EXPECT_EQ(gr_get_pixel(ctx, 11, 10), 0);
     for (const Dot& d : {Dot{-1, 10}, Dot{640, 10}, Dot{10, -1}, Dot{10, 480}, Dot{INT_MIN, INT_MAX}})
-        EXPECT_EQ(gr_get_pixel(d.first, d.second), 0);
+        EXPECT_EQ(gr_get_pixel(ctx, d.first, d.second), 0);
     // Drawing in colour 0 takes a dot away.
-    gr_set_colour(0);
-    gr_line(10, 10, 10, 10);
-    EXPECT_EQ(gr_get_pixel(10, 10), 0);
+    gr_set_colour(ctx, 0);
+    gr_line(ctx, 10, 10, 10, 10);
+    EXPECT_EQ(gr_get_pixel(ctx, 10, 10), 0);
 }
 
 TEST_F(PixelFixture, TextMetrics) {
-    EXPECT_EQ(gr_text_width("W"), 8);
-    EXPECT_EQ(gr_text_height("W"), 8);
-    EXPECT_EQ(gr_text_width("999"), 24);
-    EXPECT_EQ(gr_text_width(""), 0);
-    EXPECT_EQ(gr_text_width("\x9D\x92"), 16);  // code page 865 bytes count one each
-    EXPECT_EQ(gr_text_height("n1="), 8);
+    EXPECT_EQ(gr_text_width(ctx, "W"), 8);
+    EXPECT_EQ(gr_text_height(ctx, "W"), 8);
+    EXPECT_EQ(gr_text_width(ctx, "999"), 24);
+    EXPECT_EQ(gr_text_width(ctx, ""), 0);
+    EXPECT_EQ(gr_text_width(ctx, "\x9D\x92"), 16);  // code page 865 bytes count one each
+    EXPECT_EQ(gr_text_height(ctx, "n1="), 8);
 }
 
 // A glyph's set bits land at (x + column, y + row), the high bit leftmost,
@@ -335,15 +335,15 @@ TEST_F(PixelFixture, TextPlacesTheGlyphsDots) {
                 if (graph_font[ch][r] & (0x80 >> c)) out.insert({x + c, y + r});
         return out;
     };
-    gr_set_colour(14);
-    gr_text(100, 50, "W");
+    gr_set_colour(ctx, 14);
+    gr_text(ctx, 100, 50, "W");
     EXPECT_EQ(dots_of(s), glyph_dots('W', 100, 50));
-    EXPECT_EQ(gr_get_pixel(100, 50), graph_font[uint8_t{'W'}][0] & 0x80 ? 14 : 0);
-    for (const Dot& d : dots_of(s)) ASSERT_EQ(gr_get_pixel(d.first, d.second), 14);
+    EXPECT_EQ(gr_get_pixel(ctx, 100, 50), graph_font[uint8_t{'W'}][0] & 0x80 ? 14 : 0);
+    for (const Dot& d : dots_of(s)) ASSERT_EQ(gr_get_pixel(ctx, d.first, d.second), 14);
 
     // Characters run right 8 dots apart; a blank draws nothing.
-    gr_clear();
-    gr_text(0, 0, "A B");
+    gr_clear(ctx);
+    gr_text(ctx, 0, 0, "A B");
     Dots expected = glyph_dots('A', 0, 0);
     for (const Dot& d : glyph_dots('B', 16, 0)) expected.insert(d);
     EXPECT_EQ(dots_of(s), expected);
@@ -353,8 +353,8 @@ TEST_F(PixelFixture, TextPlacesTheGlyphsDots) {
         int x, y;
     } cases[] = {{636, 10}, {-5, -3}, {200, 475}, {-20, 100}};
     for (const Case& c : cases) {
-        gr_clear();
-        gr_text(c.x, c.y, "W\x9D");
+        gr_clear(ctx);
+        gr_text(ctx, c.x, c.y, "W\x9D");
         Dots all = glyph_dots('W', c.x, c.y);
         for (const Dot& d : glyph_dots(0x9D, c.x + 8, c.y)) all.insert(d);
         Dots visible;
@@ -387,16 +387,16 @@ TEST(GraphFont, TableFromTheConsoleFont) {
 }
 
 TEST(GraphNoSurface, NothingSelectedDrawsNothing) {
-    gr_select(nullptr);
-    gr_line(0, 0, 10, 10);
-    gr_circle(5, 5, 2);
-    gr_text(0, 0, "W");
-    gr_rectangle(0, 0, 3, 3);
-    gr_clear();
-    EXPECT_EQ(gr_max_x(), -1);
-    EXPECT_EQ(gr_max_y(), -1);
-    EXPECT_EQ(gr_get_pixel(0, 0), 0);
-    EXPECT_EQ(gr_text_width("W"), 0);
+    GraphContext ctx = gr_context(nullptr);
+    gr_line(ctx, 0, 0, 10, 10);
+    gr_circle(ctx, 5, 5, 2);
+    gr_text(ctx, 0, 0, "W");
+    gr_rectangle(ctx, 0, 0, 3, 3);
+    gr_clear(ctx);
+    EXPECT_EQ(gr_max_x(ctx), -1);
+    EXPECT_EQ(gr_max_y(ctx), -1);
+    EXPECT_EQ(gr_get_pixel(ctx, 0, 0), 0);
+    EXPECT_EQ(gr_text_width(ctx, "W"), 0);
 }
 
 // ---------------------------------------------------------------- cell surface
@@ -405,9 +405,9 @@ namespace {
 
 struct CellFixture : ::testing::Test {
     GraphSurface s = graph_cell_surface(25, 80);
+    GraphContext ctx;
     std::vector<GraphCell> cells;
-    void SetUp() override { gr_select(&s); }
-    void TearDown() override { gr_select(nullptr); }
+    void SetUp() override { ctx = gr_context(&s); }
     const GraphCell& at(int row, int col) const { return cells[static_cast<size_t>(row * s.cols + col)]; }
 };
 
@@ -420,28 +420,26 @@ TEST(GraphCellSurface, SizesInCellsAndDots) {
                  {5000, 2000, 1000, 1000}};
     for (const Case& c : cases) {
         GraphSurface s = graph_cell_surface(c.rows, c.cols);
-        gr_select(&s);
+        GraphContext ctx = gr_context(&s);
         EXPECT_EQ(s.rows, c.want_rows);
         EXPECT_EQ(s.cols, c.want_cols);
-        EXPECT_EQ(gr_max_x(), 2 * c.want_cols - 1);
-        EXPECT_EQ(gr_max_y(), 4 * c.want_rows - 1);
-        EXPECT_EQ(gr_text_width("W"), 2);
-        EXPECT_EQ(gr_text_height("W"), 4);
-        EXPECT_EQ(gr_text_width("ABC"), 6);
+        EXPECT_EQ(gr_max_x(ctx), 2 * c.want_cols - 1);
+        EXPECT_EQ(gr_max_y(ctx), 4 * c.want_rows - 1);
+        EXPECT_EQ(gr_text_width(ctx, "W"), 2);
+        EXPECT_EQ(gr_text_height(ctx, "W"), 4);
+        EXPECT_EQ(gr_text_width(ctx, "ABC"), 6);
         std::vector<GraphCell> cells;
         graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
         ASSERT_EQ(cells.size(), static_cast<size_t>(c.want_rows * c.want_cols));
         for (const GraphCell& t : cells) ASSERT_EQ(t.ch, U' ');
     }
-    gr_select(nullptr);
     // The frame of the plots on an 80 x 25 terminal.
     GraphSurface s = graph_cell_surface(25, 80);
-    gr_select(&s);
-    EXPECT_EQ(5 * gr_text_width("W"), 10);
-    EXPECT_EQ(gr_max_x() - 5 * gr_text_width("W"), 149);
-    EXPECT_EQ(2 * gr_text_height("W"), 8);
-    EXPECT_EQ(gr_max_y() - 2 * gr_text_height("W"), 91);
-    gr_select(nullptr);
+    GraphContext ctx = gr_context(&s);
+    EXPECT_EQ(5 * gr_text_width(ctx, "W"), 10);
+    EXPECT_EQ(gr_max_x(ctx) - 5 * gr_text_width(ctx, "W"), 149);
+    EXPECT_EQ(2 * gr_text_height(ctx, "W"), 8);
+    EXPECT_EQ(gr_max_y(ctx) - 2 * gr_text_height(ctx, "W"), 91);
 }
 
 // Each of the 8 dots of a cell gives its braille bit; dots elsewhere in the
@@ -457,8 +455,8 @@ TEST_F(CellFixture, DotsBecomeBraillePatterns) {
         {5, 9, 2, 2, U'\u2810'}, {159, 99, 24, 79, U'\u2880'}, {158, 96, 24, 79, U'\u2801'},
     };
     for (const Case& c : cases) {
-        gr_clear();
-        gr_line(c.x, c.y, c.x, c.y);
+        gr_clear(ctx);
+        gr_line(ctx, c.x, c.y, c.x, c.y);
         graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
         EXPECT_EQ(at(c.row, c.col).ch, c.cp) << "dot (" << c.x << ", " << c.y << ")";
         EXPECT_EQ(at(c.row, c.col).colour, 15);
@@ -468,9 +466,9 @@ TEST_F(CellFixture, DotsBecomeBraillePatterns) {
     }
     // A full cell, and a horizontal line across row 1 of cells at dot row 5:
     // the second dot row of each cell (bits 0x02 and 0x10).
-    gr_clear();
-    for (int y = 0; y < 4; ++y) gr_line(0, y, 1, y);
-    gr_line(0, 5, 159, 5);
+    gr_clear(ctx);
+    for (int y = 0; y < 4; ++y) gr_line(ctx, 0, y, 1, y);
+    gr_line(ctx, 0, 5, 159, 5);
     graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
     EXPECT_EQ(at(0, 0).ch, U'\u28FF');
     for (int col = 0; col < 80; ++col) ASSERT_EQ(at(1, col).ch, U'\u2812') << col;
@@ -496,9 +494,9 @@ TEST_F(CellFixture, LabelsAreCharactersInTheRowOfTheirMiddle) {
         {20, 40, "A B", 10, 10, U"A B"},
     };
     for (const Case& c : cases) {
-        gr_clear();
-        gr_set_colour(11);
-        gr_text(c.x, c.y, c.text);
+        gr_clear(ctx);
+        gr_set_colour(ctx, 11);
+        gr_text(ctx, c.x, c.y, c.text);
         graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
         std::u32string got;
         for (size_t k = 0; k < c.shown.size(); ++k) got += at(c.row, c.col + static_cast<int>(k)).ch;
@@ -512,9 +510,9 @@ TEST_F(CellFixture, LabelsAreCharactersInTheRowOfTheirMiddle) {
         EXPECT_TRUE(dots_of(s).empty()) << "a label sets no dots";
     }
     // Off the top or the bottom (the middle outside): nothing.
-    gr_clear();
-    gr_text(10, -3, "A");
-    gr_text(10, 98, "A");
+    gr_clear(ctx);
+    gr_text(ctx, 10, -3, "A");
+    gr_text(ctx, 10, 98, "A");
     graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
     for (const GraphCell& t : cells) ASSERT_EQ(t.ch, U' ');
 }
@@ -522,10 +520,10 @@ TEST_F(CellFixture, LabelsAreCharactersInTheRowOfTheirMiddle) {
 // Where a label and dots share a cell the label is shown; its blanks leave
 // the dots visible, as blanks of the pixel font draw nothing.
 TEST_F(CellFixture, LabelWinsOverDots) {
-    gr_set_colour(7);
-    gr_line(0, 1, 159, 1);  // dot row 1 of the top row of cells: braille 0x12
-    gr_set_colour(15);
-    gr_text(20, 0, "p < 1");
+    gr_set_colour(ctx, 7);
+    gr_line(ctx, 0, 1, 159, 1);  // dot row 1 of the top row of cells: braille 0x12
+    gr_set_colour(ctx, 15);
+    gr_text(ctx, 20, 0, "p < 1");
     graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
     const std::u32string expected = U"p\u2812<\u28121";
     for (int k = 0; k < 5; ++k) {
@@ -535,7 +533,7 @@ TEST_F(CellFixture, LabelWinsOverDots) {
     EXPECT_EQ(at(0, 9).ch, U'\u2812');
     EXPECT_EQ(at(0, 15).ch, U'\u2812');
     // A later label over an earlier one: the later character shows.
-    gr_text(20, 0, "q");
+    gr_text(ctx, 20, 0, "q");
     graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
     EXPECT_EQ(at(0, 10).ch, U'q');
 }
@@ -548,11 +546,11 @@ TEST_F(CellFixture, CellColourIsTheMostFrequentDotColour) {
         {{7, 7, 7, 15}, 7}, {{15, 7, 7, 7}, 7}, {{7, 7, 12, 12}, 12}, {{1, 2, 3, 0, 0, 3}, 3}, {{9}, 9},
     };
     for (const Case& c : cases) {
-        gr_clear();
+        gr_clear(ctx);
         for (size_t k = 0; k < c.colours.size(); ++k) {
-            gr_set_colour(c.colours[k]);
+            gr_set_colour(ctx, c.colours[k]);
             const int x = static_cast<int>(k / 4), y = static_cast<int>(k % 4);
-            gr_line(x, y, x, y);
+            gr_line(ctx, x, y, x, y);
         }
         graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, cells);
         EXPECT_EQ(at(0, 0).colour, c.expected);
@@ -561,12 +559,12 @@ TEST_F(CellFixture, CellColourIsTheMostFrequentDotColour) {
 
 TEST(GraphCellSurface, AsciiFallbackAndLargerSurface) {
     GraphSurface s = graph_cell_surface(50, 132);
-    gr_select(&s);
-    gr_line(0, 0, 263, 199);  // corner to corner
-    gr_circle(130, 100, 2);
-    gr_set_colour(14);
-    gr_text(262, 196, "Z");  // the last cell, over the line's end
-    gr_text(0, 100, "12.5");
+    GraphContext ctx = gr_context(&s);
+    gr_line(ctx, 0, 0, 263, 199);  // corner to corner
+    gr_circle(ctx, 130, 100, 2);
+    gr_set_colour(ctx, 14);
+    gr_text(ctx, 262, 196, "Z");  // the last cell, over the line's end
+    gr_text(ctx, 0, 100, "12.5");
     std::vector<GraphCell> braille, ascii;
     graph_cells_to_terminal(s, GRAPH_GLYPHS_BRAILLE, braille);
     graph_cells_to_terminal(s, GRAPH_GLYPHS_ASCII, ascii);
@@ -592,5 +590,4 @@ TEST(GraphCellSurface, AsciiFallbackAndLargerSurface) {
     GraphSurface p = graph_pixel_surface();
     graph_cells_to_terminal(p, GRAPH_GLYPHS_ASCII, ascii);
     EXPECT_TRUE(ascii.empty());
-    gr_select(nullptr);
 }

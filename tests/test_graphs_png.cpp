@@ -40,19 +40,18 @@ std::vector<std::string> entries(const std::string& dir) {
 
 TEST(GraphPng, DecodesToThePixelsAndThePcPalette) {
     GraphSurface s = graph_pixel_surface();
-    gr_select(&s);
-    gr_set_colour(7);
-    gr_rectangle(38, 14, 601, 465);
-    gr_set_colour(15);
-    gr_text(40, 0, "N=12");
-    gr_set_colour(1);
-    gr_circle(0, 0, 2);
-    gr_set_colour(14);
-    gr_set_line_style(GR_DOTTED, 3);
-    gr_line(639, 0, 0, 479);
-    gr_set_colour(9);
-    gr_line(639, 479, 639, 479);  // the last dot, in the low nibble of its byte
-    gr_select(nullptr);
+    GraphContext ctx = gr_context(&s);
+    gr_set_colour(ctx, 7);
+    gr_rectangle(ctx, 38, 14, 601, 465);
+    gr_set_colour(ctx, 15);
+    gr_text(ctx, 40, 0, "N=12");
+    gr_set_colour(ctx, 1);
+    gr_circle(ctx, 0, 0, 2);
+    gr_set_colour(ctx, 14);
+    gr_set_line_style(ctx, GR_DOTTED, 3);
+    gr_line(ctx, 639, 0, 0, 479);
+    gr_set_colour(ctx, 9);
+    gr_line(ctx, 639, 479, 639, 479);  // the last dot, in the low nibble of its byte
 
     const std::string path = qtest::scratch_dir() + "/GRAPH001.PNG";
     ASSERT_EQ(graph_write_png(s, path), 0);
@@ -151,10 +150,9 @@ TEST(GraphPng, SuccessiveGraphsGetSuccessiveFiles) {
     const std::string dir = qtest::scratch_dir();
     GraphSurface s = graph_pixel_surface();
     for (int k = 1; k <= 3; ++k) {
-        gr_select(&s);
-        gr_set_colour(k);
-        gr_line(0, k, 639, k);
-        gr_select(nullptr);
+        GraphContext ctx = gr_context(&s);
+        gr_set_colour(ctx, k);
+        gr_line(ctx, 0, k, 639, k);
         std::string path;
         ASSERT_EQ(graph_png_next_name(dir, path), 0);
         ASSERT_EQ(graph_write_png(s, path), 0);

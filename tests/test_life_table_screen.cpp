@@ -614,9 +614,8 @@ bool dot(const HeadlessGraph& g, int x, int y) { return g.pixels[static_cast<siz
 ::testing::AssertionResult text_drawn(const HeadlessGraph& g, int x, int y, const char* text)
 {
     GraphSurface ref = graph_pixel_surface();
-    gr_select(&ref);
-    gr_text(x, y, text);
-    gr_select(nullptr);
+    GraphContext ctx = gr_context(&ref);
+    gr_text(ctx, x, y, text);
     const int w = 8 * static_cast<int>(std::string(text).size());
     for (int yy = y; yy < y + 8; yy++)
         for (int xx = x; xx < x + w && xx < 640; xx++)

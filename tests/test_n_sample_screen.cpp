@@ -473,11 +473,10 @@ struct Graph {
 // of the text drawn alone in colour 15 on a blank 640 x 480 surface.
 bool shows_text(const HeadlessGraph& g, int x, int y, const char* text) {
     GraphSurface alone = graph_pixel_surface();
-    gr_select(&alone);
-    gr_set_colour(15);
-    gr_text(x, y, text);
-    const int w = gr_text_width(text), h = gr_text_height(text);
-    gr_select(nullptr);
+    GraphContext ctx = gr_context(&alone);
+    gr_set_colour(ctx, 15);
+    gr_text(ctx, x, y, text);
+    const int w = gr_text_width(ctx, text), h = gr_text_height(ctx, text);
     for (int yy = y; yy < y + h; yy++)
         for (int xx = x; xx < x + w; xx++) {
             const size_t at = static_cast<size_t>(yy * 640 + xx);

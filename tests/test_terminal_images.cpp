@@ -31,19 +31,18 @@ namespace {
 // A 640 x 480 surface with one-pixel lines, text and every colour.
 GraphSurface test_surface() {
     GraphSurface s = graph_pixel_surface();
-    gr_select(&s);
-    gr_set_colour(7);
-    gr_rectangle(38, 14, 601, 465);
-    gr_set_colour(15);
-    gr_text(40, 0, "N=750");
+    GraphContext ctx = gr_context(&s);
+    gr_set_colour(ctx, 7);
+    gr_rectangle(ctx, 38, 14, 601, 465);
+    gr_set_colour(ctx, 15);
+    gr_text(ctx, 40, 0, "N=750");
     for (int c = 1; c < 16; ++c) {
-        gr_set_colour(c);
-        gr_line(50 + 30 * c, 100, 60 + 30 * c, 400);
-        gr_circle(320, 240, 10 * c);
+        gr_set_colour(ctx, c);
+        gr_line(ctx, 50 + 30 * c, 100, 60 + 30 * c, 400);
+        gr_circle(ctx, 320, 240, 10 * c);
     }
-    gr_set_colour(9);
-    gr_line(639, 479, 639, 479);
-    gr_select(nullptr);
+    gr_set_colour(ctx, 9);
+    gr_line(ctx, 639, 479, 639, 479);
     return s;
 }
 
@@ -391,13 +390,12 @@ TEST(ImageSequence, SixelsScaledDownKeepOnePixelLinesInTheirHue) {
     // Vertical lines over rows 20..470, horizontal ones over columns
     // 540..630: they do not cross.
     GraphSurface s = graph_pixel_surface();
-    gr_select(&s);
+    GraphContext ctx = gr_context(&s);
     for (const Line& l : lines) {
-        gr_set_colour(l.colour);
-        if (l.vertical) gr_line(l.at, 20, l.at, 470);
-        else gr_line(540, l.at, 630, l.at);
+        gr_set_colour(ctx, l.colour);
+        if (l.vertical) gr_line(ctx, l.at, 20, l.at, 470);
+        else gr_line(ctx, 540, l.at, 630, l.at);
     }
-    gr_select(nullptr);
     for (const auto& [cw, ch, w, h] : {std::array<int, 4>{8, 16, 512, 384}, std::array<int, 4>{6, 13, 416, 312}}) {
         const Sixels x = read_sixels(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, cw, ch));
         ASSERT_TRUE(x.ok);
@@ -452,10 +450,9 @@ TEST(ImageSequence, SixelsScaledDownKeepOnePixelLinesInTheirHue) {
 // four fifths of the text's.
 TEST(ImageSequence, SixelsScaledDownKeepTheShapesOfText) {
     GraphSurface s = graph_pixel_surface();
-    gr_select(&s);
-    gr_set_colour(15);
-    for (int row = 0; row < 8; ++row) gr_text(8, 40 + 40 * row, "0123456789 100% 50.025 (median) N=750");
-    gr_select(nullptr);
+    GraphContext ctx = gr_context(&s);
+    gr_set_colour(ctx, 15);
+    for (int row = 0; row < 8; ++row) gr_text(ctx, 8, 40 + 40 * row, "0123456789 100% 50.025 (median) N=750");
     double ink = 0;
     for (uint8_t d : s.dots) ink += d == 15;
     for (const auto& [cw, ch, w] : {std::array<int, 3>{8, 16, 512}, std::array<int, 3>{6, 13, 416}}) {

@@ -18,23 +18,26 @@ namespace {
 template <typename T>
 struct Scale {
     T x_min, y_max, sx, sy, step_x, step_y;
-    T px(float x) const { return frame_left + (x - x_min) * sx; }
-    T py(T y) const { return frame_top + (y_max - y) * sy; }
-    T first_x_tick() const { return frame_left + plot_rem(step_x - x_min, step_x) * sx; }
-    T first_y_tick() const { return frame_top + plot_rem(y_max + step_y, step_y) * sy; }
+    T px(float x) const { return left + (x - x_min) * sx; }
+    T py(T y) const { return top + (y_max - y) * sy; }
+    T first_x_tick() const { return left + plot_rem(step_x - x_min, step_x) * sx; }
+    T first_y_tick() const { return top + plot_rem(y_max + step_y, step_y) * sy; }
+    int left, top;  // the frame's edges the scales start from
 };
 
 template <typename T>
-Scale<T> scale_of(const CorrelationPlot& g)
+Scale<T> scale_of(const GraphContext& ctx, const CorrelationPlot& g)
 {
     const T x_range = static_cast<T>(g.x_max) - static_cast<T>(g.x_min);
     const T y_range = static_cast<T>(g.y_max) - static_cast<T>(g.y_min);
     return {g.x_min,
             g.y_max,
-            static_cast<float>(frame_right - frame_left) / x_range,
-            static_cast<float>(frame_bottom - frame_top) / y_range,
+            static_cast<float>(ctx.frame_right - ctx.frame_left) / x_range,
+            static_cast<float>(ctx.frame_bottom - ctx.frame_top) / y_range,
             plot_step(x_range),
-            plot_step(y_range)};
+            plot_step(y_range),
+            ctx.frame_left,
+            ctx.frame_top};
 }
 
 // The regression line's value at x.
@@ -67,42 +70,41 @@ bool sound(const CorrelationPlot& g, const Scale<T>& s)
 }
 
 template <typename T>
-void draw_in(const CorrelationPlot& g, const Scale<T>& s)
+void draw_in(GraphContext& ctx, const CorrelationPlot& g, const Scale<T>& s)
 {
-    const int th = gr_text_height("W"), tw = gr_text_width("W");
+    const int th = gr_text_height(ctx, "W"), tw = gr_text_width(ctx, "W");
 
-    gr_set_line_style(GR_SOLID, 1);
-    graph_text(0, 0, "%-10s   %s   N=%d   r(Spearman)=%+4.2f   p < %06.4f", g.y_name.c_str(),
+    gr_set_line_style(ctx, GR_SOLID, 1);
+    graph_text(ctx, 0, 0, "%-10s   %s   N=%d   r(Spearman)=%+4.2f   p < %06.4f", g.y_name.c_str(),
                g.sample_name.c_str(), static_cast<int>(pairs(g)), g.rs, p_to_print(g.p, "%06.4f"));
     const char* x_name = g.x_name.c_str();
-    graph_text((screen_max_x - tw * static_cast<int>(std::strlen(x_name))) / 2, frame_bottom + th, "%s", x_name);
-    graph_text(0, frame_top - th / 2, "%g", g.y_max);
-    graph_text(0, frame_bottom - th / 2, "%g", g.y_min);
-    graph_text(frame_left, screen_max_y - th, "%g", g.x_min);
-    plot_label_inside(frame_right, screen_max_y - th, "%g", g.x_max);
+    graph_text(ctx, (ctx.max_x - tw * static_cast<int>(std::strlen(x_name))) / 2, ctx.frame_bottom + th, "%s", x_name);
+    graph_text(ctx, 0, ctx.frame_top - th / 2, "%g", g.y_max);
+    graph_text(ctx, 0, ctx.frame_bottom - th / 2, "%g", g.y_min);
+    graph_text(ctx, ctx.frame_left, ctx.max_y - th, "%g", g.x_min);
+    plot_label_inside(ctx, ctx.frame_right, ctx.max_y - th, "%g", g.x_max);
 
-    plot_x_ticks(s.first_x_tick(), s.step_x * s.sx);
-    plot_value_ticks(s.first_y_tick(), s.step_y * s.sy);
+    plot_x_ticks(ctx, s.first_x_tick(), s.step_x * s.sx);
+    plot_value_ticks(ctx, s.first_y_tick(), s.step_y * s.sy);
 
     for (size_t i = 0; i < pairs(g); i++)
-        gr_circle(plot_pixel(s.px(g.x[i])), plot_pixel(s.py(g.y[i])), 2);
+        gr_circle(ctx, plot_pixel(s.px(g.x[i])), plot_pixel(s.py(g.y[i])), 2);
 
     if (has_line(g)) {
         const T y_end = s.py(fitted<T>(g, g.x_max));
-        gr_set_line_style(GR_DOTTED, 1);
-        plot_line(static_cast<T>(frame_left), s.py(fitted<T>(g, g.x_min)), s.px(g.x_max), y_end);
-        graph_text(frame_right - 8 * gr_text_width("1"), plot_pixel(y_end), "r=%+4.2f", g.r);
+        gr_set_line_style(ctx, GR_DOTTED, 1);
+        plot_line(ctx, static_cast<T>(ctx.frame_left), s.py(fitted<T>(g, g.x_min)), s.px(g.x_max), y_end);
+        graph_text(ctx, ctx.frame_right - 8 * gr_text_width(ctx, "1"), plot_pixel(y_end), "r=%+4.2f", g.r);
     }
 }
 
-void draw(const void* data)
+void draw(GraphContext& ctx, const CorrelationPlot& g)
 {
-    const CorrelationPlot& g = *static_cast<const CorrelationPlot*>(data);
-    const Scale<float> narrow = scale_of<float>(g);
+    const Scale<float> narrow = scale_of<float>(ctx, g);
     if (sound(g, narrow))
-        draw_in(g, narrow);
+        draw_in(ctx, g, narrow);
     else
-        draw_in(g, scale_of<double>(g));
+        draw_in(ctx, g, scale_of<double>(ctx, g));
 }
 
 }  // namespace
@@ -120,6 +122,6 @@ void correlation_plot(const CorrelationPlot& plot)
             return;
     if (!graph_open())
         return;
-    graph_show(draw, &plot);
+    graph_show([&plot](GraphContext& ctx) { draw(ctx, plot); });
     graph_close();
 }

@@ -15,13 +15,12 @@
 #include "graphs/graphs.h"
 #include "ui/ui.h"
 
-int screen_max_x, screen_max_y;
-int frame_left, frame_top, frame_right, frame_bottom;
-
 namespace {
 
-// The surface on the display, and what shows it.
+// The surface on the display, the context the plot draws on it through,
+// and what shows it.
 GraphSurface display;
+GraphContext display_ctx;
 GraphicsSupport protocol = GRAPHICS_CELLS;  // GRAPHICS_CELLS: the cell surface
 bool braille = true;
 void (*install_hotkeys)() = nullptr;
@@ -40,20 +39,19 @@ GraphicsSupport choose_display() {
     return chosen != GRAPHICS_CELLS && !image_encoder_available(chosen) ? GRAPHICS_CELLS : chosen;
 }
 
-// Select a surface and draw the frame on it: the frame's coordinates from
+// A context on a surface with the frame drawn: the frame's coordinates from
 // the surface's size and the width and height of "W", the outline 2 dots
 // outside the frame in colour 7.
-void frame_begin(GraphSurface& s) {
-    gr_select(&s);
-    screen_max_x = gr_max_x();
-    screen_max_y = gr_max_y();
-    frame_left = 5 * gr_text_width("W");
-    frame_top = 2 * gr_text_height("W");
-    frame_right = screen_max_x - frame_left;
-    frame_bottom = screen_max_y - frame_top;
-    gr_set_line_style(GR_SOLID, 1);
-    gr_set_colour(7);
-    gr_rectangle(frame_left - 2, frame_top - 2, frame_right + 2, frame_bottom + 2);
+GraphContext frame_begin(GraphSurface& s) {
+    GraphContext ctx = gr_context(&s);
+    ctx.frame_left = 5 * gr_text_width(ctx, "W");
+    ctx.frame_top = 2 * gr_text_height(ctx, "W");
+    ctx.frame_right = ctx.max_x - ctx.frame_left;
+    ctx.frame_bottom = ctx.max_y - ctx.frame_top;
+    gr_set_line_style(ctx, GR_SOLID, 1);
+    gr_set_colour(ctx, 7);
+    gr_rectangle(ctx, ctx.frame_left - 2, ctx.frame_top - 2, ctx.frame_right + 2, ctx.frame_bottom + 2);
+    return ctx;
 }
 
 // True when nothing is drawn in the box of dots (x, y, w, h) of s (labels
@@ -74,17 +72,15 @@ bool blank(const GraphSurface& s, int x, int y, int w, int h) {
 // line, else nowhere.
 GraphSurface with_note(const GraphSurface& s, const char* note) {
     GraphSurface out = s;
-    gr_select(&out);
-    const int w = gr_text_width(note), h = gr_text_height(note);
+    GraphContext ctx = gr_context(&out);
+    const int w = gr_text_width(ctx, note), h = gr_text_height(ctx, note);
     for (int y : {out.height - h, 0})
-        for (int x = out.width - w; x >= 0; x -= gr_text_width(" "))
+        for (int x = out.width - w; x >= 0; x -= gr_text_width(ctx, " "))
             if (blank(out, x, y, w, h)) {
-                gr_set_colour(7);
-                gr_text(x, y, note);
-                gr_select(&display);
+                gr_set_colour(ctx, 7);
+                gr_text(ctx, x, y, note);
                 return out;
             }
-    gr_select(&display);
     return out;
 }
 
@@ -101,18 +97,10 @@ void show(const char* note) {
 
 // Draw the plot once more on a pixel surface and write it as the next
 // GRAPHnnn.PNG of the current directory. Returns the note to show.
-std::string save_png(GraphDraw draw, const void* plot) {
-    const int saved[6] = {screen_max_x, screen_max_y, frame_left, frame_top, frame_right, frame_bottom};
+std::string save_png(const GraphDraw& draw) {
     GraphSurface pixels = graph_pixel_surface();
-    frame_begin(pixels);
-    draw(plot);
-    screen_max_x = saved[0];
-    screen_max_y = saved[1];
-    frame_left = saved[2];
-    frame_top = saved[3];
-    frame_right = saved[4];
-    frame_bottom = saved[5];
-    gr_select(&display);
+    GraphContext ctx = frame_begin(pixels);
+    draw(ctx);
 
     char dir[DOS_PATH_MAX];
     std::string host_dir, host_path;
@@ -144,29 +132,29 @@ int graph_open() {
     } else {
         display = graph_pixel_surface();
     }
-    frame_begin(display);
+    display_ctx = frame_begin(display);
     return 1;
 }
 
-void graph_text(int x, int y, const char* format, ...) {
+void graph_text(GraphContext& ctx, int x, int y, const char* format, ...) {
     char text[80];
     va_list ap;
     va_start(ap, format);
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
-    gr_set_colour(15);
-    gr_text(x, y, text);
+    gr_set_colour(ctx, 15);
+    gr_text(ctx, x, y, text);
 }
 
-void graph_show(GraphDraw draw, const void* plot) {
-    draw(plot);
+void graph_show(const GraphDraw& draw) {
+    draw(display_ctx);
     std::string note = SAVE_HINT;
     // A resize draws a graph in cells again over the new window.
     if (display.kind == GRAPH_CELLS)
         screen_set_graph_redraw([&](int rows, int cols, std::vector<GraphCell>& cells) {
             display = graph_cell_surface(rows, cols);
-            frame_begin(display);
-            draw(plot);
+            display_ctx = frame_begin(display);
+            draw(display_ctx);
             graph_cells_to_terminal(with_note(display, note.c_str()),
                                     braille ? GRAPH_GLYPHS_BRAILLE : GRAPH_GLYPHS_ASCII, cells);
         });
@@ -174,14 +162,14 @@ void graph_show(GraphDraw draw, const void* plot) {
         show(note.c_str());
         const int ch = key_wait();
         if (ch != 'S' && ch != 's') break;
-        note = save_png(draw, plot);
+        note = save_png(draw);
     }
     screen_set_graph_redraw(nullptr);
 }
 
 void graph_close() {
     screen_end_graph();
-    gr_select(nullptr);
+    display_ctx = GraphContext{};
     display = GraphSurface{};
     cursor_hide();
     if (install_hotkeys) install_hotkeys();

@@ -9,22 +9,19 @@
 // Uses dialogs/, ui/ and platform/ (png_encode for the PNG files), and the
 // font table generated at build time from a Debian console font. A plot
 // draws the record its analysis fills (values, names, figures) and reads
-// nothing of the table. A plot computes its frame from screen_max_x/y and the font's "W", so
-// one plot serves every surface; a new plot is a file here that calls
-// graph_open, graph_show and graph_close.
+// nothing of the table. Every drawing goes through a GraphContext (the
+// surface, its frame and the pen); a new plot is a file here that calls
+// graph_open, graph_show with its drawing and graph_close.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 // ---------------------------------------------------------------- the graph frame
 
-// The surface's largest coordinates and the plotting frame, set by
-// graph_open: 5 x the width of "W" left and right, 2 x its height above and
-// below (640 x 480 with the 8 x 8 font: x 40..599, y 16..463).
-extern int screen_max_x, screen_max_y;
-extern int frame_left, frame_top, frame_right, frame_bottom;
+struct GraphContext;
 
 // Ask " Show graph "; on Yes remove the hotkeys, make the surface of the
 // display (pixels where the terminal shows images, else its cells;
@@ -34,15 +31,17 @@ extern int frame_left, frame_top, frame_right, frame_bottom;
 int graph_open();
 // Formatted text (at most 79 characters) with its top-left corner at (x, y)
 // in colour 15, which stays the drawing colour.
-void graph_text(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
-// What a plot draws, given its data; called once for the display and again
-// for a PNG file on a 640 x 480 pixel surface.
-using GraphDraw = void (*)(const void* plot);
+void graph_text(GraphContext& ctx, int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+// What a plot draws, through the context it is given: called once for the
+// display (again when a display of cells is resized) and once more for a
+// PNG file on a 640 x 480 pixel surface, each time on a context whose frame
+// is set and outlined.
+using GraphDraw = std::function<void(GraphContext&)>;
 // Draw the plot, show it, and wait for the key that ends the graph: S (or s)
 // writes it as the next GRAPHnnn.PNG of the current directory and the graph
 // stays, with a note of the file's name; any other key (or a mouse button)
 // ends the wait.
-void graph_show(GraphDraw draw, const void* plot);
+void graph_show(const GraphDraw& draw);
 // Back to the text screen as it was: the cursor hidden, the hotkeys
 // installed again, an Esc queued as the next key.
 void graph_close();
@@ -90,43 +89,60 @@ GraphSurface graph_cell_surface(int rows, int cols);
 // the first point of every line (each side of a rectangle is a line).
 enum : int { GR_SOLID = 0, GR_DOTTED = 1, GR_CENTRE = 2 };
 
-// Draw on s from now on (null: nothing is drawn). The drawing state starts
-// again: colour 15, solid lines of thickness 1, current position (0, 0).
-void gr_select(GraphSurface* s);
-// Clear the selected surface: every dot to 0, every label removed.
-void gr_clear();
-// Largest x and y coordinate of the selected surface (-1 with none).
-int gr_max_x();
-int gr_max_y();
+// What every drawing operation draws through: the surface, the plotting
+// frame on it and the pen. The frame code sets the frame (graph_open for the
+// display, and again for the PNG's pixel surface): 5 x the width of "W" left
+// and right, 2 x its height above and below (640 x 480 with the 8 x 8 font:
+// x 40..599, y 16..463). A plot places everything from it, so one plot
+// serves every surface.
+struct GraphContext {
+    GraphSurface* surface = nullptr;  // null: nothing is drawn
+    int max_x = -1, max_y = -1;       // the surface's largest coordinates
+    int frame_left = 0, frame_top = 0, frame_right = 0, frame_bottom = 0;
+    int colour = 15;                  // the pen: palette index,
+    int style = GR_SOLID;             // line style and thickness,
+    int thickness = 1;
+    int x = 0, y = 0;                 // and current position
+};
+
+// A context that draws on s (null: nothing is drawn) with the pen at its
+// start: colour 15, solid lines of thickness 1, current position (0, 0); no
+// frame yet.
+GraphContext gr_context(GraphSurface* s);
+// Clear the context's surface: every dot to 0, every label removed.
+void gr_clear(GraphContext& ctx);
+// Largest x and y coordinate of the context's surface (-1 with none).
+int gr_max_x(const GraphContext& ctx);
+int gr_max_y(const GraphContext& ctx);
 // Width and height in dots of a code page 865 text: 8 x 8 per character on
 // the pixel surface, 2 x 4 (one cell) on the cell surface. The height does
 // not depend on the text.
-int gr_text_width(const char* text);
-int gr_text_height(const char* text);
+int gr_text_width(const GraphContext& ctx, const char* text);
+int gr_text_height(const GraphContext& ctx, const char* text);
 // Drawing colour, a palette index 0..15 (other values are ignored).
-void gr_set_colour(int palette_index);
-int gr_get_colour();
+void gr_set_colour(GraphContext& ctx, int palette_index);
+int gr_get_colour(const GraphContext& ctx);
 // Line style GR_SOLID, GR_DOTTED or GR_CENTRE and thickness 1 or 3; a call
 // with any other value changes nothing. A thick line is 3 dots wide: the
 // dots one either side across the line's longer axis are set too.
-void gr_set_line_style(int style, int thickness);
+void gr_set_line_style(GraphContext& ctx, int style, int thickness);
 // Outline of the rectangle with corners (x1, y1) and (x2, y2), as four lines.
-void gr_rectangle(int x1, int y1, int x2, int y2);
+void gr_rectangle(GraphContext& ctx, int x1, int y1, int x2, int y2);
 // Line from (x1, y1) to (x2, y2), both ends included (Bresenham's steps).
 // The current position does not move.
-void gr_line(int x1, int y1, int x2, int y2);
+void gr_line(GraphContext& ctx, int x1, int y1, int x2, int y2);
 // Set the current position; draw a line from it to (x, y) and move it there.
-void gr_move_to(int x, int y);
-void gr_line_to(int x, int y);
-int gr_get_x();
-int gr_get_y();
+void gr_move_to(GraphContext& ctx, int x, int y);
+void gr_line_to(GraphContext& ctx, int x, int y);
+int gr_get_x(const GraphContext& ctx);
+int gr_get_y(const GraphContext& ctx);
 // Circle of the given radius around (x, y), one dot wide, solid whatever the
 // line style and thickness (midpoint algorithm). Radius 0 sets one dot; a
 // negative radius or one above 32767 draws nothing.
-void gr_circle(int x, int y, int radius);
+void gr_circle(GraphContext& ctx, int x, int y, int radius);
 // Palette index of the dot at (x, y); 0 outside the surface. Labels of the
 // cell surface are not dots.
-int gr_get_pixel(int x, int y);
+int gr_get_pixel(const GraphContext& ctx, int x, int y);
 // Code page 865 text with its top-left corner at (x, y), in the current
 // colour. Pixel surface: the font's glyphs, only their set dots drawn.
 // Cell surface: one character per cell, starting in the column that holds
@@ -134,7 +150,7 @@ int gr_get_pixel(int x, int y);
 // (y + 2 dots), running right, cut at the edge; a label hides the dots of
 // its cell; a blank leaves its cell as it was, as on the pixel surface.
 // The current position does not move.
-void gr_text(int x, int y, const char* text);
+void gr_text(GraphContext& ctx, int x, int y, const char* text);
 
 // ---------------------------------------------------------------- terminal cells
 

@@ -18,16 +18,17 @@ namespace {
 template <typename T>
 struct Scale {
     T min, sx, step;
-    T x(float v) const { return static_cast<T>(frame_left) + (static_cast<T>(v) - min) * sx; }
-    T first_tick() const { return static_cast<T>(frame_left) + sx * plot_rem(step - min, step); }
+    T x(float v) const { return static_cast<T>(left) + (static_cast<T>(v) - min) * sx; }
+    T first_tick() const { return static_cast<T>(left) + sx * plot_rem(step - min, step); }
+    int left;  // the frame's edge the scale starts from
 };
 
 template <typename T>
-Scale<T> scale_of(const MedianPlot& p)
+Scale<T> scale_of(const GraphContext& ctx, const MedianPlot& p)
 {
     const T min = p.values.front();
     const T max = p.values.back();
-    return {min, static_cast<T>(frame_right - frame_left) / (max - min), plot_step(max - min)};
+    return {min, static_cast<T>(ctx.frame_right - ctx.frame_left) / (max - min), plot_step(max - min), ctx.frame_left};
 }
 
 // Whether every coordinate the scale gives is finite.
@@ -43,68 +44,67 @@ bool sound(const MedianPlot& p, const Scale<T>& s)
 }
 
 template <typename T>
-void draw_in(const MedianPlot& p, const Scale<T>& s)
+void draw_in(GraphContext& ctx, const MedianPlot& p, const Scale<T>& s)
 {
     const int n = static_cast<int>(p.values.size());
     const float min = p.values.front();
     const float max = p.values.back();
-    const int tw = gr_text_width("W"), th = gr_text_height("W");
-    const float dy = static_cast<float>(frame_bottom - frame_top) / static_cast<float>(n);
+    const int tw = gr_text_width(ctx, "W"), th = gr_text_height(ctx, "W");
+    const float dy = static_cast<float>(ctx.frame_bottom - ctx.frame_top) / static_cast<float>(n);
 
     // Labels: the sample and N above the frame, min and max below its ends,
     // the column's name centred on the bottom line.
-    graph_text(frame_left, 0, "%s   (N= %d)", p.sample_name.c_str(), n);
-    graph_text(frame_left, screen_max_y - th, "%g", static_cast<double>(min));
-    plot_label_inside(frame_right, screen_max_y - th, "%g", static_cast<double>(max));
+    graph_text(ctx, ctx.frame_left, 0, "%s   (N= %d)", p.sample_name.c_str(), n);
+    graph_text(ctx, ctx.frame_left, ctx.max_y - th, "%g", static_cast<double>(min));
+    plot_label_inside(ctx, ctx.frame_right, ctx.max_y - th, "%g", static_cast<double>(max));
     const char* name = p.column_name.c_str();
-    graph_text((screen_max_x - tw * static_cast<int>(std::strlen(name))) / 2, screen_max_y - th, "%s", name);
+    graph_text(ctx, (ctx.max_x - tw * static_cast<int>(std::strlen(name))) / 2, ctx.max_y - th, "%s", name);
 
     // The percentage scale: 100% at the top edge down to 10%, ticks to the
     // left of the frame.
-    gr_set_line_style(GR_SOLID, 1);
-    const float level = static_cast<float>(frame_bottom - frame_top) / 10.0f;
-    float y = static_cast<float>(frame_top);
+    gr_set_line_style(ctx, GR_SOLID, 1);
+    const float level = static_cast<float>(ctx.frame_bottom - ctx.frame_top) / 10.0f;
+    float y = static_cast<float>(ctx.frame_top);
     for (int m = 0; m < 10; m++) {
         const int ym = static_cast<int>(y);
-        graph_text(0, ym - th / 2, "%3d%%", 100 - 10 * m);
-        gr_line(frame_left - 8, ym, frame_left - 2, ym);
+        graph_text(ctx, 0, ym - th / 2, "%3d%%", 100 - 10 * m);
+        gr_line(ctx, ctx.frame_left - 8, ym, ctx.frame_left - 2, ym);
         y += level;
     }
 
     // Ticks below the frame at the multiples of step, the first at or left
     // of the frame's left edge when min is not a multiple.
-    plot_x_ticks(s.first_tick(), s.step * s.sx);
+    plot_x_ticks(ctx, s.first_tick(), s.step * s.sx);
 
     // The median: its value beside a dotted line across the frame.
     const int xm = plot_pixel(s.x(p.median));
-    plot_label_inside(xm + tw, (frame_bottom - frame_top) / 2 + frame_top, "%g (median)",
+    plot_label_inside(ctx, xm + tw, (ctx.frame_bottom - ctx.frame_top) / 2 + ctx.frame_top, "%g (median)",
                       static_cast<double>(p.median));
-    gr_set_line_style(GR_DOTTED, 1);
-    gr_line(xm, frame_top, xm, frame_bottom);
-    gr_set_line_style(GR_SOLID, 1);
+    gr_set_line_style(ctx, GR_DOTTED, 1);
+    gr_line(ctx, xm, ctx.frame_top, xm, ctx.frame_bottom);
+    gr_set_line_style(ctx, GR_SOLID, 1);
 
     // The curve from the bottom-left corner, one step up per observation,
     // each observation marked by a short thick horizontal line.
-    gr_move_to(frame_left, frame_bottom);
-    float yc = static_cast<float>(frame_bottom) - dy;
+    gr_move_to(ctx, ctx.frame_left, ctx.frame_bottom);
+    float yc = static_cast<float>(ctx.frame_bottom) - dy;
     for (const float v : p.values) {
-        gr_line_to(plot_pixel(s.x(v)), static_cast<int>(yc));
-        const int cx = gr_get_x(), cy = gr_get_y();
-        gr_set_line_style(GR_SOLID, 3);
-        gr_line(cx - 3, cy, cx + 3, cy);
-        gr_set_line_style(GR_SOLID, 1);
+        gr_line_to(ctx, plot_pixel(s.x(v)), static_cast<int>(yc));
+        const int cx = gr_get_x(ctx), cy = gr_get_y(ctx);
+        gr_set_line_style(ctx, GR_SOLID, 3);
+        gr_line(ctx, cx - 3, cy, cx + 3, cy);
+        gr_set_line_style(ctx, GR_SOLID, 1);
         yc -= dy;
     }
 }
 
-void draw(const void* data)
+void draw(GraphContext& ctx, const MedianPlot& p)
 {
-    const MedianPlot& p = *static_cast<const MedianPlot*>(data);
-    const Scale<float> narrow = scale_of<float>(p);
+    const Scale<float> narrow = scale_of<float>(ctx, p);
     if (sound(p, narrow))
-        draw_in(p, narrow);
+        draw_in(ctx, p, narrow);
     else
-        draw_in(p, scale_of<double>(p));
+        draw_in(ctx, p, scale_of<double>(ctx, p));
 }
 
 }  // namespace
@@ -119,6 +119,6 @@ void median_plot(const MedianPlot& plot) {
     const float range = plot.values.back() - plot.values.front();
     if (static_cast<double>(range) < 1e-5) return;
     if (!graph_open()) return;
-    graph_show(draw, &plot);
+    graph_show([&plot](GraphContext& ctx) { draw(ctx, plot); });
     graph_close();
 }

@@ -16,15 +16,16 @@ namespace {
 template <typename T>
 struct Scale {
     T largest, sy, step;
-    T y(float v) const { return frame_top + (largest - v) * sy; }
-    T first_tick() const { return frame_top + plot_rem(largest + step, step) * sy; }
+    T y(float v) const { return top + (largest - v) * sy; }
+    T first_tick() const { return top + plot_rem(largest + step, step) * sy; }
+    int top;  // the frame's edge the scale starts from
 };
 
 template <typename T>
-Scale<T> scale_of(const OneSamplePlot& g)
+Scale<T> scale_of(const GraphContext& ctx, const OneSamplePlot& g)
 {
     const T range = static_cast<T>(g.largest) - static_cast<T>(g.smallest);
-    return {g.largest, static_cast<float>(frame_bottom - frame_top) / range, plot_step(range)};
+    return {g.largest, static_cast<float>(ctx.frame_bottom - ctx.frame_top) / range, plot_step(range), ctx.frame_top};
 }
 
 // The value of matched row i in column c.
@@ -46,43 +47,42 @@ bool sound(const OneSamplePlot& g, const Scale<T>& s)
 }
 
 template <typename T>
-void draw_in(const OneSamplePlot& g, const Scale<T>& s)
+void draw_in(GraphContext& ctx, const OneSamplePlot& g, const Scale<T>& s)
 {
-    const int th = gr_text_height("W"), tw = gr_text_width("W");
+    const int th = gr_text_height(ctx, "W"), tw = gr_text_width(ctx, "W");
     const int m = static_cast<int>(g.names.size());
     const int rows = static_cast<int>(g.values.size()) / m;
-    const float dxs = static_cast<float>(frame_right - frame_left) / m;
-    const auto xc = [&](int c) { return plot_pixel(frame_left + (c + 0.5f) * dxs); };
+    const float dxs = static_cast<float>(ctx.frame_right - ctx.frame_left) / m;
+    const auto xc = [&](int c) { return plot_pixel(ctx.frame_left + (c + 0.5f) * dxs); };
     const auto y = [&](float v) { return plot_pixel(s.y(v)); };
 
-    graph_text(frame_left, 0, "%s      N=%d      p < %06.4f", g.sample_name.c_str(), rows,
+    graph_text(ctx, ctx.frame_left, 0, "%s      N=%d      p < %06.4f", g.sample_name.c_str(), rows,
                p_to_print(g.p, "%06.4f"));
-    graph_text(0, frame_top - th / 2, "%g", g.largest);
-    graph_text(0, frame_bottom - th / 2, "%g", g.smallest);
+    graph_text(ctx, 0, ctx.frame_top - th / 2, "%g", g.largest);
+    graph_text(ctx, 0, ctx.frame_bottom - th / 2, "%g", g.smallest);
 
-    gr_set_line_style(GR_SOLID, 1);
-    plot_value_ticks(s.first_tick(), s.step * s.sy);
+    gr_set_line_style(ctx, GR_SOLID, 1);
+    plot_value_ticks(ctx, s.first_tick(), s.step * s.sy);
 
     for (int c = 0; c < m; c++) {
         const char* name = g.names[static_cast<size_t>(c)].c_str();
-        graph_text(xc(c) - tw * static_cast<int>(std::strlen(name)) / 2, screen_max_y - th, "%s", name);
+        graph_text(ctx, xc(c) - tw * static_cast<int>(std::strlen(name)) / 2, ctx.max_y - th, "%s", name);
     }
 
     for (int i = 0; i < rows; i++) {
-        gr_move_to(xc(0), y(value_at(g, i, 0)));
+        gr_move_to(ctx, xc(0), y(value_at(g, i, 0)));
         for (int c = 1; c < m; c++)
-            gr_line_to(xc(c), y(value_at(g, i, c)));
+            gr_line_to(ctx, xc(c), y(value_at(g, i, c)));
     }
 }
 
-void draw(const void* data)
+void draw(GraphContext& ctx, const OneSamplePlot& g)
 {
-    const OneSamplePlot& g = *static_cast<const OneSamplePlot*>(data);
-    const Scale<float> narrow = scale_of<float>(g);
+    const Scale<float> narrow = scale_of<float>(ctx, g);
     if (sound(g, narrow))
-        draw_in(g, narrow);
+        draw_in(ctx, g, narrow);
     else
-        draw_in(g, scale_of<double>(g));
+        draw_in(ctx, g, scale_of<double>(ctx, g));
 }
 
 }  // namespace
@@ -99,6 +99,6 @@ void one_sample_plot(const OneSamplePlot& plot)
             return;
     if (!graph_open())
         return;
-    graph_show(draw, &plot);
+    graph_show([&plot](GraphContext& ctx) { draw(ctx, plot); });
     graph_close();
 }

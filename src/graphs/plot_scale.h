@@ -62,26 +62,27 @@ inline T plot_step(T range)
 // number when its last digits are cut. On the cell surface that is the
 // column where the last character fits, as gr_text places a label from the
 // column that holds x.
-__attribute__((format(printf, 3, 4))) inline void plot_label_inside(int x, int y, const char* format, ...)
+__attribute__((format(printf, 4, 5))) inline void plot_label_inside(GraphContext& ctx, int x, int y, const char* format,
+                                                                    ...)
 {
     char text[80];
     va_list ap;
     va_start(ap, format);
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
-    const int room = gr_max_x() + 1 - gr_text_width(text);
+    const int room = gr_max_x(ctx) + 1 - gr_text_width(ctx, text);
     if (x > room)
         x = std::max(0, room);
-    graph_text(x, y, "%s", text);
+    graph_text(ctx, x, y, "%s", text);
 }
 
 // Ticks on the value axis: from y0, every dy pixels while at or above the
 // frame's bottom edge, each from (frame_left - 10, y) to (frame_left - 2, y).
 template <typename T>
-inline void plot_value_ticks(T y0, T dy)
+inline void plot_value_ticks(GraphContext& ctx, T y0, T dy)
 {
-    for (T y = y0; y <= frame_bottom; y += dy) {
-        gr_line(frame_left - 10, plot_pixel(y), frame_left - 2, plot_pixel(y));
+    for (T y = y0; y <= ctx.frame_bottom; y += dy) {
+        gr_line(ctx, ctx.frame_left - 10, plot_pixel(y), ctx.frame_left - 2, plot_pixel(y));
         if (!(dy > 0))
             break;
     }
@@ -90,10 +91,10 @@ inline void plot_value_ticks(T y0, T dy)
 // Ticks on the horizontal axis: from x0, every dx pixels while at or left of
 // the frame's right edge, each from (x, frame_bottom + 2) to (x, frame_bottom + 9).
 template <typename T>
-inline void plot_x_ticks(T x0, T dx)
+inline void plot_x_ticks(GraphContext& ctx, T x0, T dx)
 {
-    for (T x = x0; x <= frame_right; x += dx) {
-        gr_line(plot_pixel(x), frame_bottom + 2, plot_pixel(x), frame_bottom + 9);
+    for (T x = x0; x <= ctx.frame_right; x += dx) {
+        gr_line(ctx, plot_pixel(x), ctx.frame_bottom + 2, plot_pixel(x), ctx.frame_bottom + 9);
         if (!(dx > 0))
             break;
     }
@@ -106,14 +107,14 @@ inline void plot_x_ticks(T x0, T dx)
 // instead of bending toward a pinned end. Nothing is drawn for a line that
 // misses the range or has an end that is not finite.
 template <typename T>
-inline void plot_line(T x1, T y1, T x2, T y2)
+inline void plot_line(GraphContext& ctx, T x1, T y1, T x2, T y2)
 {
     if (!plot_finite(x1, y1, x2, y2))
         return;
     const double lo = -32768.0, hi = 32767.0;
     const auto inside = [&](T v) { return v > T(lo) && v < T(hi); };
     if (inside(x1) && inside(y1) && inside(x2) && inside(y2)) {
-        gr_line(plot_pixel(x1), plot_pixel(y1), plot_pixel(x2), plot_pixel(y2));
+        gr_line(ctx, plot_pixel(x1), plot_pixel(y1), plot_pixel(x2), plot_pixel(y2));
         return;
     }
     const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
@@ -135,5 +136,5 @@ inline void plot_line(T x1, T y1, T x2, T y2)
     }
     if (t0 > t1)
         return;
-    gr_line(plot_pixel(x1 + t0 * dx), plot_pixel(y1 + t0 * dy), plot_pixel(x1 + t1 * dx), plot_pixel(y1 + t1 * dy));
+    gr_line(ctx, plot_pixel(x1 + t0 * dx), plot_pixel(y1 + t0 * dy), plot_pixel(x1 + t1 * dx), plot_pixel(y1 + t1 * dy));
 }

@@ -16,15 +16,16 @@ namespace {
 template <typename T>
 struct Scale {
     T smallest, sx, step;
-    T px(float t) const { return static_cast<T>(frame_left) + (t - smallest) * sx; }
-    T first_tick() const { return static_cast<T>(frame_left) + plot_rem(step - smallest, step) * sx; }
+    T px(float t) const { return static_cast<T>(left) + (t - smallest) * sx; }
+    T first_tick() const { return static_cast<T>(left) + plot_rem(step - smallest, step) * sx; }
+    int left;  // the frame's edge the scale starts from
 };
 
 template <typename T>
-Scale<T> scale_of(const SurvivalCurve& c)
+Scale<T> scale_of(const GraphContext& ctx, const SurvivalCurve& c)
 {
     const T range = static_cast<T>(c.largest) - static_cast<T>(c.smallest);
-    return {c.smallest, static_cast<float>(frame_right - frame_left) / range, plot_step(range)};
+    return {c.smallest, static_cast<float>(ctx.frame_right - ctx.frame_left) / range, plot_step(range), ctx.frame_left};
 }
 
 // Whether every coordinate the scale gives is finite.
@@ -42,34 +43,34 @@ bool sound(const SurvivalCurve& c, const Scale<T>& s)
 }
 
 template <typename T>
-void draw_in(const SurvivalCurve& c, const Scale<T>& s)
+void draw_in(GraphContext& ctx, const SurvivalCurve& c, const Scale<T>& s)
 {
-    const int th = gr_text_height("W");
-    const int tw = gr_text_width("W");
-    const float h = static_cast<float>(frame_bottom - frame_top);
-    gr_set_line_style(GR_SOLID, 1);
+    const int th = gr_text_height(ctx, "W");
+    const int tw = gr_text_width(ctx, "W");
+    const float h = static_cast<float>(ctx.frame_bottom - ctx.frame_top);
+    gr_set_line_style(ctx, GR_SOLID, 1);
 
-    graph_text(0, 0, "Survival proportion %20s censored", c.censor_name.c_str());
+    graph_text(ctx, 0, 0, "Survival proportion %20s censored", c.censor_name.c_str());
     const char* name = c.time_name.c_str();
-    graph_text((screen_max_x - tw * static_cast<int>(std::strlen(name))) / 2, screen_max_y - th, "%s", name);
-    graph_text(frame_left, screen_max_y - th, "%g", static_cast<double>(c.smallest));
-    plot_label_inside(frame_right, screen_max_y - th, "%g", static_cast<double>(c.largest));
+    graph_text(ctx, (ctx.max_x - tw * static_cast<int>(std::strlen(name))) / 2, ctx.max_y - th, "%s", name);
+    graph_text(ctx, ctx.frame_left, ctx.max_y - th, "%g", static_cast<double>(c.smallest));
+    plot_label_inside(ctx, ctx.frame_right, ctx.max_y - th, "%g", static_cast<double>(c.largest));
 
     // The percent scale: the level is kept in single precision, so whether
     // 0 % on the bottom edge is reached depends on the rounding of H / 10.
     const float dy = h / 10.0f;
     int label = 100;
-    for (float y = static_cast<float>(frame_top); y <= static_cast<float>(frame_bottom); y = y + dy) {
-        graph_text(0, plot_pixel(y - static_cast<float>(th / 2)), "%3d%%", label);
+    for (float y = static_cast<float>(ctx.frame_top); y <= static_cast<float>(ctx.frame_bottom); y = y + dy) {
+        graph_text(ctx, 0, plot_pixel(y - static_cast<float>(th / 2)), "%3d%%", label);
         label -= 10;
-        gr_line(frame_left - 5, plot_pixel(y), frame_left + 5, plot_pixel(y));
+        gr_line(ctx, ctx.frame_left - 5, plot_pixel(y), ctx.frame_left + 5, plot_pixel(y));
     }
 
     // Time ticks every step from the multiple of step next to the smallest
     // time, across the frame's bottom edge.
     const T tick = s.step * s.sx;
-    for (T x = s.first_tick(); x < static_cast<T>(frame_right); x = x + tick) {
-        gr_line(plot_pixel(x), frame_bottom - 5, plot_pixel(x), frame_bottom + 5);
+    for (T x = s.first_tick(); x < static_cast<T>(ctx.frame_right); x = x + tick) {
+        gr_line(ctx, plot_pixel(x), ctx.frame_bottom - 5, plot_pixel(x), ctx.frame_bottom + 5);
         if (!(tick > 0))
             break;
     }
@@ -80,29 +81,28 @@ void draw_in(const SurvivalCurve& c, const Scale<T>& s)
         const SurvivalCurveSample& k = c.samples[i];
         if (k.times.empty() || k.survival.empty())
             continue;
-        gr_set_line_style(static_cast<int>(i % 3), 1);
-        int px = frame_left;
-        int py = frame_top;
+        gr_set_line_style(ctx, static_cast<int>(i % 3), 1);
+        int px = ctx.frame_left;
+        int py = ctx.frame_top;
         for (size_t j = 0; j < k.times.size(); j++) {
             const int x = plot_pixel(s.px(k.times[j]));
-            const int y = plot_pixel(static_cast<float>(frame_top) + (1.0f - k.survival[j]) * h);
-            gr_line(px, py, x, py);
-            gr_line(x, py, x, y);
+            const int y = plot_pixel(static_cast<float>(ctx.frame_top) + (1.0f - k.survival[j]) * h);
+            gr_line(ctx, px, py, x, py);
+            gr_line(ctx, x, py, x, y);
             px = x;
             py = y;
         }
-        graph_text(px + gr_text_width("I"), py - th / 2, "%s", k.name.c_str());
+        graph_text(ctx, px + gr_text_width(ctx, "I"), py - th / 2, "%s", k.name.c_str());
     }
 }
 
-void draw(const void* data)
+void draw(GraphContext& ctx, const SurvivalCurve& c)
 {
-    const SurvivalCurve& c = *static_cast<const SurvivalCurve*>(data);
-    const Scale<float> narrow = scale_of<float>(c);
+    const Scale<float> narrow = scale_of<float>(ctx, c);
     if (sound(c, narrow))
-        draw_in(c, narrow);
+        draw_in(ctx, c, narrow);
     else
-        draw_in(c, scale_of<double>(c));
+        draw_in(ctx, c, scale_of<double>(ctx, c));
 }
 
 }  // namespace
@@ -126,6 +126,6 @@ void survival_curve(const SurvivalCurve& plot)
     }
     if (!graph_open())
         return;
-    graph_show(draw, &plot);
+    graph_show([&plot](GraphContext& ctx) { draw(ctx, plot); });
     graph_close();
 }
