@@ -399,6 +399,28 @@ TEST(GraphNoSurface, NothingSelectedDrawsNothing) {
     EXPECT_EQ(gr_text_width(ctx, "W"), 0);
 }
 
+TEST(GraphContexts, EachDrawsOnItsOwnSurfaceWithItsOwnPen) {
+    // Two contexts used in turn, as the display and the PNG's pixel surface
+    // are: what one sets (colour, style, thickness, position) is not seen by
+    // the other, and each draws only on its own surface.
+    GraphSurface a = graph_pixel_surface(), b = graph_pixel_surface();
+    GraphContext ca = gr_context(&a), cb = gr_context(&b);
+    gr_set_colour(ca, 7);
+    gr_set_line_style(ca, GR_DOTTED, 3);
+    gr_move_to(ca, 10, 10);
+    gr_line_to(cb, 6, 0);  // from cb's own (0, 0), solid and thin
+    gr_line_to(ca, 19, 10);
+    EXPECT_EQ(gr_get_colour(cb), 15);
+    EXPECT_EQ(gr_get_x(cb), 6);
+    EXPECT_EQ(gr_get_y(cb), 0);
+    EXPECT_EQ(gr_get_x(ca), 19);
+    EXPECT_EQ(gr_get_y(ca), 10);
+    EXPECT_EQ(dots_of(b), straight_line(0, 0, 6, 0, nullptr, 1));
+    EXPECT_EQ(dots_of(a), straight_line(10, 10, 19, 10, DOTTED, 3));
+    EXPECT_EQ(gr_get_pixel(cb, 3, 0), 15);
+    EXPECT_EQ(gr_get_pixel(ca, 13, 11), 7);
+}
+
 // ---------------------------------------------------------------- cell surface
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -454,5 +455,76 @@ TEST(PlotRanges, NoGraphWhereNoPictureCanBePlaced)
         SCOPED_TRACE(c.what);
         show(c.plot, "");  // fails where the question is asked
         EXPECT_EQ(headless_graph().ended, 0);
+    }
+}
+
+TEST(PlotRecords, APlotDrawsItsRecordWhateverTheTableHolds)
+{
+    // Each plot is given everything it shows in its record: the same record
+    // drawn over a table of other numbers and names, and over an empty
+    // table, gives the same picture, and that picture is not empty.
+    MedianPlot median;
+    median.sample_name = "ALL";
+    median.column_name = "height";
+    median.values = {1, 2, 4};
+    median.median = 2;
+    NSamplePlot n_sample;
+    n_sample.column_name = "weight";
+    n_sample.points = {{1, 0}, {2, 1}, {4, 0}};
+    n_sample.groups = {{0, 2, 2.5f}, {1, 1, 2}};
+    n_sample.p = 0.5f;
+    OneSamplePlot one_sample;
+    one_sample.sample_name = "PAIRS";
+    one_sample.names = {"before", "after"};
+    one_sample.values = {1, 2, 3, 5};
+    one_sample.smallest = 1;
+    one_sample.largest = 5;
+    CorrelationPlot correlation;
+    correlation.sample_name = "ALL";
+    correlation.x_name = "x";
+    correlation.y_name = "y";
+    correlation.x = {1, 2, 4};
+    correlation.y = {2, 1, 5};
+    correlation.x_min = 1;
+    correlation.x_max = 4;
+    correlation.y_min = 1;
+    correlation.y_max = 5;
+    correlation.a = 0.5f;
+    correlation.b = 1;
+    SurvivalCurve survival;
+    survival.censor_name = "LOST";
+    survival.time_name = "days";
+    survival.samples = {{"TREATED", {0, 5, 10}, {0.75f, 0.5f, 0.25f}}};
+    survival.smallest = 0;
+    survival.largest = 10;
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"median plot", [&] { median_plot(median); }},
+        {"n-sample plot", [&] { n_sample_plot(n_sample); }},
+        {"one-sample plot", [&] { one_sample_plot(one_sample); }},
+        {"correlation plot", [&] { correlation_plot(correlation); }},
+        {"survival curve", [&] { survival_curve(survival); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Plot over_numbers{{7, -3, 100, 0.5f}, {9, 9, -40, 2}, [&] {
+                                    std::strcpy(column_names[0], "OTHER");
+                                    std::strcpy(sample_names[0], "NONE");
+                                    c.call();
+                                }};
+        const Plot over_nothing{{}, {}, c.call};
+        const Shown full = show(over_numbers), empty = show(over_nothing);
+        ASSERT_TRUE(full.shown(true));
+        ASSERT_TRUE(empty.shown(true));
+        ASSERT_EQ(full.g().pixels.size(), empty.g().pixels.size());
+        size_t differ = 0, set = 0;
+        for (size_t i = 0; i < empty.g().pixels.size(); i++) {
+            differ += full.g().pixels[i] != empty.g().pixels[i];
+            set += empty.g().pixels[i] != 0;
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(set, 2000u);  // more than the frame's outline
     }
 }
