@@ -53,7 +53,7 @@ bool set_up() {
 void BM_dbf_save(benchmark::State& state) {
     fill_table();
     for (auto _ : state) {
-        const char* message = dbf_save(BENCH_FILE);
+        const char* message = dbf_message(dbf_save(BENCH_FILE));
         if (std::strcmp(message, "FILE IS SAVED") != 0) state.SkipWithError(message);
     }
 }
@@ -61,10 +61,10 @@ BENCHMARK(BM_dbf_save)->Unit(benchmark::kMillisecond);
 
 void BM_dbf_load(benchmark::State& state) {
     fill_table();
-    if (std::strcmp(dbf_save(BENCH_FILE), "FILE IS SAVED") != 0) state.SkipWithError("save failed");
+    if (std::strcmp(dbf_message(dbf_save(BENCH_FILE)), "FILE IS SAVED") != 0) state.SkipWithError("save failed");
     for (auto _ : state) {
         table_reset();
-        const char* message = dbf_load(BENCH_FILE);
+        const char* message = dbf_message(dbf_load(BENCH_FILE));
         if (std::strcmp(message, "File is loaded") != 0) state.SkipWithError(message);
     }
     state.SetItemsProcessed(state.iterations() * MAX_ROWS * MAX_COLUMNS);

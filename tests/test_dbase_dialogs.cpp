@@ -269,7 +269,7 @@ TEST(TableFileStep, RefusalsAndFailuresSetTheFileName) {
         // 751 records or 21 fields: refused, the table stays empty, the name is the default one.
         dbf_fixture::write_file(host("T.DBF"), dbf_fixture::build(one, std::vector<std::string>(751, " x")));
         std::strcpy(current_file_name, "C:\\T.DBF");
-        EXPECT_STREQ(load_table_file(), "Too many rows");
+        EXPECT_STREQ(dbf_message(load_table_file()), "Too many rows");
         EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
 
         std::vector<Field> wide;
@@ -277,12 +277,12 @@ TEST(TableFileStep, RefusalsAndFailuresSetTheFileName) {
         dbf_fixture::write_file(host("T.DBF"),
                                 dbf_fixture::build(wide, {dbf_fixture::record(wide, std::vector<std::string>(21, "v"))}));
         std::strcpy(current_file_name, "C:\\T.DBF");
-        EXPECT_STREQ(load_table_file(), "Too many colums");
+        EXPECT_STREQ(dbf_message(load_table_file()), "Too many colums");
         EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
 
         // A file that cannot be opened keeps the chosen name.
         std::strcpy(current_file_name, "C:\\NONE.DBF");
-        EXPECT_STREQ(load_table_file(), "Cannot open file !");
+        EXPECT_STREQ(dbf_message(load_table_file()), "Cannot open file !");
         EXPECT_STREQ(current_file_name, "C:\\NONE.DBF");
 
         // A file that cannot be created: the default name, the table still modified.
@@ -290,7 +290,7 @@ TEST(TableFileStep, RefusalsAndFailuresSetTheFileName) {
         std::strcpy(current_file_name, "C:\\NODIR\\T.DBF");
         table_extent();
         table_modified = 1;
-        EXPECT_STREQ(save_table_file(), "Cannot open file !");
+        EXPECT_STREQ(dbf_message(save_table_file()), "Cannot open file !");
         EXPECT_EQ(table_modified, 1);
         EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
     });
@@ -429,7 +429,7 @@ TEST(SaveDialog, AFileChangedOutsideIsReplacedOnlyAfterAYes) {
     qtest::RunResult r = qtest::run("Y<Shot>N<Shot><Enter>Y<Shot>Y<Shot><Enter>", [] {
         write_table_file("T.DBF", {"one", "two"});
         std::strcpy(current_file_name, "C:\\T.DBF");
-        ASSERT_STREQ(load_table_file(), "File is loaded");
+        ASSERT_STREQ(dbf_message(load_table_file()), "File is loaded");
         cell_set_text(cell_new(2, 0), "MINE");
         table_modified = 1;
         replace_from_outside("T.DBF", {"one", "two", "three"});
@@ -457,7 +457,7 @@ TEST(SaveDialog, AFileChangedOutsideIsReplacedOnlyAfterAYes) {
     // The file holds the table now.
     qtest::run("", [] {
         std::strcpy(current_file_name, "C:\\T.DBF");
-        ASSERT_STREQ(load_table_file(), "File is loaded");
+        ASSERT_STREQ(dbf_message(load_table_file()), "File is loaded");
         ASSERT_TRUE(cell_is_text(table_cell(2, 0)));
         EXPECT_STREQ(cell_text(table_cell(2, 0)), "MINE");
     });
@@ -502,7 +502,7 @@ TEST(SaveDialog, NewForgetsTheLoadedFile) {
     qtest::RunResult r = qtest::run("YY<Shot><Enter>", [] {
         write_table_file("NONAME.DBF", {"one"});
         std::strcpy(current_file_name, "C:\\NONAME.DBF");
-        ASSERT_STREQ(load_table_file(), "File is loaded");
+        ASSERT_STREQ(dbf_message(load_table_file()), "File is loaded");
         new_table();  // Yes at " Erase all "
         ASSERT_STREQ(current_file_name, "C:\\NONAME.DBF");
         replace_from_outside("NONAME.DBF", {"other"});

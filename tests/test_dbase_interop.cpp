@@ -68,7 +68,7 @@ TEST(DbfInterop, DbfreadReadsOurFile) {
     qtest::RunResult run = qtest::run("", [] {
         fill_sample_table();
         std::strcpy(current_file_name, "C:\\SAMPLE.DBF");
-        ASSERT_STREQ(save_table_file(), "FILE IS SAVED");
+        ASSERT_STREQ(dbf_message(save_table_file()), "FILE IS SAVED");
         std::string path = qtest::scratch_dir() + "/SAMPLE.DBF";
         std::string script =
             "import sys, dbfread\n"
@@ -102,7 +102,7 @@ TEST(DbfInterop, OgrinfoReadsOurFile) {
     qtest::RunResult run = qtest::run("", [] {
     fill_sample_table();
     std::strcpy(current_file_name, "C:\\SAMPLE.DBF");
-    ASSERT_STREQ(save_table_file(), "FILE IS SAVED");
+    ASSERT_STREQ(dbf_message(save_table_file()), "FILE IS SAVED");
     std::string path = qtest::scratch_dir() + "/SAMPLE.DBF";
     int status = 0;
     std::string out = qtest::run_capture("ogrinfo -ro -al -q '" + path + "' 2>&1", &status);
@@ -162,7 +162,7 @@ TEST(DbfInterop, FileWrittenByOgr2ogrLoads) {
 
         std::strcpy(current_file_name, "C:\\OUT.DBF");  // found whatever the case
         table_reset();
-        ASSERT_STREQ(load_table_file(), "File is loaded");
+        ASSERT_STREQ(dbf_message(load_table_file()), "File is loaded");
         EXPECT_STREQ(column_names[0], "name");
         EXPECT_STREQ(column_names[1], "value");
         EXPECT_STREQ(column_names[2], "when");

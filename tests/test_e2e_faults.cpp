@@ -52,7 +52,7 @@ std::vector<std::string> files_in(const std::string& dir) {
 std::string first_cell_of(const std::string& dos_path) {
     std::string cell = "<not read>";
     qtest::run_model([&] {
-        if (std::string(dbf_load(dos_path.c_str())) != "File is loaded") return;
+        if (std::string(dbf_message(dbf_load(dos_path.c_str()))) != "File is loaded") return;
         const Cell* c = table_cell(0, 0);
         cell = !c ? "<empty>" : cell_is_number(c) ? std::to_string(static_cast<int>(cell_number(c))) : cell_text(c);
     });

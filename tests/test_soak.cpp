@@ -127,7 +127,7 @@ const std::string& soak_file() {
                 }
             }
             table_extent();
-            EXPECT_STREQ(dbf_save("C:\\SOAK.DBF"), DBF_SAVED);
+            EXPECT_EQ(dbf_save("C:\\SOAK.DBF"), DbfStatus::Saved);
             std::ifstream in(qtest::scratch_dir() + "/SOAK.DBF", std::ios::binary);
             out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         });

@@ -4,12 +4,15 @@
 // Uses dialogs/, ui/ and the model.
 #pragma once
 
+#include "model/model.h"
+
 // Menu handlers: File, Load and File, Save.
 void load_dialog();
 void save_dialog();
 // The file step of each dialog: read current_file_name into the emptied
 // table, or write the table to it (the caller runs table_extent first), with
 // the Wait! window; a file the table cannot hold, or one that cannot be
-// created, leaves the default file name. Returns the message to show.
-const char* load_table_file(int* unreadable = nullptr);
-const char* save_table_file();
+// created, leaves the default file name. Returns the reader's or the
+// writer's status (dbf_message gives the text to show).
+DbfStatus load_table_file(int* unreadable = nullptr);
+DbfStatus save_table_file();

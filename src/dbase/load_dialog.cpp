@@ -12,7 +12,7 @@ namespace {
 // What the user sees while the file is read: the notice of an unbuffered
 // read on the console (then a key), and the Wait! window.
 void show_no_buffer() {
-    console_write(DBF_NO_BUFFER);
+    console_write(dbf_message(DbfStatus::NoBuffer));
     key_wait();
 }
 
@@ -20,12 +20,12 @@ const DbfProgress load_progress = {show_no_buffer, wait_window, nullptr};
 
 }  // namespace
 
-const char* load_table_file(int* unreadable) {
-    const char* message = dbf_load(current_file_name, &load_progress, unreadable);
+DbfStatus load_table_file(int* unreadable) {
+    const DbfStatus status = dbf_load(current_file_name, &load_progress, unreadable);
     // A file the table cannot hold leaves an empty table under the default
     // name.
-    if (message == DBF_TOO_MANY_ROWS || message == DBF_TOO_MANY_COLUMNS) default_file_name();
-    return message;
+    if (status == DbfStatus::TooManyRows || status == DbfStatus::TooManyColumns) default_file_name();
+    return status;
 }
 
 void load_dialog() {
@@ -43,7 +43,7 @@ void load_dialog() {
     std::string directory = dos_directory_of(parts, false);
     if (directory.size() > parts.drive.size()) dos_chdir(directory.c_str());
 
-    const char* message;
+    DbfStatus status;
     int unreadable = 0;
     if (path.size() < FILE_NAME_SIZE) {
         std::memcpy(current_file_name, path.c_str(), path.size() + 1);
@@ -51,11 +51,11 @@ void load_dialog() {
         win_center(1, 112, current_file_name);
         table_reset();
         table_modified = 0;
-        message = load_table_file(&unreadable);
+        status = load_table_file(&unreadable);
     } else {
-        message = DBF_CANNOT_OPEN;  // a path the name field cannot hold
+        status = DbfStatus::CannotOpen;  // a path the name field cannot hold
     }
-    win_center(3, 26, message);
+    win_center(3, 26, dbf_message(status));
     if (unreadable > 0) {
         char note[64];
         std::snprintf(note, sizeof note, "%d cell%s left empty: not readable", unreadable,

@@ -18,10 +18,10 @@ constexpr const char* NAME_TOO_LONG = "Name longer than 79 characters !";
 // The writer's question before it replaces a file, in the Save window: the
 // reason on row 2, "[Yes,No]?" on row 3 as Save asks its own question,
 // default No.
-bool ask_before_replacing(const char* question) {
+bool ask_before_replacing(DbfQuestion question) {
     const int last_col = win_inner_cols() - 1;
     win_fill(2, 0, 3, last_col, ' ', 17);
-    win_center(2, 27, question);
+    win_center(2, 27, dbf_message(question));
     win_center(3, 26, "[Yes,No]?");
     win_goto(3, 0);
     const char* answer = win_yes_no(0);
@@ -57,24 +57,24 @@ const char* save_as() {
 
     DosPathParts parts = dos_split_path(name);
     std::string directory = dos_directory_of(parts, true);
-    if (dos_chdir(directory.c_str()) != 0) return DBF_NO_DIRECTORY;
+    if (dos_chdir(directory.c_str()) != 0) return dbf_message(DbfStatus::NoDirectory);
     dos_chdir(start_directory);
     const std::string previous = current_file_name;
     std::memcpy(current_file_name, name.c_str(), name.size() + 1);
     table_extent();
-    const char* message = save_table_file();
+    const DbfStatus status = save_table_file();
     // No at the writer's question: the table keeps its name.
-    if (message == DBF_NOT_SAVED) std::memcpy(current_file_name, previous.c_str(), previous.size() + 1);
-    return message;
+    if (status == DbfStatus::NotSaved) std::memcpy(current_file_name, previous.c_str(), previous.size() + 1);
+    return dbf_message(status);
 }
 
 }  // namespace
 
-const char* save_table_file() {
-    const char* message = dbf_save(current_file_name, &save_progress);
+DbfStatus save_table_file() {
+    const DbfStatus status = dbf_save(current_file_name, &save_progress);
     // A file that cannot be created leaves the default name.
-    if (message == DBF_CANNOT_OPEN) default_file_name();
-    return message;
+    if (status == DbfStatus::CannotOpen) default_file_name();
+    return status;
 }
 
 void save_dialog() {
@@ -91,7 +91,7 @@ void save_dialog() {
     const char* answer = win_yes_no(0);
     if (answer && answer[0] == 'Y') {
         table_extent();
-        message = save_table_file();
+        message = dbf_message(save_table_file());
     } else if (answer) {
         message = save_as();
     }

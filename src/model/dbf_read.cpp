@@ -22,19 +22,30 @@
 #include "model/model.h"
 #include "platform/platform.h"
 
-const char* const DBF_CANNOT_OPEN = "Cannot open file !";
-const char* const DBF_NO_BUFFER = "\r\nNoBuf\r\n";
-const char* const DBF_LOADED = "File is loaded";
-const char* const DBF_TOO_MANY_ROWS = "Too many rows";
-const char* const DBF_TOO_MANY_COLUMNS = "Too many colums";
-const char* const DBF_OUT_OF_MEMORY = "Out of memory !";
-const char* const DBF_CANNOT_CLOSE_READ = "Cannot close file";
-const char* const DBF_CANNOT_CLOSE = "Cannot close file !";
-const char* const DBF_SAVED = "FILE IS SAVED";
-const char* const DBF_NO_DIRECTORY = "Directory does not exist !";
-const char* const DBF_NOT_SAVED = "FILE IS NOT SAVED";
-const char* const DBF_ASK_CHANGED = "Changed by another program. Replace ?";
-const char* const DBF_ASK_NO_BACKUP = "No .BAK can be made. Replace anyway ?";
+const char* dbf_message(DbfStatus status) {
+    switch (status) {
+    case DbfStatus::Loaded: return "File is loaded";
+    case DbfStatus::CannotOpen: return "Cannot open file !";
+    case DbfStatus::TooManyRows: return "Too many rows";
+    case DbfStatus::TooManyColumns: return "Too many colums";
+    case DbfStatus::OutOfMemory: return "Out of memory !";
+    case DbfStatus::CannotCloseRead: return "Cannot close file";
+    case DbfStatus::CannotClose: return "Cannot close file !";
+    case DbfStatus::Saved: return "FILE IS SAVED";
+    case DbfStatus::NotSaved: return "FILE IS NOT SAVED";
+    case DbfStatus::NoBuffer: return "\r\nNoBuf\r\n";
+    case DbfStatus::NoDirectory: return "Directory does not exist !";
+    }
+    return "";
+}
+
+const char* dbf_message(DbfQuestion question) {
+    switch (question) {
+    case DbfQuestion::Changed: return "Changed by another program. Replace ?";
+    case DbfQuestion::NoBackup: return "No .BAK can be made. Replace anyway ?";
+    }
+    return "";
+}
 
 DbfFingerprint dbf_last_file;
 
@@ -278,7 +289,7 @@ struct FieldInfo {
 };
 
 // Read the fields and records; the header is already checked.
-const char* read_records(Stream& s, uint32_t record_count, uint16_t header_length,
+DbfStatus read_records(Stream& s, uint32_t record_count, uint16_t header_length,
                          uint16_t record_length, unsigned char* record, int* unreadable) {
     FieldInfo fields[MAX_COLUMNS];
     int field_count = 0;
@@ -365,14 +376,14 @@ const char* read_records(Stream& s, uint32_t record_count, uint16_t header_lengt
             if (!cell) {
                 mem_unreserve(sizeof(Cell) * charged);
                 table_modified = 0;
-                return DBF_OUT_OF_MEMORY;
+                return DbfStatus::OutOfMemory;
             }
             if (number) cell_set_number(cell, value);
             else cell_set_text_n(cell, text, len);
         }
         mem_unreserve(sizeof(Cell) * charged);  // what the record's empty fields did not take
     }
-    return DBF_LOADED;
+    return DbfStatus::Loaded;
 }
 
 }  // namespace
@@ -388,7 +399,7 @@ double dbf_date_to_day(const char* text) {
     return std::floor(365.25 * y) + std::floor(30.6001 * (m + 1)) + d - 694037;
 }
 
-const char* dbf_load_fd(int fd, const DbfProgress* progress, int* unreadable) {
+DbfStatus dbf_load_fd(int fd, const DbfProgress* progress, int* unreadable) {
     int none = 0;
     if (!unreadable) unreadable = &none;
     *unreadable = 0;
@@ -403,14 +414,14 @@ const char* dbf_load_fd(int fd, const DbfProgress* progress, int* unreadable) {
     uint16_t header_length = get16(header + 8);
     uint16_t record_length = get16(header + 10);
 
-    const char* result;
+    DbfStatus result;
     BudgetArray<unsigned char> record(static_cast<size_t>(record_length) + 1);
     if (!record.ok()) {
-        result = DBF_OUT_OF_MEMORY;
+        result = DbfStatus::OutOfMemory;
     } else if (record_count > MAX_ROWS) {
-        result = DBF_TOO_MANY_ROWS;
+        result = DbfStatus::TooManyRows;
     } else if (static_cast<uint16_t>(header_length - 32) / 32 > MAX_COLUMNS) {
-        result = DBF_TOO_MANY_COLUMNS;
+        result = DbfStatus::TooManyColumns;
     } else {
         result = read_records(s, record_count, header_length, record_length, record.data(), unreadable);
     }
@@ -418,20 +429,20 @@ const char* dbf_load_fd(int fd, const DbfProgress* progress, int* unreadable) {
     return result;
 }
 
-const char* dbf_load(const char* dos_path, const DbfProgress* progress, int* unreadable) {
+DbfStatus dbf_load(const char* dos_path, const DbfProgress* progress, int* unreadable) {
     if (unreadable) *unreadable = 0;
     int fd = dos_open_read(dos_path);
     if (fd < 0) {
         dbf_forget_file();
-        return DBF_CANNOT_OPEN;
+        return DbfStatus::CannotOpen;
     }
-    const char* result = dbf_load_fd(fd, progress, unreadable);
+    const DbfStatus result = dbf_load_fd(fd, progress, unreadable);
     // The file as it was read, for the look before a save replaces it.
     DbfFingerprint read;
     if (dos_to_host(dos_path, read.host) == 0 && dbf_fingerprint_fd(fd, read))
         dbf_last_file = read;
     else
         dbf_forget_file();
-    if (close(fd) != 0) return DBF_CANNOT_CLOSE_READ;
+    if (close(fd) != 0) return DbfStatus::CannotCloseRead;
     return result;
 }

@@ -205,7 +205,7 @@ bool changed_outside(const std::string& host_target) {
     return !read || now.size != dbf_last_file.size || now.checksum != dbf_last_file.checksum;
 }
 
-bool answer_yes(const DbfProgress* progress, const char* question) {
+bool answer_yes(const DbfProgress* progress, DbfQuestion question) {
     return progress && progress->ask && progress->ask(question);
 }
 
@@ -218,7 +218,7 @@ std::string dbf_without_extension(const std::string& dos_path) {
     return dos_path.substr(0, dot);
 }
 
-const char* dbf_save(const char* dos_path, const DbfProgress* progress, bool replace) {
+DbfStatus dbf_save(const char* dos_path, const DbfProgress* progress, bool replace) {
     FieldLayout fields[MAX_COLUMNS];
     int field_count = last_column + 1;
     int record_length = 1;
@@ -229,7 +229,7 @@ const char* dbf_save(const char* dos_path, const DbfProgress* progress, bool rep
 
     std::string host_target, temp_path;
     int fd = -1;
-    if (dos_to_host(dos_path, host_target) != 0) return DBF_CANNOT_OPEN;
+    if (dos_to_host(dos_path, host_target) != 0) return DbfStatus::CannotOpen;
     // The backup name: the file name without its extension, with ".BAK".
     const std::string backup = dbf_without_extension(dos_path) + ".BAK";
     std::string host_backup;
@@ -238,9 +238,9 @@ const char* dbf_save(const char* dos_path, const DbfProgress* progress, bool rep
     // is left as it is (renaming it to ".BAK" would move a directory away).
     struct stat old_file;
     const bool exists = stat(host_target.c_str(), &old_file) == 0;
-    if (exists && (!S_ISREG(old_file.st_mode) || !replace)) return DBF_CANNOT_OPEN;
+    if (exists && (!S_ISREG(old_file.st_mode) || !replace)) return DbfStatus::CannotOpen;
     fd = create_temporary(host_target, temp_path);
-    if (fd < 0) return DBF_CANNOT_OPEN;
+    if (fd < 0) return DbfStatus::CannotOpen;
     if (exists) fchmod(fd, old_file.st_mode & 07777);
 
     if (progress && progress->busy) progress->busy(1);
@@ -269,13 +269,13 @@ const char* dbf_save(const char* dos_path, const DbfProgress* progress, bool rep
         // file to the name. A file removed meanwhile is just written.
         struct stat now;
         const bool still_there = stat(host_target.c_str(), &now) == 0;
-        if (still_there && changed_outside(host_target) && !answer_yes(progress, DBF_ASK_CHANGED))
+        if (still_there && changed_outside(host_target) && !answer_yes(progress, DbfQuestion::Changed))
             refused = true;
         bool backed_up = false;
         if (!refused && still_there) {
             backed_up = backup_fits && host_backup != host_target &&
                         rename(host_target.c_str(), host_backup.c_str()) == 0;
-            if (!backed_up && !answer_yes(progress, DBF_ASK_NO_BACKUP)) refused = true;
+            if (!backed_up && !answer_yes(progress, DbfQuestion::NoBackup)) refused = true;
         }
         if (refused) {
             // No: the old file and its ".BAK" stay as they were.
@@ -288,8 +288,8 @@ const char* dbf_save(const char* dos_path, const DbfProgress* progress, bool rep
         }
     }
     if (!ok || !replace || refused) unlink(temp_path.c_str());
-    if (!ok) return DBF_CANNOT_CLOSE;
-    if (refused) return DBF_NOT_SAVED;
+    if (!ok) return DbfStatus::CannotClose;
+    if (refused) return DbfStatus::NotSaved;
     table_modified = 0;
-    return DBF_SAVED;
+    return DbfStatus::Saved;
 }

@@ -146,21 +146,31 @@ void default_sample_name(int index, char* out);
 // ---------------------------------------------------------------- the table file
 
 
-// Messages of the reader and the writer.
-extern const char* const DBF_CANNOT_OPEN;       // "Cannot open file !"
-extern const char* const DBF_NO_BUFFER;         // "\r\nNoBuf\r\n"
-extern const char* const DBF_LOADED;            // "File is loaded"
-extern const char* const DBF_TOO_MANY_ROWS;     // "Too many rows"
-extern const char* const DBF_TOO_MANY_COLUMNS;  // "Too many colums"
-extern const char* const DBF_OUT_OF_MEMORY;     // "Out of memory !"
-extern const char* const DBF_CANNOT_CLOSE_READ; // "Cannot close file"
-extern const char* const DBF_CANNOT_CLOSE;      // "Cannot close file !"
-extern const char* const DBF_SAVED;             // "FILE IS SAVED"
-extern const char* const DBF_NO_DIRECTORY;      // "Directory does not exist !"
-extern const char* const DBF_NOT_SAVED;         // "FILE IS NOT SAVED"
+// What the reader and the writer report. NoBuffer and NoDirectory are not
+// results of theirs but the notices that go with them: the reader goes on
+// without a stream buffer (DbfProgress::no_buffer), and a Save whose
+// directory does not exist.
+enum class DbfStatus {
+    Loaded,           // "File is loaded"
+    CannotOpen,       // "Cannot open file !"
+    TooManyRows,      // "Too many rows"
+    TooManyColumns,   // "Too many colums"
+    OutOfMemory,      // "Out of memory !"
+    CannotCloseRead,  // "Cannot close file" (the reader)
+    CannotClose,      // "Cannot close file !" (the writer)
+    Saved,            // "FILE IS SAVED"
+    NotSaved,         // "FILE IS NOT SAVED"
+    NoBuffer,         // "\r\nNoBuf\r\n"
+    NoDirectory,      // "Directory does not exist !"
+};
 // The writer's questions before it replaces a file.
-extern const char* const DBF_ASK_CHANGED;       // "Changed by another program. Replace ?"
-extern const char* const DBF_ASK_NO_BACKUP;     // "No .BAK can be made. Replace anyway ?"
+enum class DbfQuestion {
+    Changed,   // "Changed by another program. Replace ?"
+    NoBackup,  // "No .BAK can be made. Replace anyway ?"
+};
+// The text the user sees for each (code page 865, shown as it is).
+const char* dbf_message(DbfStatus status);
+const char* dbf_message(DbfQuestion question);
 
 // What the reader and the writer let their caller show while they work,
 // and ask; any member may be null, and so may the whole struct.
@@ -169,24 +179,24 @@ struct DbfProgress {
     void (*no_buffer)();
     // 1 before the records are read or written, 0 after.
     void (*busy)(int on);
-    // The writer asks before it replaces a file (DBF_ASK_CHANGED,
-    // DBF_ASK_NO_BACKUP); true goes on. Without it the answer is No.
-    bool (*ask)(const char* question);
+    // The writer asks before it replaces a file; true goes on. Without it
+    // the answer is No.
+    bool (*ask)(DbfQuestion question);
 };
 
 // Read a table file (a DOS path) into the table, which the caller has
-// emptied. Returns one of the messages above. A numeric field that holds no
+// emptied. Returns one of the statuses above. A numeric field that holds no
 // number a cell can hold (no digits, or beyond single precision) and a date
 // field that is no calendar date leave their cells empty; unreadable, when
 // given, counts them. The file it opened is remembered (its size and a
 // checksum of its bytes) for dbf_save's look before replacing it; a file that
 // cannot be opened leaves none remembered.
-const char* dbf_load(const char* dos_path, const DbfProgress* progress = nullptr, int* unreadable = nullptr);
+DbfStatus dbf_load(const char* dos_path, const DbfProgress* progress = nullptr, int* unreadable = nullptr);
 // Read a table file from an open descriptor (read from offset 0 on; the
 // descriptor is not closed). dbf_load is this between an open and a close.
-const char* dbf_load_fd(int fd, const DbfProgress* progress = nullptr, int* unreadable = nullptr);
+DbfStatus dbf_load_fd(int fd, const DbfProgress* progress = nullptr, int* unreadable = nullptr);
 // Write the table to a DOS path, keeping the previous version as ".BAK".
-// The caller runs table_extent first. Returns one message. A name held by
+// The caller runs table_extent first. Returns one status. A name held by
 // anything but a regular file gives "Cannot open file !" and is left as it
 // is. With replace false the file must be new: an existing one of that name
 // gives "Cannot open file !", and no ".BAK" is made or touched.
@@ -197,7 +207,7 @@ const char* dbf_load_fd(int fd, const DbfProgress* progress = nullptr, int* unre
 // file as it was and gives "FILE IS NOT SAVED". A save with replace
 // remembers the file it wrote; one without (a copy beside the table's file)
 // leaves what is remembered.
-const char* dbf_save(const char* dos_path, const DbfProgress* progress = nullptr, bool replace = true);
+DbfStatus dbf_save(const char* dos_path, const DbfProgress* progress = nullptr, bool replace = true);
 // Forget the file Load read or Save wrote last: the table no longer comes
 // from it (File, New).
 void dbf_forget_file();

@@ -87,6 +87,8 @@ const std::vector<ReverseEntry>& reverse_table() {
     return table;
 }
 
+}  // namespace
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -104,8 +106,6 @@ void append_utf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-
-}  // namespace
 
 char32_t cp865_to_unicode(uint8_t byte) { return CP865[byte]; }
 

@@ -53,6 +53,8 @@ int unicode_to_cp865(char32_t cp);
 // the first k bytes are not valid UTF-8 (overlong forms and surrogates
 // included) and are to be skipped.
 int utf8_decode(const char* s, size_t n, char32_t& cp);
+// Append the UTF-8 form of a code point (at most U+10FFFF) to out.
+void append_utf8(std::string& out, char32_t cp);
 // Convert a UTF-8 text to code page 865 (unknown characters become '?').
 std::string utf8_to_cp865(const std::string& utf8);
 // Convert code page 865 bytes to UTF-8; control bytes 0x00-0x1F are kept

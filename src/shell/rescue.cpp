@@ -51,8 +51,8 @@ Attempt save_under_free_name(const std::string& base, bool host_names) {
         }
         if (name_taken(host)) continue;
         errno = 0;
-        const char* message = dbf_save(dos.c_str(), nullptr, false);
-        if (message == DBF_SAVED) {
+        const DbfStatus status = dbf_save(dos.c_str(), nullptr, false);
+        if (status == DbfStatus::Saved) {
             a.kept = true;
             a.dos = dos;
             a.host = host;
@@ -60,7 +60,7 @@ Attempt save_under_free_name(const std::string& base, bool host_names) {
         }
         // Another file took the name meanwhile: the next one.
         if (errno == EEXIST) continue;
-        a.why = (host_names ? host : dos) + ": " + (errno != 0 ? std::strerror(errno) : message);
+        a.why = (host_names ? host : dos) + ": " + (errno != 0 ? std::strerror(errno) : dbf_message(status));
         return a;
     }
     a.why = base + ".SAV to .SV9: no rescue name was free";

@@ -29,8 +29,8 @@ std::string host(const char* name) { return qtest::scratch_dir() + "/" + name; }
 // The file the reader and the writer are pointed at.
 char file_name[DOS_PATH_MAX];
 void use_file(const char* dos_name) { std::strcpy(file_name, dos_name); }
-const char* load() { return dbf_load(file_name); }
-const char* save() { return dbf_save(file_name); }
+const char* load() { return dbf_message(dbf_load(file_name)); }
+const char* save() { return dbf_message(dbf_save(file_name)); }
 
 std::string text_of(int r, int c) {
     Cell* cell = table_cell(r, c);
@@ -149,7 +149,7 @@ TEST(DbfLoad, NumberTexts) {
         dbf_fixture::write_file(host("T.DBF"), dbf_fixture::build(f, rec));
         table_reset();
         int unreadable = -1;
-        ASSERT_STREQ(dbf_load("C:\\T.DBF", nullptr, &unreadable), "File is loaded");
+        ASSERT_STREQ(dbf_message(dbf_load("C:\\T.DBF", nullptr, &unreadable)), "File is loaded");
         int empty = 0;
         for (size_t k = 0; k < std::size(cases); ++k) {
             SCOPED_TRACE(cases[k].text);
@@ -165,7 +165,7 @@ TEST(DbfLoad, NumberTexts) {
         dbf_fixture::write_file(host("T.DBF"),
                                 dbf_fixture::build(wide, {dbf_fixture::record(wide, {std::string(255, '9')})}));
         table_reset();
-        ASSERT_STREQ(dbf_load("C:\\T.DBF", nullptr, &unreadable), "File is loaded");
+        ASSERT_STREQ(dbf_message(dbf_load("C:\\T.DBF", nullptr, &unreadable)), "File is loaded");
         EXPECT_EQ(text_of(0, 0), "<empty>");
         EXPECT_EQ(unreadable, 1);
     });
@@ -186,7 +186,7 @@ TEST(DbfLoad, DatesThatAreNoCalendarDaysLeaveTheCellEmpty) {
         dbf_fixture::write_file(host("T.DBF"), dbf_fixture::build(f, rec));
         table_reset();
         int unreadable = -1;
-        ASSERT_STREQ(dbf_load("C:\\T.DBF", nullptr, &unreadable), "File is loaded");
+        ASSERT_STREQ(dbf_message(dbf_load("C:\\T.DBF", nullptr, &unreadable)), "File is loaded");
         int empty = 0;
         for (size_t k = 0; k < std::size(cases); ++k) {
             SCOPED_TRACE(cases[k].text);
@@ -511,7 +511,7 @@ TEST(DbfLoad, PlainNumbersReadAsFromCharsReadsThem) {
         }
         dbf_fixture::write_file(host("T.DBF"), dbf_fixture::build(f, rec));
         table_reset();
-        ASSERT_STREQ(dbf_load("C:\\T.DBF"), "File is loaded");
+        ASSERT_STREQ(dbf_message(dbf_load("C:\\T.DBF")), "File is loaded");
         for (size_t k = 0; k < texts.size(); ++k) {
             const std::string& t = texts[k];
             const bool negative = t[0] == '-';

@@ -34,7 +34,7 @@ TEST(DbfCorpus, EveryFileLoadsSoundly) {
             dbf_fixture::write_file(qtest::scratch_dir() + "/T.DBF",
                                     dbf_fixture::read_file(dir + "/" + name));
             table_reset();
-            const char* message = dbf_load("C:\\T.DBF");
+            const char* message = dbf_message(dbf_load("C:\\T.DBF"));
             EXPECT_TRUE(messages.count(message)) << message;
             seen.insert(message);
             EXPECT_EQ(dbf_table_problem(), "");

@@ -56,7 +56,7 @@ std::string table_bytes(const std::vector<std::string>& texts) {
 void load_and_edit(const std::vector<std::string>& texts) {
     dbf_fixture::write_file(host("T.DBF"), table_bytes(texts));
     table_reset();
-    ASSERT_STREQ(dbf_load("C:\\T.DBF"), "File is loaded");
+    ASSERT_STREQ(dbf_message(dbf_load("C:\\T.DBF")), "File is loaded");
     cell_set_text(cell_new(3, 1), "MINE");
     table_modified = 1;
     table_extent();
@@ -93,7 +93,7 @@ TEST(DbfReplace, TheBackupIsNamedFromTheFileNotFromADotInItsDirectory) {
             dbf_fixture::write_file(host(std::string("MY.DIR/") + c.file), "previous version");
             cell_set_number(cell_new(1, 1), 4.0f);
             table_extent();
-            ASSERT_STREQ(dbf_save(c.dos_path), "FILE IS SAVED");
+            ASSERT_STREQ(dbf_message(dbf_save(c.dos_path)), "FILE IS SAVED");
             EXPECT_EQ(dbf_fixture::read_file(host("MY.DIR/DATA.BAK")), "previous version");
             EXPECT_EQ(files_in(), std::vector<std::string>{"MY.DIR"});  // no C:\MY.BAK
         });
@@ -105,7 +105,7 @@ TEST(DbfReplace, AFileChangedSinceItWasLoadedIsNotReplacedWithoutAYes) {
         load_and_edit({"ONE", "TWO"});
         const std::string outside = table_bytes({"ONE", "TWX"});
         change_keeping_size_and_time("T.DBF", outside);
-        EXPECT_STREQ(dbf_save("C:\\T.DBF"), "FILE IS NOT SAVED");
+        EXPECT_STREQ(dbf_message(dbf_save("C:\\T.DBF")), "FILE IS NOT SAVED");
         EXPECT_EQ(dbf_fixture::read_file(host("T.DBF")), outside);
         EXPECT_EQ(files_in(), std::vector<std::string>{"T.DBF"});  // no .BAK, no temporary file
         EXPECT_EQ(table_modified, 1);
@@ -118,14 +118,14 @@ TEST(DbfReplace, AFileChangedSinceTheLastSaveIsNotReplacedWithoutAYes) {
         cell_set_text(cell_new(0, 0), "FIRST");
         cell_set_text(cell_new(1, 0), "SECOND");
         table_extent();
-        ASSERT_STREQ(dbf_save("C:\\S.DBF"), "FILE IS SAVED");
+        ASSERT_STREQ(dbf_message(dbf_save("C:\\S.DBF")), "FILE IS SAVED");
         // The same save again: the file is as it was written, no question.
-        ASSERT_STREQ(dbf_save("C:\\S.DBF"), "FILE IS SAVED");
+        ASSERT_STREQ(dbf_message(dbf_save("C:\\S.DBF")), "FILE IS SAVED");
         std::string written = dbf_fixture::read_file(host("S.DBF"));
         ASSERT_FALSE(written.empty());
         written[written.size() - 3] = 'X';
         change_keeping_size_and_time("S.DBF", written);
-        EXPECT_STREQ(dbf_save("C:\\S.DBF"), "FILE IS NOT SAVED");
+        EXPECT_STREQ(dbf_message(dbf_save("C:\\S.DBF")), "FILE IS NOT SAVED");
         EXPECT_EQ(dbf_fixture::read_file(host("S.DBF")), written);
     });
 }
@@ -154,7 +154,7 @@ TEST(DbfReplace, WhatAsksNoQuestion) {
             empty_scratch();
             ASSERT_NO_FATAL_FAILURE(load_and_edit({"ONE"}));
             c.after_load();
-            EXPECT_STREQ(dbf_save(c.target), "FILE IS SAVED");
+            EXPECT_STREQ(dbf_message(dbf_save(c.target)), "FILE IS SAVED");
             EXPECT_EQ(table_modified, 0);
             EXPECT_EQ(files_in(), c.files);
         });
@@ -170,7 +170,7 @@ TEST(DbfReplace, AFileThatCannotBecomeTheBackupIsNotReplacedWithoutAYes) {
         cell_set_number(cell_new(1, 1), 4.0f);
         table_extent();
         table_modified = 1;
-        EXPECT_STREQ(dbf_save("C:\\DATA.DBF"), "FILE IS NOT SAVED");
+        EXPECT_STREQ(dbf_message(dbf_save("C:\\DATA.DBF")), "FILE IS NOT SAVED");
         EXPECT_EQ(dbf_fixture::read_file(host("DATA.DBF")), "previous version");
         EXPECT_TRUE(is_directory("DATA.BAK"));
         EXPECT_EQ(files_in("DATA.BAK"), std::vector<std::string>{"INSIDE"});
@@ -178,6 +178,6 @@ TEST(DbfReplace, AFileThatCannotBecomeTheBackupIsNotReplacedWithoutAYes) {
         EXPECT_EQ(table_modified, 1);
 
         // A new file has no previous version to keep: no question.
-        EXPECT_STREQ(dbf_save("C:\\DATA.X"), "FILE IS SAVED");
+        EXPECT_STREQ(dbf_message(dbf_save("C:\\DATA.X")), "FILE IS SAVED");
     });
 }
