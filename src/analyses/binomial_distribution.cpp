@@ -71,7 +71,7 @@ void binomial_distribution()
 
 void read_two_counts(int row, int col, long* first, long* second)
 {
-    win_fill(row, col + 12, row, col + 19, ' ', 112);
+    win_fill({row, col + 12, row, col + 19}, ' ', 112);
     char entry[8];
     line_input(entry, row, col, 7);
     *first = std::labs(std::strtol(entry, nullptr, 10));

@@ -89,7 +89,7 @@ bool read_dimensions(RxkCounts& t)
 void show_cell(const RxkCounts& t, int i, int j, uint8_t attr)
 {
     const int row = i + 2, col = 7 * j + 7;
-    win_fill(row, col, row, col + 5, ' ', attr);
+    win_fill({row, col, row, col + 5}, ' ', attr);
     win_goto(row, col);
     win_attr(attr);
     if (t.count[i][j] != NOT_ENTERED)
@@ -153,7 +153,7 @@ void enter_grid(RxkCounts& t)
 }
 
 // Blank the test area below the "N=" row.
-void clear_test_area(int rows) { win_fill(rows + 4, 0, LAST_ROW, 75, ' ', BLANK_ATTR); }
+void clear_test_area(int rows) { win_fill({rows + 4, 0, LAST_ROW, 75}, ' ', BLANK_ATTR); }
 
 // The components, a page at a time: a page runs from row R + 5 to row
 // 22 - R, but never below the window's last row; a full page waits for a

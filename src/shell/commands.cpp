@@ -22,7 +22,7 @@ void choose_drive() {
     if (count > 9) count = 9;
     for (int i = 0; i < count; ++i) list[i] = const_cast<char*>(letters[i]);
     list[count] = nullptr;
-    int choice = pick_list(9, 3, 15, 8, 0, 23, 30, 94, list, dos_get_drive(), nullptr);
+    int choice = pick_list({9, 3, 15, 8}, {0, 23, 30, 94}, list, dos_get_drive());
     if (choice < 0) return;
     file_name_display();
     dos_set_drive(choice);
@@ -56,7 +56,7 @@ static bool is_file(const std::string& host, bool executable) {
 }
 
 void show_help() {
-    if (!win_open(0, 0, 24, 79, 5, 7, 7)) return;
+    if (!win_open({0, 0, 24, 79}, {5, 7, 7})) return;
     dos_set_drive(start_drive);
     dos_chdir(start_directory);
     std::string start_host;
@@ -88,7 +88,7 @@ void show_help() {
 }
 
 void exit_hint() {
-    if (!win_open(5, 64, 6, 76, 5, 68, 79)) return;
+    if (!win_open({5, 64, 6, 76}, {5, 68, 79})) return;
     win_puts(" EXIT to DOS\n   <Enter>");
     key_get();
     win_close();

@@ -273,7 +273,7 @@ void sort_on_column() {
 
 void erase_cells() {
     table_extent();
-    if (!win_open(4, 1, 24, 78, 0, 0, 30)) return;
+    if (!win_open({4, 1, 24, 78}, {0, 0, 30})) return;
     win_title(" ERASE CELLS OF MISSING VALUES ", 2, 30);
     win_goto(5, 15);
     win_puts("Content of cells to erase:");

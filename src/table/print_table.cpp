@@ -64,7 +64,7 @@ int choose_columns(int* columns) {
 
 void print_table() {
     table_extent();
-    if (!win_open(4, 1, 24, 78, 0, 0, 112)) return;
+    if (!win_open({4, 1, 24, 78}, {0, 0, 112})) return;
     win_title(" PRINT ", 2, 113);
     win_puts("\n\n  note:  < Alt P > dumps any text-window to printer");
     key_wait();
