@@ -9,6 +9,14 @@
 #include "stats/stats.h"
 #include "ui/ui.h"
 
+const MenuEntry binomial_distribution_entry = {
+    .text = " Binomial distribution                [Direct input]",
+    .select_char = 'B',
+    .tag = 42,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = binomial_distribution,
+};
+
 void binomial_distribution()
 {
     ReportWindow report(" BINOMIAL DISTRIBUTION ", 30, 30);

@@ -33,6 +33,14 @@ float print_mann_whitney(const NSampleGroups& groups, int column, const NSampleR
 
 }  // namespace
 
+const MenuEntry n_sample_test_entry = {
+    .text = " n-sample test (Kruskal-Wallis)",
+    .select_char = 'K',
+    .tag = 53,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = n_sample_test,
+};
+
 void n_sample_test()
 {
     table_extent();

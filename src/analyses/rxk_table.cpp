@@ -29,6 +29,14 @@ void enter_grid(RxkCounts& t);
 
 }  // namespace
 
+const MenuEntry rxk_table_test_entry = {
+    .text = " Chi-squared test (rxk table) & trend [Direct input]",
+    .select_char = 'C',
+    .tag = 46,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = rxk_table_test,
+};
+
 void rxk_table_test()
 {
     ReportWindow report(" Chi-Square Test for r x k Contingency Tables with Partitioning ", TEXT_ATTR,

@@ -28,6 +28,14 @@ const char* load_table_file(int* unreadable) {
     return message;
 }
 
+const MenuEntry load_dialog_entry = {
+    .text = " Load  ",
+    .select_char = 'L',
+    .tag = 11,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = load_dialog,
+};
+
 void load_dialog() {
     if (table_modified && !make_sure_saved()) return;
     file_name_display();

@@ -77,6 +77,14 @@ const char* save_table_file() {
     return message;
 }
 
+const MenuEntry save_dialog_entry = {
+    .text = " Save  ",
+    .select_char = 'S',
+    .tag = 12,
+    .flags = ITEM_KEEP_OPEN,
+    .handler = save_dialog,
+};
+
 void save_dialog() {
     table_extent();
     if (last_column == 0 && last_row == 0) return;

@@ -163,6 +163,15 @@ void act_on_field(int row, int col) {
 
 }  // namespace
 
+const MenuEntry sample_definition_entry = {
+    .text = " Sample ",
+    .select_char = 'S',
+    .tag = 30,
+    .flags = 0,
+    .handler = nullptr,
+    .on_highlight = sample_definition,
+};
+
 void sample_definition() {
     if (!win_open({3, 15, 17, 65}, {0, LINE_ATTR, FORM_ATTR})) return;
     win_puts("\n\n Colum         Include       Exclude       T/N");

@@ -15,6 +15,14 @@
 #include "shell/shell.h"
 #include "ui/ui.h"
 
+const MenuEntry choose_drive_entry = {
+    .text = " Drive ",
+    .select_char = 'D',
+    .tag = 13,
+    .flags = ITEM_KEEP_OPEN,
+    .handler = choose_drive,
+};
+
 void choose_drive() {
     static const char* const letters[] = {"A:", "B:", "C:", "D:", "E:", "F:", "G:", "H:", "I:"};
     char* list[10];
@@ -29,6 +37,14 @@ void choose_drive() {
     current_drive = choice;
     file_name_display();
 }
+
+const MenuEntry new_table_entry = {
+    .text = " New              ",
+    .select_char = 'N',
+    .tag = 22,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = new_table,
+};
 
 void new_table() {
     if (!confirm(" Erase all ")) return;
@@ -93,6 +109,15 @@ void exit_hint() {
     key_get();
     win_close();
 }
+
+const MenuEntry exit_program_entry = {
+    .text = " Exit ",
+    .select_char = 'E',
+    .tag = 90,
+    .flags = 0,
+    .handler = exit_program,
+    .on_highlight = exit_hint,
+};
 
 void exit_program() {
     if (table_modified && !make_sure_saved()) return;

@@ -206,6 +206,14 @@ void act_on_key(uint16_t key) {
 
 }  // namespace
 
+const MenuEntry edit_data_entry = {
+    .text = " Edit Data        ",
+    .select_char = 'D',
+    .tag = 21,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = edit_data,
+};
+
 void edit_data() {
     if (!win_open({5, 1, 23, 77}, {0, LINE_ATTR, LABEL_ATTR})) return;
     win_title(current_file_name, 2, 31);

@@ -214,8 +214,7 @@ int menu_begin(Box box, WinLook look) {
     return KIT_OK;
 }
 
-void menu_item(int row, int col, const char* text, char select_char, int tag, int flags,
-               MenuHandler handler) {
+void menu_item(int row, int col, const MenuEntry& entry) {
     if (!building) {
         kit_error = KIT_BAD_ARGS;
         return;
@@ -223,12 +222,12 @@ void menu_item(int row, int col, const char* text, char select_char, int tag, in
     MenuItem it;
     it.row = row;
     it.col = col;
-    it.text = text;
-    it.select = select_char;
-    it.tag = tag;
-    it.flags = flags;
-    it.handler = handler;
-    it.on_highlight = nullptr;
+    it.text = entry.text;
+    it.select = entry.select_char;
+    it.tag = entry.tag;
+    it.flags = entry.flags;
+    it.handler = entry.handler;
+    it.on_highlight = entry.on_highlight;
     building->items.push_back(std::move(it));
 }
 

@@ -135,8 +135,23 @@ struct MenuLook {
 };
 // Start a menu in a window of its own; after an item, the item's pull-down.
 int menu_begin(Box box, WinLook look);
-void menu_item(int row, int col, const char* text, char select_char, int tag, int flags,
-               MenuHandler handler);
+// One menu item as its owner defines it, beside its handler: the text as
+// shown (blanks included), the select character (0 for none), the tag that
+// menu_run returns when the item is chosen and has no handler, the ITEM_
+// flags, the handler (null for an item that opens a pull-down or ends the
+// run) and a hook run each time the item becomes highlighted.
+struct MenuEntry {
+    const char* text;
+    char select_char;
+    int tag;
+    int flags;
+    MenuHandler handler;
+    KitHook on_highlight = nullptr;
+};
+// Add an entry at a row and column (inside the border) of the menu being
+// built; the kit keeps its own copy.
+void menu_item(int row, int col, const MenuEntry& entry);
+// Attach hooks to the last item added, over its entry's own hook.
 int menu_item_hook(KitHook on_highlight, KitHook on_leave);
 // Close the menu being built: the tag of the item it opens on, its type.
 int menu_end(int initial_tag, int type, MenuLook look);
