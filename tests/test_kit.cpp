@@ -21,8 +21,8 @@ TEST(Kit, CloseRestoresTheScreenExactly) {
             for (int c = 0; c < SCREEN_COLS; ++c)
                 screen.cell[r][c] = ScreenCell{static_cast<uint8_t>('a' + (r + c) % 26), static_cast<uint8_t>(r * 3 + c)};
         ScreenModel before = screen;
-        ASSERT_NE(win_open(3, 5, 12, 40, 0, 23, 16), 0);
-        ASSERT_NE(win_open(8, 30, 20, 79, 1, 31, 30), 0);
+        ASSERT_NE(win_open({3, 5, 12, 40}, {0, 23, 16}), 0);
+        ASSERT_NE(win_open({8, 30, 20, 79}, {1, 31, 30}), 0);
         win_puts("hello\nworld");
         win_close();
         win_close();
@@ -32,10 +32,10 @@ TEST(Kit, CloseRestoresTheScreenExactly) {
 
 TEST(Kit, OpenRefusesBadRectanglesAndStyles) {
     qtest::run("", [] {
-        EXPECT_EQ(win_open(0, 0, 1, 10, 0, 7, 7), 0);   // no room inside the border
-        EXPECT_EQ(win_open(0, 0, 5, 10, 6, 7, 7), 0);   // no such style
-        EXPECT_EQ(win_open(20, 0, 25, 10, 0, 7, 7), 0); // off the screen
-        EXPECT_NE(win_open(0, 0, 0, 0, 5, 7, 7), 0);    // one cell without border
+        EXPECT_EQ(win_open({0, 0, 1, 10}, {0, 7, 7}), 0);   // no room inside the border
+        EXPECT_EQ(win_open({0, 0, 5, 10}, {6, 7, 7}), 0);   // no such style
+        EXPECT_EQ(win_open({20, 0, 25, 10}, {0, 7, 7}), 0); // off the screen
+        EXPECT_NE(win_open({0, 0, 0, 0}, {5, 7, 7}), 0);    // one cell without border
         win_close();
         EXPECT_EQ(win_count(), 0);
     });
@@ -44,15 +44,15 @@ TEST(Kit, OpenRefusesBadRectanglesAndStyles) {
 TEST(Kit, OpenFailsWhenMemoryIsShort) {
     qtest::RunOptions o;
     o.memory_budget = 100;
-    qtest::run("", [] { EXPECT_EQ(win_open(0, 0, 24, 79, 5, 7, 7), 0); }, o);
+    qtest::run("", [] { EXPECT_EQ(win_open({0, 0, 24, 79}, {5, 7, 7}), 0); }, o);
 }
 
 TEST(Kit, BordersAndTitle) {
     auto r = qtest::run("<Shot>", [] {
-        win_open(2, 10, 6, 30, 0, 23, 16);
+        win_open({2, 10, 6, 30}, {0, 23, 16});
         win_title(" T ", 2, 31);
-        win_open(8, 10, 12, 30, 1, 23, 16);
-        win_open(14, 10, 18, 30, 4, 23, 16);
+        win_open({8, 10, 12, 30}, {1, 23, 16});
+        win_open({14, 10, 18, 30}, {4, 23, 16});
         key_get();
     });
     const ScreenModel& s = r.shots.at(0);
@@ -70,7 +70,7 @@ TEST(Kit, BordersAndTitle) {
 
 TEST(Kit, PutsControlsWrapAndScroll) {
     qtest::run("", [] {
-        win_open(0, 0, 4, 11, 0, 7, 7);  // 3 rows of 10 inside
+        win_open({0, 0, 4, 11}, {0, 7, 7});  // 3 rows of 10 inside
         win_puts("abc\rX\tY\n");
         EXPECT_EQ(text_at(screen, 1, 1, 10), "Xbc     Y ");
         win_puts("12\b3");
@@ -97,7 +97,7 @@ TEST(Kit, PutsControlsWrapAndScroll) {
 
 TEST(Kit, BellFromPuts) {
     auto r = qtest::run("", [] {
-        win_open(0, 0, 4, 11, 0, 7, 7);
+        win_open({0, 0, 4, 11}, {0, 7, 7});
         win_puts("a\ab");
         EXPECT_EQ(text_at(screen, 1, 1, 3), "ab ");
     });
@@ -106,7 +106,7 @@ TEST(Kit, BellFromPuts) {
 
 TEST(Kit, CenterGotoPutnFill) {
     qtest::run("", [] {
-        win_open(0, 0, 4, 11, 0, 7, 7);
+        win_open({0, 0, 4, 11}, {0, 7, 7});
         win_center(0, 112, "abcd");  // 10 / 2 - 4 / 2 = 3
         EXPECT_EQ(text_at(screen, 1, 1, 10), "   abcd   ");
         EXPECT_EQ(attr_at(screen, 1, 4), 112);
@@ -125,7 +125,7 @@ TEST(Kit, CenterGotoPutnFill) {
         win_putn("ab", 4);
         win_putc('!');
         EXPECT_EQ(text_at(screen, 3, 1, 5), "ab  !");
-        win_fill(0, 8, 2, 20, '#', 30);
+        win_fill({0, 8, 2, 20}, '#', 30);
         EXPECT_EQ(text_at(screen, 2, 9, 2), "##");
         EXPECT_EQ(text_at(screen, 2, 11, 1), "│");
     });
@@ -133,7 +133,7 @@ TEST(Kit, CenterGotoPutnFill) {
 
 TEST(Kit, LinesMeetWithJunctions) {
     qtest::run("", [] {
-        win_open(0, 0, 8, 20, 0, 23, 26);
+        win_open({0, 0, 8, 20}, {0, 23, 26});
         win_hline(1, 0, 19, 0, 23);
         win_hline(3, 0, 19, 0, 23);
         win_vline(1, 5, 7, 0, 23);  // from the first line down to the last row
@@ -159,7 +159,7 @@ TEST(Kit, YesNoAnswers) {
     };
     for (const Case& c : cases) {
         qtest::run(c.keys, [&] {
-            win_open(0, 0, 4, 11, 0, 7, 7);
+            win_open({0, 0, 4, 11}, {0, 7, 7});
             win_goto(1, 1);
             const char* a = win_yes_no(c.default_yes);
             if (c.answer)
@@ -173,7 +173,7 @@ TEST(Kit, YesNoAnswers) {
 
 TEST(Kit, PrintSendsEveryInsideRow) {
     auto r = qtest::run("", [] {
-        win_open(0, 0, 3, 5, 0, 7, 7);
+        win_open({0, 0, 3, 5}, {0, 7, 7});
         win_puts("abcd\nxy");
         win_print();
     });
@@ -199,7 +199,7 @@ TEST(Kit, PickListMovesScrollsAndChooses) {
     for (const Case& c : cases) {
         qtest::run(c.keys, [&] {
             // Three rows inside: the list scrolls.
-            int r = pick_list(1, 10, 5, -1, 0, 27, 26, 112, names, c.initial, nullptr);
+            int r = pick_list({1, 10, 5, -1}, {0, 27, 26, 112}, names, c.initial);
             EXPECT_EQ(r, c.expected) << c.keys;
             EXPECT_EQ(win_count(), 0);
         });
@@ -208,7 +208,7 @@ TEST(Kit, PickListMovesScrollsAndChooses) {
 
 TEST(Kit, PickListScreenAutomaticWidthAndScrolling) {
     auto r = qtest::run("<Shot><End><Shot><Esc>", [] {
-        pick_list(1, 10, 5, -1, 0, 27, 26, 112, names, 1, nullptr);
+        pick_list({1, 10, 5, -1}, {0, 27, 26, 112}, names, 1);
     });
     const ScreenModel& a = r.shots.at(0);
     EXPECT_EQ(text_at(a, 1, 10, 9), "┌──────┐ ");  // widest entry: 6
@@ -226,7 +226,7 @@ TEST(Kit, PickListScreenAutomaticWidthAndScrolling) {
 TEST(Kit, PickListShrinksToItsEntries) {
     auto r = qtest::run("<Shot><Esc>", [] {
         char* two[] = {const_cast<char*>("A:"), const_cast<char*>("B:"), nullptr};
-        pick_list(9, 3, 15, 8, 0, 23, 30, 94, two, 0, nullptr);
+        pick_list({9, 3, 15, 8}, {0, 23, 30, 94}, two, 0);
     });
     EXPECT_EQ(text_at(r.shots.at(0), 12, 3, 6), "└────┘");
 }
@@ -242,7 +242,7 @@ TEST(Kit, PickFileListsDirectoriesAndMatchingFilesAndReturnsTheDosPath) {
     touch(dir + "/notes.txt");
     touch(dir + "/Sub/Inner.Dbf");
     auto r = qtest::run("<Shot><Enter><Shot><Down><Enter>", [] {
-        const char* p = pick_file(10, 10, 20, 65, 0, 112, 113, 94, 1, "*.DBF", nullptr);
+        const char* p = pick_file({10, 10, 20, 65}, {0, 112, 113, 94}, 1, "*.DBF");
         ASSERT_NE(p, nullptr);
         EXPECT_STREQ(p, "C:\\SUB\\INNER.DBF");
     });
@@ -264,18 +264,18 @@ TEST(Kit, PickFileEscAndParentDirectory) {
     touch(qtest::scratch_dir() + "/top.dbf");
     qtest::run("<Enter><Enter><Down><Enter>", [] {
         // Into D, back up through "..", then the file.
-        const char* p = pick_file(10, 10, 20, 65, 0, 112, 113, 94, 1, "*.DBF", nullptr);
+        const char* p = pick_file({10, 10, 20, 65}, {0, 112, 113, 94}, 1, "*.DBF");
         EXPECT_STREQ(p, "C:\\TOP.DBF");
     });
     qtest::run("<Esc>", [] {
-        EXPECT_EQ(pick_file(10, 10, 20, 65, 0, 112, 113, 94, 1, "*.DBF", nullptr), nullptr);
+        EXPECT_EQ(pick_file({10, 10, 20, 65}, {0, 112, 113, 94}, 1, "*.DBF"), nullptr);
     });
 }
 
 int hotkey_runs = 0;
 void counting_hotkey() {
     ++hotkey_runs;
-    win_open(0, 0, 2, 10, 0, 7, 7);
+    win_open({0, 0, 2, 10}, {0, 7, 7});
     win_puts("hot");
     win_close();
 }
@@ -321,7 +321,7 @@ TEST(Kit, PickFileSaysSoWhenAnEntrysPathIsTooLong) {
     touch(dir + "/TWELVE12.DBF");
     touch(qtest::scratch_dir() + "/" + std::string(70, 'D') + "/A.DBF");
     auto r = qtest::run("<Enter><Down><Down><Enter><Shot>x<Shot><Esc>", [] {
-        EXPECT_EQ(pick_file(10, 10, 20, 65, 0, 112, 113, 94, 1, "*.DBF", nullptr), nullptr);
+        EXPECT_EQ(pick_file({10, 10, 20, 65}, {0, 112, 113, 94}, 1, "*.DBF"), nullptr);
     });
     EXPECT_FALSE(r.exhausted);
     ASSERT_EQ(r.shots.size(), 2u);

@@ -295,7 +295,7 @@ TEST(Shell, LineInputTranslatesAndLimits) {
     };
     for (const Case& c : cases) {
         auto r = qtest::run(c.keys, [&] {
-            win_open(5, 5, 10, 40, 0, 23, 30);
+            win_open({5, 5, 10, 40}, {0, 23, 30});
             char buf[16];
             std::memset(buf, 'Z', sizeof buf);
             line_input(buf, 1, 2, 6);
@@ -306,7 +306,7 @@ TEST(Shell, LineInputTranslatesAndLimits) {
         EXPECT_EQ(r.unused_events, 0u) << c.keys;
     }
     auto r = qtest::run("ab<Shot><Enter>", [] {
-        win_open(5, 5, 10, 40, 0, 23, 30);
+        win_open({5, 5, 10, 40}, {0, 23, 30});
         char buf[8];
         line_input(buf, 1, 2, 6);
     });
@@ -345,10 +345,10 @@ TEST(Shell, WaitWindowAndMessageDialogs) {
         wait_window(0);
         EXPECT_EQ(win_count(), 0);
         sample_not_defined();
-        win_open(0, 0, 5, 5, 0, 7, 7);
+        win_open({0, 0, 5, 5}, {0, 7, 7});
         win_putc_at(18, 73, 154, '>');  // outside a small window: nothing
         win_close();
-        win_open(4, 1, 24, 78, 0, 23, 16);
+        win_open({4, 1, 24, 78}, {0, 23, 16});
         more_prompt();
     });
     EXPECT_EQ(text_at(r.shots.at(0), 13, 30, 21), " Sample not defined! ");
@@ -360,7 +360,7 @@ TEST(Shell, WaitWindowThatCouldNotOpenClosesNothing) {
     qtest::RunOptions o;
     o.memory_budget = 15000 * 8 + 21 * 78 * 2 + 20;
     qtest::run("", [] {
-        ASSERT_NE(win_open(4, 1, 24, 78, 0, 23, 16), 0);  // takes most of what is left
+        ASSERT_NE(win_open({4, 1, 24, 78}, {0, 23, 16}), 0);  // takes most of what is left
         wait_window(1);
         wait_window(0);
         EXPECT_EQ(win_count(), 1);
@@ -404,7 +404,7 @@ TEST(Shell, HelpRunsReadmeInTheStartDirectoryAndRestoresTheScreen) {
     chmod((dir + "/README.COM").c_str(), 0755);
     auto r = qtest::run("<Shot><F1><Shot>k", [] {
         hotkey_set(KEY_CODE_F1, show_help, 0);
-        win_open(3, 3, 10, 30, 0, 23, 16);
+        win_open({3, 3, 10, 30}, {0, 23, 16});
         win_puts("before");
         key_get();
         key_get();
@@ -458,7 +458,7 @@ TEST(Shell, PrinterPrintfCutsAt79Characters) {
 TEST(Shell, HelpWithoutAnyHelpFileSaysSoAndRestores) {
     auto r = qtest::run("<Shot><F1><Shot>x<Shot>kj", [] {
         hotkey_set(KEY_CODE_F1, show_help, 0);
-        win_open(3, 3, 10, 30, 0, 23, 16);
+        win_open({3, 3, 10, 30}, {0, 23, 16});
         key_get();
         key_get();
     });
@@ -473,7 +473,7 @@ TEST(Shell, HelpWithoutAnyHelpFileSaysSoAndRestores) {
 TEST(Shell, APrinterCommandThatFailsShowsThePrinterNotReadyWindow) {
     auto r = qtest::run("<Alt-P><Shot>x<Shot>k", [] {
         printer_set_command("false");
-        win_open(3, 3, 10, 30, 0, 23, 16);
+        win_open({3, 3, 10, 30}, {0, 23, 16});
         key_get();
     });
     EXPECT_FALSE(r.exhausted);

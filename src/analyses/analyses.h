@@ -3,8 +3,8 @@
 // holds what every report repeats.
 //
 // Uses dialogs/, ui/, stats/ and the table model. A new analysis is a file
-// here with its handler declared below, its numbers from a function in
-// stats/, and its menu item in shell/main_menu.cpp.
+// here with its menu entry and handler declared below, its numbers from a
+// function in stats/, and its entry's place in shell/main_menu.cpp.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +13,18 @@
 
 #include "model/model.h"
 #include "stats/stats.h"
+#include "ui/ui.h"
 
 // ---------------------------------------------------------------- tests on proportions
 
 void binomial_distribution();
+extern const MenuEntry binomial_distribution_entry;
 void single_proportion();
+extern const MenuEntry single_proportion_entry;
 void unpaired_2x2_table();
+extern const MenuEntry unpaired_2x2_table_entry;
 void paired_2x2_table();
+extern const MenuEntry paired_2x2_table_entry;
 
 // Two count fields on one window row, at col and col + 12, 7 characters
 // each; an empty or unreadable entry reads as 0, a negative one as its
@@ -37,6 +42,7 @@ void exact_proportion_limits(long x, long n, float p, float a, float* lo, float*
 extern int life_time_column;
 
 void life_table();
+extern const MenuEntry life_table_entry;
 
 // One analysed sample of a life table: the times of its observations (its
 // member rows that hold a number in the time column), in row order, whether
@@ -58,8 +64,11 @@ LogRankTest life_table_log_rank(const LifeTableSample* samples, int count);
 // ---------------------------------------------------------------- contingency tables
 
 void cross_table();
+extern const MenuEntry cross_table_entry;
 void rxk_table_test();
+extern const MenuEntry rxk_table_test_entry;
 void mantel_haenszel_test();
+extern const MenuEntry mantel_haenszel_test_entry;
 
 // The distinct texts of the text cells of a column over the rows of a
 // sample, in ascending byte order (unsigned, case-sensitive), closed by a
@@ -71,7 +80,9 @@ int collect_text_values(const char** list, int sample, int column);
 // ---------------------------------------------------------------- quantitative variables: median, n-sample test
 
 void median_single_variable();
+extern const MenuEntry median_single_variable_entry;
 void n_sample_test();
+extern const MenuEntry n_sample_test_entry;
 
 // The numbers of one column within one sample: the member rows that hold a
 // number in it (into the caller's list, room for last_row + 1; table_extent
@@ -140,7 +151,9 @@ MedianDifference n_sample_median_difference(const NSampleGroups& groups);
 // Quantitative variables, one-sample test (Friedman) and correlation
 // (Spearman).
 void one_sample_test();
+extern const MenuEntry one_sample_test_entry;
 void rank_correlation();
+extern const MenuEntry rank_correlation_entry;
 
 // The matched rows of a sample in m columns (picking order, m <= 20): the
 // member rows with a number in every chosen column, their values row by row,

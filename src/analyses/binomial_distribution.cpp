@@ -9,6 +9,14 @@
 #include "stats/stats.h"
 #include "ui/ui.h"
 
+const MenuEntry binomial_distribution_entry = {
+    .text = " Binomial distribution                [Direct input]",
+    .select_char = 'B',
+    .tag = 42,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = binomial_distribution,
+};
+
 void binomial_distribution()
 {
     ReportWindow report(" BINOMIAL DISTRIBUTION ", 30, 30);
@@ -71,7 +79,7 @@ void binomial_distribution()
 
 void read_two_counts(int row, int col, long* first, long* second)
 {
-    win_fill(row, col + 12, row, col + 19, ' ', 112);
+    win_fill({row, col + 12, row, col + 19}, ' ', 112);
     char entry[8];
     line_input(entry, row, col, 7);
     *first = std::labs(std::strtol(entry, nullptr, 10));

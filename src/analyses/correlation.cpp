@@ -28,6 +28,14 @@ void regression_part(const PairSums& sums, int x_column, int y_column, PlotReque
 
 }  // namespace
 
+const MenuEntry rank_correlation_entry = {
+    .text = " correlation (Spearman)        ",
+    .select_char = 'S',
+    .tag = 52,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = rank_correlation,
+};
+
 void rank_correlation()
 {
     PlotRequest plot;

@@ -34,6 +34,14 @@ void totals_and_test(const CrossCounts& t);
 
 }  // namespace
 
+const MenuEntry cross_table_entry = {
+    .text = " cross Table of character colums                    ",
+    .select_char = 'T',
+    .tag = 41,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = cross_table,
+};
+
 void cross_table()
 {
     ReportWindow report(" [Count] of text colums ", TEXT_ATTR, 0x71);

@@ -49,6 +49,14 @@ SurvivalCurve curve_of(const LifeTableRun& run);
 
 }  // namespace
 
+const MenuEntry life_table_entry = {
+    .text = " Life table (Kaplan-Meier)                          ",
+    .select_char = 'L',
+    .tag = 48,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = life_table,
+};
+
 void life_table()
 {
     LifeTableRun run;

@@ -36,6 +36,14 @@ void pause()
 
 }  // namespace
 
+const MenuEntry mantel_haenszel_test_entry = {
+    .text = " Mantel-Haenszel test (2x2 tables)                  ",
+    .select_char = 'M',
+    .tag = 47,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = mantel_haenszel_test,
+};
+
 void mantel_haenszel_test()
 {
     table_extent();

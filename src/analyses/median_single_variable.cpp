@@ -31,6 +31,14 @@ void print_limits(const MedianReport& r);
 
 }  // namespace
 
+const MenuEntry median_single_variable_entry = {
+    .text = " Median of single variable     ",
+    .select_char = 'M',
+    .tag = 51,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = median_single_variable,
+};
+
 void median_single_variable()
 {
     std::optional<BudgetArray<int16_t>> rows;

@@ -34,6 +34,14 @@ NSamplePlot plot_of(const NSampleGroups& groups, int column, const GroupEntry* e
 
 }  // namespace
 
+const MenuEntry n_sample_test_entry = {
+    .text = " n-sample test (Kruskal-Wallis)",
+    .select_char = 'K',
+    .tag = 53,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = n_sample_test,
+};
+
 void n_sample_test()
 {
     table_extent();

@@ -46,6 +46,14 @@ void median_of_differences_part(const float* x1, const float* x2, int n, const i
 
 }  // namespace
 
+const MenuEntry one_sample_test_entry = {
+    .text = " one-sample test (Friedman)    ",
+    .select_char = 'F',
+    .tag = 54,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = one_sample_test,
+};
+
 void one_sample_test()
 {
     table_extent();

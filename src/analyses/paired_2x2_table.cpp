@@ -29,6 +29,14 @@ void large_sample_branch(long b, long c, long n);
 
 }  // namespace
 
+const MenuEntry paired_2x2_table_entry = {
+    .text = " Paired 2x2 table (Binomial, McNemar) [Direct input]",
+    .select_char = 'P',
+    .tag = 45,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = paired_2x2_table,
+};
+
 void paired_2x2_table()
 {
     ReportWindow report(" COMPARISION OF TWO PROPORTIONS - PAIRED CASE  (\"cross-over\") ", 30, 30);

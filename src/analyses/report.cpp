@@ -11,7 +11,7 @@
 #include "ui/ui.h"
 
 ReportWindow::ReportWindow(const char* title, uint8_t text_attr, uint8_t title_attr)
-    : open_(win_open(4, 1, 24, 78, 0, 0, text_attr) != 0) {
+    : open_(win_open({4, 1, 24, 78}, {0, 0, text_attr}) != 0) {
     if (open_) win_title(title, 2, title_attr);
 }
 
@@ -87,7 +87,7 @@ void print_text_and_figure(const char* text, double figure, int indent) {
 
 void report_next_page(int top_row) {
     more_prompt();
-    win_fill(top_row, 0, win_inner_rows() - 1, win_inner_cols() - 1, ' ', win_get_attr());
+    win_fill({top_row, 0, win_inner_rows() - 1, win_inner_cols() - 1}, ' ', win_get_attr());
     win_goto(top_row, 0);
 }
 

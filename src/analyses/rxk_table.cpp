@@ -29,6 +29,14 @@ void enter_grid(RxkCounts& t);
 
 }  // namespace
 
+const MenuEntry rxk_table_test_entry = {
+    .text = " Chi-squared test (rxk table) & trend [Direct input]",
+    .select_char = 'C',
+    .tag = 46,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = rxk_table_test,
+};
+
 void rxk_table_test()
 {
     ReportWindow report(" Chi-Square Test for r x k Contingency Tables with Partitioning ", TEXT_ATTR,
@@ -89,7 +97,7 @@ bool read_dimensions(RxkCounts& t)
 void show_cell(const RxkCounts& t, int i, int j, uint8_t attr)
 {
     const int row = i + 2, col = 7 * j + 7;
-    win_fill(row, col, row, col + 5, ' ', attr);
+    win_fill({row, col, row, col + 5}, ' ', attr);
     win_goto(row, col);
     win_attr(attr);
     if (t.count[i][j] != NOT_ENTERED)
@@ -153,7 +161,7 @@ void enter_grid(RxkCounts& t)
 }
 
 // Blank the test area below the "N=" row.
-void clear_test_area(int rows) { win_fill(rows + 4, 0, LAST_ROW, 75, ' ', BLANK_ATTR); }
+void clear_test_area(int rows) { win_fill({rows + 4, 0, LAST_ROW, 75}, ' ', BLANK_ATTR); }
 
 // The components, a page at a time: a page runs from row R + 5 to row
 // 22 - R, but never below the window's last row; a full page waits for a

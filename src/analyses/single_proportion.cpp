@@ -10,6 +10,14 @@
 #include "stats/stats.h"
 #include "ui/ui.h"
 
+const MenuEntry single_proportion_entry = {
+    .text = " Single proportion (conf. lim. of p ) [Direct input]",
+    .select_char = 'S',
+    .tag = 43,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = single_proportion,
+};
+
 void single_proportion()
 {
     ReportWindow report(" SINGLE PROPORTION:  p= x/N ", 30, 30);

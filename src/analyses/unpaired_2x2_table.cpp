@@ -22,6 +22,14 @@ void print_log_limits(float l, float s)
 
 }  // namespace
 
+const MenuEntry unpaired_2x2_table_entry = {
+    .text = " unpaired 2x2 table (Fisher, X\xFD-test) [Direct input]",
+    .select_char = 'F',
+    .tag = 44,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = unpaired_2x2_table,
+};
+
 void unpaired_2x2_table()
 {
     ReportWindow report(" COMPARISION OF TWO PROPORTIONS ", 30, 30);

@@ -5,10 +5,13 @@
 #pragma once
 
 #include "model/model.h"
+#include "ui/ui.h"
 
 // Menu handlers: File, Load and File, Save.
 void load_dialog();
+extern const MenuEntry load_dialog_entry;
 void save_dialog();
+extern const MenuEntry save_dialog_entry;
 // The file step of each dialog: read current_file_name into the emptied
 // table, or write the table to it (the caller runs table_extent first), with
 // the Wait! window; a file the table cannot hold, or one that cannot be

@@ -28,13 +28,21 @@ DbfStatus load_table_file(int* unreadable) {
     return status;
 }
 
+const MenuEntry load_dialog_entry = {
+    .text = " Load  ",
+    .select_char = 'L',
+    .tag = 11,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = load_dialog,
+};
+
 void load_dialog() {
     if (table_modified && !make_sure_saved()) return;
     file_name_display();
-    const char* chosen = pick_file(10, 10, 20, 65, 0, 112, 113, 94, 1, "*.DBF", nullptr);
+    const char* chosen = pick_file({10, 10, 20, 65}, {0, 112, 113, 94}, 1, "*.DBF");
     if (!chosen) return;
     std::string path = chosen;
-    if (!win_open(10, 20, 15, 59, 0, 23, 17)) return;
+    if (!win_open({10, 20, 15, 59}, {0, 23, 17})) return;
 
     // The file's directory becomes the current directory of its drive; for
     // a file in a root directory only the drive would remain, which leaves

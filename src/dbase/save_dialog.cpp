@@ -20,12 +20,12 @@ constexpr const char* NAME_TOO_LONG = "Name longer than 79 characters !";
 // default No.
 bool ask_before_replacing(DbfQuestion question) {
     const int last_col = win_inner_cols() - 1;
-    win_fill(2, 0, 3, last_col, ' ', 17);
+    win_fill({2, 0, 3, last_col}, ' ', 17);
     win_center(2, 27, dbf_message(question));
     win_center(3, 26, "[Yes,No]?");
     win_goto(3, 0);
     const char* answer = win_yes_no(0);
-    win_fill(2, 0, 2, last_col, ' ', 17);
+    win_fill({2, 0, 2, last_col}, ' ', 17);
     return answer && answer[0] == 'Y';
 }
 
@@ -77,11 +77,19 @@ DbfStatus save_table_file() {
     return status;
 }
 
+const MenuEntry save_dialog_entry = {
+    .text = " Save  ",
+    .select_char = 'S',
+    .tag = 12,
+    .flags = ITEM_KEEP_OPEN,
+    .handler = save_dialog,
+};
+
 void save_dialog() {
     table_extent();
     if (last_column == 0 && last_row == 0) return;
     for (int c = 0; c <= last_column; ++c) column_kind(c);
-    if (!win_open(10, 20, 15, 59, 0, 23, 17)) return;
+    if (!win_open({10, 20, 15, 59}, {0, 23, 17})) return;
     win_title(" Save as: (dBASE3-file)", 2, 31);
     win_center(1, 112, current_file_name);
     win_center(3, 26, "[Yes,No]?");

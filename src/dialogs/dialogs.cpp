@@ -4,7 +4,7 @@
 #include "ui/ui.h"
 
 bool confirm(const char* question) {
-    if (!win_open(17, 20, 22, 59, 0, 132, 17)) return false;
+    if (!win_open({17, 20, 22, 59}, {0, 132, 17})) return false;
     win_center(1, 112, question);
     win_center(3, 26, "[Yes,No]?");
     const char* answer = win_yes_no(0);
@@ -13,7 +13,7 @@ bool confirm(const char* question) {
 }
 
 int make_sure_saved() {
-    if (!win_open(11, 25, 13, 53, 5, 68, 79)) return 1;
+    if (!win_open({11, 25, 13, 53}, {5, 68, 79})) return 1;
     win_puts("\n Make sure, file is saved !");
     beep();
     uint16_t key = key_get();
@@ -26,7 +26,7 @@ void line_input(char* buffer, int row, int col, int width) { line_input_long(buf
 // The field shows the last `width` characters of a longer entry, the cursor
 // after them.
 static void show_entry_tail(const char* buffer, int n, int row, int col, int width) {
-    win_fill(row, col, row, col + width, ' ', 112);
+    win_fill({row, col, row, col + width}, ' ', 112);
     win_goto(row, col);
     const int from = n > width ? n - width : 0;
     for (int i = from; i < n; ++i) win_putc(buffer[i]);
@@ -36,7 +36,7 @@ void line_input_long(char* buffer, int row, int col, int width, int max_chars) {
     uint8_t saved_attr = win_get_attr();
     win_attr(112);
     win_goto(row, col);
-    win_fill(row, col, row, col + width, ' ', 112);
+    win_fill({row, col, row, col + width}, ' ', 112);
     cursor_show();
     const bool scrolls = max_chars > width;
     int n = 0;
@@ -81,11 +81,11 @@ void more_prompt() {
 }
 
 int pick_sample(int row, int col) {
-    return pick_list(row, col, row + 13, -1, 0, 27, 26, 112, sample_names, current_sample, nullptr);
+    return pick_list({row, col, row + 13, -1}, {0, 27, 26, 112}, sample_names, current_sample);
 }
 
 int pick_column(int row, int col) {
-    int r = pick_list(row, col, row + 14, -1, 0, 27, 26, 112, column_names, current_column, nullptr);
+    int r = pick_list({row, col, row + 14, -1}, {0, 27, 26, 112}, column_names, current_column);
     if (r != -1) current_column = r;
     return r;
 }
@@ -97,7 +97,7 @@ static int wait_depth = 0;
 
 void wait_window(int flag) {
     if (flag) {
-        int h = win_open(22, 72, 24, 78, 5, 68, 79);
+        int h = win_open({22, 72, 24, 78}, {5, 68, 79});
         if (h) win_puts("\n Wait! ");
         if (wait_depth < 8) wait_handles[wait_depth] = h;
         ++wait_depth;
@@ -112,7 +112,7 @@ void wait_window(int flag) {
 void dialogs_reset() { wait_depth = 0; }
 
 void message_box(int top, int left, int bottom, int right, const char* text) {
-    bool open = win_open(top, left, bottom, right, 5, 68, 79) != 0;
+    bool open = win_open({top, left, bottom, right}, {5, 68, 79}) != 0;
     if (open) win_puts(text);
     key_get();
     if (open) win_close();
@@ -121,7 +121,7 @@ void message_box(int top, int left, int bottom, int right, const char* text) {
 void sample_not_defined() { message_box(12, 30, 14, 50, "\n Sample not defined! "); }
 
 void mixed_entry_warning(int column) {
-    bool open = win_open(8, 10, 10, 71, 5, 68, 79) != 0;
+    bool open = win_open({8, 10, 10, 71}, {5, 68, 79}) != 0;
     if (open) win_printf("\n Warning: Character and numerical entry mixed in '%s'", column_names[column]);
     key_get();
     if (open) win_close();

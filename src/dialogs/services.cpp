@@ -39,7 +39,7 @@ void default_file_name() {
 // "Make sure, printer is ready !" with the bell; the key that closes it, or
 // 0 when the window cannot be opened (then no key is waited for).
 static uint16_t printer_not_ready() {
-    if (!win_open(11, 24, 13, 54, 5, 68, 79)) return 0;
+    if (!win_open({11, 24, 13, 54}, {5, 68, 79})) return 0;
     win_puts("\n Make sure, printer is ready !");
     beep();
     const uint16_t key = key_get();

@@ -29,7 +29,7 @@ void put_at(int row, int col, const char* text, int max) {
 
 // Blank a field and write a text into it.
 void put_field(int row, int col, const char* text, int width) {
-    win_fill(row, col, row, col + width - 1, ' ', FORM_ATTR);
+    win_fill({row, col, row, col + width - 1}, ' ', FORM_ATTR);
     put_at(row, col, text, width);
 }
 
@@ -116,7 +116,7 @@ void choose_condition(SampleCriterion& k, int row, int field) {
         std::vector<char*> list;
         for (std::string& t : texts) list.push_back(t.data());
         list.push_back(nullptr);
-        int i = pick_list(4, 1, 18, -1, 0, 27, 26, 112, list.data(), 0, nullptr);
+        int i = pick_list({4, 1, 18, -1}, {0, 27, 26, 112}, list.data(), 0);
         if (i < 0) {
             set_condition(k, include, "", 0, 0);
             return;
@@ -131,7 +131,7 @@ void choose_condition(SampleCriterion& k, int row, int field) {
                     const_cast<char*>(sample_operators[1]), const_cast<char*>(sample_operators[2]),
                     const_cast<char*>(sample_operators[3]), const_cast<char*>(sample_operators[4]),
                     const_cast<char*>(sample_operators[5]), nullptr};
-    int i = pick_list(4, 1, 12, -1, 0, 27, 26, 112, list, 0, nullptr);
+    int i = pick_list({4, 1, 12, -1}, {0, 27, 26, 112}, list, 0);
     if (i < 0) {
         set_condition(k, include, "", 0, 0);
         return;
@@ -163,8 +163,17 @@ void act_on_field(int row, int col) {
 
 }  // namespace
 
+const MenuEntry sample_definition_entry = {
+    .text = " Sample ",
+    .select_char = 'S',
+    .tag = 30,
+    .flags = 0,
+    .handler = nullptr,
+    .on_highlight = sample_definition,
+};
+
 void sample_definition() {
-    if (!win_open(3, 15, 17, 65, 0, LINE_ATTR, FORM_ATTR)) return;
+    if (!win_open({3, 15, 17, 65}, {0, LINE_ATTR, FORM_ATTR})) return;
     win_puts("\n\n Colum         Include       Exclude       T/N");
     int width = win_inner_cols();
     win_hline(1, 0, width, 0, LINE_ATTR);

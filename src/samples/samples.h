@@ -4,5 +4,8 @@
 // Uses dialogs/, ui/ and the model.
 #pragma once
 
+#include "ui/ui.h"
+
 // The sample form: the on-highlight hook of the bar item " Sample ".
 void sample_definition();
+extern const MenuEntry sample_definition_entry;

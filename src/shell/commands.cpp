@@ -15,6 +15,14 @@
 #include "shell/shell.h"
 #include "ui/ui.h"
 
+const MenuEntry choose_drive_entry = {
+    .text = " Drive ",
+    .select_char = 'D',
+    .tag = 13,
+    .flags = ITEM_KEEP_OPEN,
+    .handler = choose_drive,
+};
+
 void choose_drive() {
     static const char* const letters[] = {"A:", "B:", "C:", "D:", "E:", "F:", "G:", "H:", "I:"};
     char* list[10];
@@ -22,13 +30,21 @@ void choose_drive() {
     if (count > 9) count = 9;
     for (int i = 0; i < count; ++i) list[i] = const_cast<char*>(letters[i]);
     list[count] = nullptr;
-    int choice = pick_list(9, 3, 15, 8, 0, 23, 30, 94, list, dos_get_drive(), nullptr);
+    int choice = pick_list({9, 3, 15, 8}, {0, 23, 30, 94}, list, dos_get_drive());
     if (choice < 0) return;
     file_name_display();
     dos_set_drive(choice);
     current_drive = choice;
     file_name_display();
 }
+
+const MenuEntry new_table_entry = {
+    .text = " New              ",
+    .select_char = 'N',
+    .tag = 22,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = new_table,
+};
 
 void new_table() {
     if (!confirm(" Erase all ")) return;
@@ -56,7 +72,7 @@ static bool is_file(const std::string& host, bool executable) {
 }
 
 void show_help() {
-    if (!win_open(0, 0, 24, 79, 5, 7, 7)) return;
+    if (!win_open({0, 0, 24, 79}, {5, 7, 7})) return;
     dos_set_drive(start_drive);
     dos_chdir(start_directory);
     std::string start_host;
@@ -88,11 +104,20 @@ void show_help() {
 }
 
 void exit_hint() {
-    if (!win_open(5, 64, 6, 76, 5, 68, 79)) return;
+    if (!win_open({5, 64, 6, 76}, {5, 68, 79})) return;
     win_puts(" EXIT to DOS\n   <Enter>");
     key_get();
     win_close();
 }
+
+const MenuEntry exit_program_entry = {
+    .text = " Exit ",
+    .select_char = 'E',
+    .tag = 90,
+    .flags = 0,
+    .handler = exit_program,
+    .on_highlight = exit_hint,
+};
 
 void exit_program() {
     if (table_modified && !make_sure_saved()) return;

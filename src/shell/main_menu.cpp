@@ -18,70 +18,90 @@ const char* const status_line =
     "Keys: <Enter> <Esc> Arrow-keys <Del> or mouse. <F1> for help.    Quincunx  v 1.0";
 static_assert(sizeof("Keys: <Enter> <Esc> Arrow-keys <Del> or mouse. <F1> for help.    Quincunx  v 1.0") == 81);
 
-// Attributes shared by every menu: item text, select character,
-// non-selectable items, selection bar.
-constexpr uint8_t TEXT = 30, SELECT = 27, NONSELECT = 19, BAR = 94;
+namespace {
+
+// Every menu's item text, select character and selection bar.
+constexpr MenuLook MENU_LOOK = {30, 27, 94};
+// The bar: one row without border; the pull-downs: single border.
+constexpr Box BAR_BOX = {2, 1, 2, 78};
+constexpr WinLook BAR_WINDOW = {5, 19, 19};
+constexpr WinLook PULL_DOWN_WINDOW = {0, 23, 16};
+constexpr int BAR_INITIAL_TAG = 20;
+
+// The bar items that open the pull-downs.
+constexpr MenuEntry file_menu = {" File ", 'F', 10, ITEM_HAS_MENU, nullptr};
+constexpr MenuEntry data_menu = {" Data ", 'D', 20, ITEM_HAS_MENU, nullptr};
+constexpr MenuEntry proportions_menu = {" Proportions/rates ", 'P', 40, ITEM_HAS_MENU, nullptr};
+constexpr MenuEntry quantitative_menu = {" Quantitative variables ", 'Q', 50, ITEM_HAS_MENU, nullptr};
+
+constexpr MenuPlace file_items[] = {
+    {0, &load_dialog_entry},
+    {1, &save_dialog_entry},
+    {2, &choose_drive_entry},
+    {3, &print_table_entry},
+};
+
+// Row 2 is left empty.
+constexpr MenuPlace data_items[] = {
+    {0, &edit_data_entry},
+    {1, &new_table_entry},
+    {3, &delete_column_entry},
+    {4, &insert_column_entry},
+    {5, &swap_columns_entry},
+    {6, &discard_sample_entry},
+    {7, &keep_sample_entry},
+    {8, &sort_on_column_entry},
+    {9, &erase_cells_entry},
+};
+
+constexpr MenuPlace proportions_items[] = {
+    {0, &cross_table_entry},
+    {2, &binomial_distribution_entry},
+    {3, &single_proportion_entry},
+    {5, &unpaired_2x2_table_entry},
+    {6, &paired_2x2_table_entry},
+    {8, &rxk_table_test_entry},
+    {9, &mantel_haenszel_test_entry},
+    {11, &life_table_entry},
+};
+
+constexpr MenuPlace quantitative_items[] = {
+    {0, &median_single_variable_entry},
+    {2, &rank_correlation_entry},
+    {4, &n_sample_test_entry},
+    {5, &one_sample_test_entry},
+};
+
+constexpr PullDown file_pull_down = {{3, 1, 8, 9}, file_items, 11, MENU_VERTICAL};
+constexpr PullDown data_pull_down = {{3, 8, 14, 27}, data_items, 21, MENU_VERTICAL};
+constexpr PullDown proportions_pull_down = {{3, 25, 16, 78}, proportions_items, 41, MENU_REMEMBER};
+constexpr PullDown quantitative_pull_down = {{3, 46, 10, 78}, quantitative_items, 51, MENU_REMEMBER};
+
+constexpr BarPlace bar_items[] = {
+    {0, &file_menu, &file_pull_down},
+    {7, &data_menu, &data_pull_down},
+    {14, &sample_definition_entry, nullptr},
+    {24, &proportions_menu, &proportions_pull_down},
+    {45, &quantitative_menu, &quantitative_pull_down},
+    {72, &exit_program_entry, nullptr},
+};
+
+}  // namespace
+
+const std::span<const BarPlace> menu_bar = bar_items;
 
 int main_menu() {
     int e;
-    if ((e = menu_begin(2, 1, 2, 78, 5, 19, 19, nullptr)) != 0) return e;
-
-    menu_item(0, 0, " File ", 'F', 10, ITEM_HAS_MENU, nullptr, 0, 0);
-    if ((e = menu_begin(3, 1, 8, 9, 0, 23, 16, nullptr)) != 0) return e;
-    menu_item(0, 0, " Load  ", 'L', 11, ITEM_CLOSE_FIRST, load_dialog, 0, 0);
-    menu_item(1, 0, " Save  ", 'S', 12, ITEM_KEEP_OPEN, save_dialog, 0, 0);
-    menu_item(2, 0, " Drive ", 'D', 13, ITEM_KEEP_OPEN, choose_drive, 0, 0);
-    menu_item(3, 0, " Print ", 'P', 14, ITEM_CLOSE_FIRST, print_table, 0, 0);
-    if ((e = menu_end(11, MENU_VERTICAL, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
-
-    menu_item(0, 7, " Data ", 'D', 20, ITEM_HAS_MENU, nullptr, 0, 0);
-    if ((e = menu_begin(3, 8, 14, 27, 0, 23, 16, nullptr)) != 0) return e;
-    menu_item(0, 0, " Edit Data        ", 'D', 21, ITEM_CLOSE_FIRST, edit_data, 0, 0);
-    menu_item(1, 0, " New              ", 'N', 22, ITEM_CLOSE_FIRST, new_table, 0, 0);
-    menu_item(3, 0, " 1: Delete Colum  ", '1', 23, ITEM_KEEP_OPEN, delete_column, 0, 0);
-    menu_item(4, 0, " 2: Insert Colum  ", '2', 24, ITEM_KEEP_OPEN, insert_column, 0, 0);
-    menu_item(5, 0, " 3: Swap Colums   ", '3', 25, ITEM_KEEP_OPEN, swap_columns, 0, 0);
-    menu_item(6, 0, " 4: Delete Sample ", '4', 26, ITEM_KEEP_OPEN, discard_sample, 0, 0);
-    menu_item(7, 0, " 5: Keep Sample   ", '5', 27, ITEM_KEEP_OPEN, keep_sample, 0, 0);
-    menu_item(8, 0, " 6: Sort on Colum ", '6', 28, ITEM_KEEP_OPEN, sort_on_column, 0, 0);
-    menu_item(9, 0, " 7: Erase cells   ", '7', 29, ITEM_CLOSE_FIRST, erase_cells, 0, 0);
-    if ((e = menu_end(21, MENU_VERTICAL, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
-
-    menu_item(0, 14, " Sample ", 'S', 30, 0, nullptr, 0, 0);
-    if ((e = menu_item_hook(sample_definition, nullptr)) != 0) return e;
-
-    menu_item(0, 24, " Proportions/rates ", 'P', 40, ITEM_HAS_MENU, nullptr, 0, 0);
-    if ((e = menu_begin(3, 25, 16, 78, 0, 23, 16, nullptr)) != 0) return e;
-    menu_item(0, 0, " cross Table of character colums                    ", 'T', 41, ITEM_CLOSE_FIRST,
-              cross_table, 0, 0);
-    menu_item(2, 0, " Binomial distribution                [Direct input]", 'B', 42, ITEM_CLOSE_FIRST,
-              binomial_distribution, 0, 0);
-    menu_item(3, 0, " Single proportion (conf. lim. of p ) [Direct input]", 'S', 43, ITEM_CLOSE_FIRST,
-              single_proportion, 0, 0);
-    menu_item(5, 0, " unpaired 2x2 table (Fisher, X\xFD-test) [Direct input]", 'F', 44,
-              ITEM_CLOSE_FIRST, unpaired_2x2_table, 0, 0);
-    menu_item(6, 0, " Paired 2x2 table (Binomial, McNemar) [Direct input]", 'P', 45, ITEM_CLOSE_FIRST,
-              paired_2x2_table, 0, 0);
-    menu_item(8, 0, " Chi-squared test (rxk table) & trend [Direct input]", 'C', 46, ITEM_CLOSE_FIRST,
-              rxk_table_test, 0, 0);
-    menu_item(9, 0, " Mantel-Haenszel test (2x2 tables)                  ", 'M', 47, ITEM_CLOSE_FIRST,
-              mantel_haenszel_test, 0, 0);
-    menu_item(11, 0, " Life table (Kaplan-Meier)                          ", 'L', 48, ITEM_CLOSE_FIRST,
-              life_table, 0, 0);
-    if ((e = menu_end(41, MENU_REMEMBER, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
-
-    menu_item(0, 45, " Quantitative variables ", 'Q', 50, ITEM_HAS_MENU, nullptr, 0, 0);
-    if ((e = menu_begin(3, 46, 10, 78, 0, 23, 16, nullptr)) != 0) return e;
-    menu_item(0, 0, " Median of single variable     ", 'M', 51, ITEM_CLOSE_FIRST, median_single_variable, 0, 0);
-    menu_item(2, 0, " correlation (Spearman)        ", 'S', 52, ITEM_CLOSE_FIRST, rank_correlation, 0, 0);
-    menu_item(4, 0, " n-sample test (Kruskal-Wallis)", 'K', 53, ITEM_CLOSE_FIRST, n_sample_test, 0, 0);
-    menu_item(5, 0, " one-sample test (Friedman)    ", 'F', 54, ITEM_CLOSE_FIRST, one_sample_test, 0, 0);
-    if ((e = menu_end(51, MENU_REMEMBER, 0, 0, TEXT, SELECT, NONSELECT, BAR)) != 0) return e;
-
-    menu_item(0, 72, " Exit ", 'E', 90, 0, exit_program, 0, 0);
-    if ((e = menu_item_hook(exit_hint, nullptr)) != 0) return e;
-
-    return menu_end(20, MENU_HORIZONTAL, 0, 0, TEXT, SELECT, 0, BAR);
+    if ((e = menu_begin(BAR_BOX, BAR_WINDOW)) != 0) return e;
+    for (const BarPlace& b : menu_bar) {
+        menu_item(0, b.col, *b.entry);
+        if (!b.pull_down) continue;
+        const PullDown& p = *b.pull_down;
+        if ((e = menu_begin(p.box, PULL_DOWN_WINDOW)) != 0) return e;
+        for (const MenuPlace& item : p.items) menu_item(item.row, 0, *item.entry);
+        if ((e = menu_end(p.initial_tag, p.type, MENU_LOOK)) != 0) return e;
+    }
+    return menu_end(BAR_INITIAL_TAG, MENU_HORIZONTAL, MENU_LOOK);
 }
 
 bool program_init() {

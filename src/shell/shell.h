@@ -5,11 +5,15 @@
 // The composition root: it may use every folder below it (the handlers in
 // table/, dbase/, samples/, analyses/ and graphs/, and dialogs/, ui/, stats/,
 // platform/); nothing includes this header but main.cpp and the tests.
-// A new menu item is added in main_menu() (main_menu.cpp) with its handler
-// from the folder that owns it.
+// A menu item's entry (its text, select character, tag, flags, handler)
+// lives beside its handler in the folder that owns it; main_menu.cpp lists
+// where each entry goes, so a new item adds one line there.
 #pragma once
 
+#include <span>
 #include <string>
+
+#include "ui/ui.h"
 
 // The whole program: start-up, start screen, menu loop. Returns the exit
 // code when the menu kit fails or the grid cannot be had; Exit ends the
@@ -25,8 +29,30 @@ bool program_init();
 // Register the two hotkeys: Alt-P prints the active window, F1 shows the
 // help. Used at start-up and again by the graph frame after a graph.
 void hotkeys_install();
-// Build the menu tree (before menu_run). Returns 0 or a kit error code.
+// Build the menu tree (before menu_run) from menu_bar. Returns 0 or a kit
+// error code.
 int main_menu();
+
+// The menu tree's layout. An entry at its row of a pull-down (column 0).
+struct MenuPlace {
+    int row;
+    const MenuEntry* entry;
+};
+// A pull-down: its window, its entries in order, the tag it opens on and its
+// type (MENU_VERTICAL or MENU_REMEMBER).
+struct PullDown {
+    Box box;
+    std::span<const MenuPlace> items;
+    int initial_tag;
+    int type;
+};
+// An item of the bar at its column, with its pull-down or null.
+struct BarPlace {
+    int col;
+    const MenuEntry* entry;
+    const PullDown* pull_down;
+};
+extern const std::span<const BarPlace> menu_bar;
 // The fixed texts of the start screen.
 extern const char* const banner_line;
 extern const char* const status_line;
@@ -34,10 +60,13 @@ extern const char* const status_line;
 // ---------------------------------------------------------------- the shell's items
 
 void choose_drive();
+extern const MenuEntry choose_drive_entry;
 void new_table();
+extern const MenuEntry new_table_entry;
 void show_help();
 void exit_hint();
 void exit_program();
+extern const MenuEntry exit_program_entry;
 void critical_error_handler(int error, int device);
 // The termination hook: with unsaved changes the table is written as
 // NAME.SAV (NAME.SV1 .. NAME.SV9 when taken) beside current_file_name,

@@ -86,6 +86,14 @@ void clear_current_sample() {
 
 // ---------------------------------------------------------------- columns
 
+const MenuEntry delete_column_entry = {
+    .text = " 1: Delete Colum  ",
+    .select_char = '1',
+    .tag = 23,
+    .flags = ITEM_KEEP_OPEN,
+    .handler = delete_column,
+};
+
 void delete_column() {
     int c = pick_column(5, 30);
     if (c < 0) return;
@@ -115,6 +123,14 @@ void delete_column() {
     table_modified = 1;
 }
 
+const MenuEntry insert_column_entry = {
+    .text = " 2: Insert Colum  ",
+    .select_char = '2',
+    .tag = 24,
+    .flags = ITEM_KEEP_OPEN,
+    .handler = insert_column,
+};
+
 void insert_column() {
     table_extent();
     if (last_column == MAX_COLUMNS - 1) return;  // the last column is in use
@@ -141,6 +157,14 @@ void insert_column() {
     move_criteria(new_col);
     table_modified = 1;
 }
+
+const MenuEntry swap_columns_entry = {
+    .text = " 3: Swap Colums   ",
+    .select_char = '3',
+    .tag = 25,
+    .flags = ITEM_KEEP_OPEN,
+    .handler = swap_columns,
+};
 
 void swap_columns() {
     int a = pick_column(5, 30);
@@ -203,7 +227,23 @@ void drop_rows(bool keep) {
 
 }  // namespace
 
+const MenuEntry discard_sample_entry = {
+    .text = " 4: Delete Sample ",
+    .select_char = '4',
+    .tag = 26,
+    .flags = ITEM_KEEP_OPEN,
+    .handler = discard_sample,
+};
+
 void discard_sample() { drop_rows(false); }
+const MenuEntry keep_sample_entry = {
+    .text = " 5: Keep Sample   ",
+    .select_char = '5',
+    .tag = 27,
+    .flags = ITEM_KEEP_OPEN,
+    .handler = keep_sample,
+};
+
 void keep_sample() { drop_rows(true); }
 
 // ---------------------------------------------------------------- sort
@@ -221,6 +261,14 @@ int compare_numbers(float a, float b) {
 int compare_texts(const char* a, const char* b) { return std::strcmp(a, b); }
 
 }  // namespace
+
+const MenuEntry sort_on_column_entry = {
+    .text = " 6: Sort on Colum ",
+    .select_char = '6',
+    .tag = 28,
+    .flags = ITEM_KEEP_OPEN,
+    .handler = sort_on_column,
+};
 
 void sort_on_column() {
     table_extent();
@@ -271,9 +319,17 @@ void sort_on_column() {
 
 // ---------------------------------------------------------------- erase
 
+const MenuEntry erase_cells_entry = {
+    .text = " 7: Erase cells   ",
+    .select_char = '7',
+    .tag = 29,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = erase_cells,
+};
+
 void erase_cells() {
     table_extent();
-    if (!win_open(4, 1, 24, 78, 0, 0, 30)) return;
+    if (!win_open({4, 1, 24, 78}, {0, 0, 30})) return;
     win_title(" ERASE CELLS OF MISSING VALUES ", 2, 30);
     win_goto(5, 15);
     win_puts("Content of cells to erase:");

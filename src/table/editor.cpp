@@ -61,7 +61,7 @@ void clamp_position() {
 }
 
 void draw_sample_line() {
-    win_fill(SAMPLE_ROW, 0, SAMPLE_ROW, MEMORY_COLUMN - 1, ' ', LABEL_ATTR);
+    win_fill({SAMPLE_ROW, 0, SAMPLE_ROW, MEMORY_COLUMN - 1}, ' ', LABEL_ATTR);
     char line[40];
     std::snprintf(line, sizeof line, "* %s (n= %d)", sample_names[current_sample],
                   sample_size[current_sample]);
@@ -72,7 +72,7 @@ void draw_sample_line() {
 // places there starts further left rather than losing its last digits.
 void draw_free_memory() {
     int end = win_inner_cols();
-    win_fill(SAMPLE_ROW, MEMORY_COLUMN, SAMPLE_ROW, end - 1, ' ', LABEL_ATTR);
+    win_fill({SAMPLE_ROW, MEMORY_COLUMN, SAMPLE_ROW, end - 1}, ' ', LABEL_ATTR);
     char text[24];
     int len = std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(mem_free_bytes()));
     int col = len > end - MEMORY_COLUMN ? end - len : MEMORY_COLUMN;
@@ -85,7 +85,7 @@ void redraw() {
     char text[24];
     for (int k = 0; k < SHOWN_COLUMNS; ++k) {
         int col = cell_column(k);
-        win_fill(HEADER_ROW, col, HEADER_ROW, col + CELL_WIDTH - 1, ' ', CELL_ATTR);
+        win_fill({HEADER_ROW, col, HEADER_ROW, col + CELL_WIDTH - 1}, ' ', CELL_ATTR);
         std::snprintf(text, sizeof text, "'%s", column_names[editor_left_column + k]);
         put_at(HEADER_ROW, col, LABEL_ATTR, text, CELL_WIDTH);
     }
@@ -98,7 +98,7 @@ void redraw() {
         put_at(wrow, 1, LABEL_ATTR, text, 4);
         for (int k = 0; k < SHOWN_COLUMNS; ++k) {
             int col = cell_column(k);
-            win_fill(wrow, col, wrow, col + CELL_WIDTH - 1, ' ', CELL_ATTR);
+            win_fill({wrow, col, wrow, col + CELL_WIDTH - 1}, ' ', CELL_ATTR);
             cell_display(table_cell(row, editor_left_column + k), text, sizeof text);
             put_at(wrow, col, CELL_ATTR, text, CELL_WIDTH);
         }
@@ -106,7 +106,7 @@ void redraw() {
 }
 
 void show_entry_line() {
-    win_fill(ENTRY_ROW, 1, ENTRY_ROW, 74, ' ', CELL_ATTR);
+    win_fill({ENTRY_ROW, 1, ENTRY_ROW, 74}, ' ', CELL_ATTR);
     char text[24];
     cell_display(table_cell(editor_row, editor_column), text, sizeof text);
     put_at(ENTRY_ROW, 1, CELL_ATTR, text, 74);
@@ -206,8 +206,16 @@ void act_on_key(uint16_t key) {
 
 }  // namespace
 
+const MenuEntry edit_data_entry = {
+    .text = " Edit Data        ",
+    .select_char = 'D',
+    .tag = 21,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = edit_data,
+};
+
 void edit_data() {
-    if (!win_open(5, 1, 23, 77, 0, LINE_ATTR, LABEL_ATTR)) return;
+    if (!win_open({5, 1, 23, 77}, {0, LINE_ATTR, LABEL_ATTR})) return;
     win_title(current_file_name, 2, 31);
     clamp_position();
     draw_sample_line();

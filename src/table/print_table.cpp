@@ -62,9 +62,17 @@ int choose_columns(int* columns) {
 
 }  // namespace
 
+const MenuEntry print_table_entry = {
+    .text = " Print ",
+    .select_char = 'P',
+    .tag = 14,
+    .flags = ITEM_CLOSE_FIRST,
+    .handler = print_table,
+};
+
 void print_table() {
     table_extent();
-    if (!win_open(4, 1, 24, 78, 0, 0, 112)) return;
+    if (!win_open({4, 1, 24, 78}, {0, 0, 112})) return;
     win_title(" PRINT ", 2, 113);
     win_puts("\n\n  note:  < Alt P > dumps any text-window to printer");
     key_wait();

@@ -51,6 +51,5 @@ void kit_keys_reset();  // empties the key queue, forgets the pointer
 // A list window shared by pick_list and pick_file: shows entries, scrolls,
 // moves the bar, returns the index chosen or -1. The window is given
 // complete (right already resolved).
-int kit_run_list(int top, int left, int bottom, int right, int style, uint8_t border_attr,
-                 uint8_t window_attr, uint8_t bar_attr, const std::vector<std::string>& entries,
-                 int initial, const char* title);
+int kit_run_list(Box box, WinLook look, const std::vector<std::string>& entries, int initial,
+                 const char* title);

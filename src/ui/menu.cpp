@@ -23,12 +23,12 @@ struct MenuItem {
 };
 
 struct Menu {
-    int top, left, bottom, right, style;
-    uint8_t border_attr, window_attr;
+    Box box;
+    WinLook window;
     std::vector<MenuItem> items;
     int initial_tag = 0;
     int type = 0;
-    uint8_t text_attr = 0, select_attr = 0, nonselect_attr = 0, bar_attr = 0;
+    MenuLook look = {0, 0, 0};
     Menu* parent = nullptr;
     bool ended = false;
     int remembered = -1;  // type 40: the item highlighted last
@@ -48,11 +48,11 @@ int index_of_tag(const Menu& m, int tag) {
 void draw_item(const Menu& m, const MenuItem& it, bool highlighted) {
     const char* text = it.text.c_str();
     size_t len = it.text.size();
-    uint8_t attr = highlighted ? m.bar_attr : m.text_attr;
+    uint8_t attr = highlighted ? m.look.bar_attr : m.look.text_attr;
     kit_write_at(it.row, it.col, text, len, attr);
     if (!highlighted && it.select) {
         const char* p = std::strchr(text, it.select);
-        if (p) kit_write_at(it.row, it.col + static_cast<int>(p - text), p, 1, m.select_attr);
+        if (p) kit_write_at(it.row, it.col + static_cast<int>(p - text), p, 1, m.look.select_attr);
     }
 }
 
@@ -62,13 +62,14 @@ void draw_menu(const Menu& m, int highlighted) {
 }
 
 bool open_menu_window(const Menu& m) {
-    return win_open(m.top, m.left, m.bottom, m.right, m.style, m.border_attr, m.window_attr) != 0;
+    return win_open(m.box, m.window) != 0;
 }
 
 // The item of a menu under a screen position, or -1. The menu's window
 // geometry is taken from its definition.
 int item_at(const Menu& m, int row, int col) {
-    int top = m.top + (m.style == 5 ? 0 : 1), left = m.left + (m.style == 5 ? 0 : 1);
+    int inset = m.window.style == 5 ? 0 : 1;
+    int top = m.box.top + inset, left = m.box.left + inset;
     for (size_t i = 0; i < m.items.size(); ++i) {
         const MenuItem& it = m.items[i];
         int r = top + it.row, c = left + it.col;
@@ -188,18 +189,11 @@ void kit_menu_reset() {
     building = nullptr;
 }
 
-int menu_begin(int top, int left, int bottom, int right, int style, uint8_t border_attr,
-               uint8_t window_attr, KitHook open_hook) {
-    (void)open_hook;
+int menu_begin(Box box, WinLook look) {
     kit_error = KIT_OK;
     auto m = std::make_unique<Menu>();
-    m->top = top;
-    m->left = left;
-    m->bottom = bottom;
-    m->right = right;
-    m->style = style;
-    m->border_attr = border_attr;
-    m->window_attr = window_attr;
+    m->box = box;
+    m->window = look;
     if (!building) {
         if (tree && !tree->ended) {
             kit_error = KIT_BAD_ARGS;
@@ -220,10 +214,7 @@ int menu_begin(int top, int left, int bottom, int right, int style, uint8_t bord
     return KIT_OK;
 }
 
-void menu_item(int row, int col, const char* text, char select_char, int tag, int flags,
-               MenuHandler handler, uint16_t hotkey, int help) {
-    (void)hotkey;
-    (void)help;
+void menu_item(int row, int col, const MenuEntry& entry) {
     if (!building) {
         kit_error = KIT_BAD_ARGS;
         return;
@@ -231,12 +222,12 @@ void menu_item(int row, int col, const char* text, char select_char, int tag, in
     MenuItem it;
     it.row = row;
     it.col = col;
-    it.text = text;
-    it.select = select_char;
-    it.tag = tag;
-    it.flags = flags;
-    it.handler = handler;
-    it.on_highlight = nullptr;
+    it.text = entry.text;
+    it.select = entry.select_char;
+    it.tag = entry.tag;
+    it.flags = entry.flags;
+    it.handler = entry.handler;
+    it.on_highlight = entry.on_highlight;
     building->items.push_back(std::move(it));
 }
 
@@ -250,20 +241,14 @@ int menu_item_hook(KitHook on_highlight, KitHook on_leave) {
     return KIT_OK;
 }
 
-int menu_end(int initial_tag, int type, int bar_width, int text_pos, uint8_t text_attr,
-             uint8_t select_attr, uint8_t nonselect_attr, uint8_t bar_attr) {
-    (void)bar_width;
-    (void)text_pos;
+int menu_end(int initial_tag, int type, MenuLook look) {
     if (!building || building->items.empty()) {
         kit_error = KIT_BAD_ARGS;
         return kit_error;
     }
     building->initial_tag = initial_tag;
     building->type = type;
-    building->text_attr = text_attr;
-    building->select_attr = select_attr;
-    building->nonselect_attr = nonselect_attr;
-    building->bar_attr = bar_attr;
+    building->look = look;
     building->ended = true;
     building = building->parent;
     return KIT_OK;

@@ -4,16 +4,15 @@
 
 #include "kit_internal.h"
 
-int kit_run_list(int top, int left, int bottom, int right, int style, uint8_t border_attr,
-                 uint8_t window_attr, uint8_t bar_attr, const std::vector<std::string>& entries,
-                 int initial, const char* title) {
-    if (!win_open(top, left, bottom, right, style, border_attr, window_attr)) return -1;
+int kit_run_list(Box box, WinLook look, const std::vector<std::string>& entries, int initial,
+                 const char* title) {
+    if (!win_open(box, look)) return -1;
     if (title) {
         // A title wider than the border keeps its end (the file name part).
-        int width = right - left - 1;
+        int width = box.right - box.left - 1;
         size_t len = std::strlen(title);
         win_title(len > static_cast<size_t>(width) ? title + (len - static_cast<size_t>(width)) : title,
-                  2, border_attr);
+                  2, look.border_attr);
     }
     KitWindow* w = kit_active();
     const int n = static_cast<int>(entries.size());
@@ -27,8 +26,8 @@ int kit_run_list(int top, int left, int bottom, int right, int style, uint8_t bo
         if (cur >= first + rows) first = cur - rows + 1;
         for (int r = 0; r < rows; ++r) {
             int i = first + r;
-            uint8_t attr = i == cur && n > 0 ? bar_attr : window_attr;
-            win_fill(r, 0, r, cols - 1, ' ', attr);
+            uint8_t attr = i == cur && n > 0 ? look.bar_attr : look.window_attr;
+            win_fill({r, 0, r, cols - 1}, ' ', attr);
             if (i < n) kit_write_at(r, 0, entries[static_cast<size_t>(i)].c_str(),
                                     entries[static_cast<size_t>(i)].size(), attr);
         }
@@ -76,9 +75,7 @@ int kit_run_list(int top, int left, int bottom, int right, int style, uint8_t bo
     return result;
 }
 
-int pick_list(int top, int left, int bottom, int right, int style, uint8_t border_attr,
-              uint8_t window_attr, uint8_t bar_attr, char** list, int initial, KitHook open_hook) {
-    (void)open_hook;
+int pick_list(Box box, WinLook look, char** list, int initial) {
     std::vector<std::string> entries;
     size_t longest = 0;
     for (char** p = list; *p; ++p) {
@@ -86,21 +83,17 @@ int pick_list(int top, int left, int bottom, int right, int style, uint8_t borde
         longest = std::max(longest, entries.back().size());
     }
     if (entries.empty()) return -1;
-    int frame = style == 5 ? 0 : 2;
-    if (right < 0) right = left + static_cast<int>(longest) + frame - 1;
-    if (right >= SCREEN_COLS) right = SCREEN_COLS - 1;
+    int frame = look.style == 5 ? 0 : 2;
+    if (box.right < 0) box.right = box.left + static_cast<int>(longest) + frame - 1;
+    if (box.right >= SCREEN_COLS) box.right = SCREEN_COLS - 1;
     // The window is no taller than its entries need.
-    int needed_bottom = top + static_cast<int>(entries.size()) + frame - 1;
-    if (bottom > needed_bottom) bottom = needed_bottom;
-    if (bottom >= SCREEN_ROWS) bottom = SCREEN_ROWS - 1;
-    return kit_run_list(top, left, bottom, right, style, border_attr, window_attr, bar_attr, entries,
-                        initial, nullptr);
+    int needed_bottom = box.top + static_cast<int>(entries.size()) + frame - 1;
+    if (box.bottom > needed_bottom) box.bottom = needed_bottom;
+    if (box.bottom >= SCREEN_ROWS) box.bottom = SCREEN_ROWS - 1;
+    return kit_run_list(box, look, entries, initial, nullptr);
 }
 
-const char* pick_file(int top, int left, int bottom, int right, int style, uint8_t border_attr,
-                      uint8_t window_attr, uint8_t bar_attr, int show_path, const char* pattern,
-                      KitHook open_hook) {
-    (void)open_hook;
+const char* pick_file(Box box, WinLook look, int show_path, const char* pattern) {
     static char chosen[DOS_PATH_MAX];
     char dir[DOS_PATH_MAX];
     if (dos_getcwd(dos_get_drive(), dir, sizeof dir) != 0) return nullptr;
@@ -117,8 +110,7 @@ const char* pick_file(int top, int left, int bottom, int right, int style, uint8
         std::string base = dir;
         if (base.back() != '\\') base += '\\';
         std::string title = base + pattern;
-        int i = kit_run_list(top, left, bottom, right, style, border_attr, window_attr, bar_attr,
-                             entries, initial, show_path ? title.c_str() : nullptr);
+        int i = kit_run_list(box, look, entries, initial, show_path ? title.c_str() : nullptr);
         initial = 0;
         if (i < 0) return nullptr;
         std::string path = base + found[static_cast<size_t>(i)].name;
@@ -126,7 +118,7 @@ const char* pick_file(int top, int left, int bottom, int right, int style, uint8
         if (dos_full_path(path.c_str(), full, sizeof full) != 0) {
             // The path would not fit the program's fields: say so, and list
             // the directory again on the same entry.
-            if (win_open(11, 18, 13, 61, 5, 68, 79)) {
+            if (win_open({11, 18, 13, 61}, {5, 68, 79})) {
                 win_puts("\n Path too long: at most 79 characters");
                 beep();
                 key_get();

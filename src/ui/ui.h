@@ -37,10 +37,26 @@ void paint_attr(uint8_t attr, int count);
 
 // ---------------------------------------------------------------- windows
 
+// A rectangle, rows and columns inclusive: screen positions for a window,
+// window positions for a fill.
+struct Box {
+    int top, left, bottom, right;
+};
+
+// How a window looks: its border style (0 single, 1 double, 2 single across
+// and double down, 3 double across and single down, 4 half blocks, 5 none),
+// the border's and the inside's attributes, and for pick lists the
+// attribute of the selection bar (a plain window has no bar).
+struct WinLook {
+    int style;
+    uint8_t border_attr;
+    uint8_t window_attr;
+    uint8_t bar_attr = 0;
+};
+
 // Open a window; returns a non-zero handle or 0 (style outside 0-5, the
 // rectangle too small for its border or off the screen, memory short).
-int win_open(int top, int left, int bottom, int right, int style, uint8_t border_attr,
-             uint8_t window_attr);
+int win_open(Box box, WinLook look);
 void win_close();
 // Number of open windows (the menus' included).
 int win_count();
@@ -55,7 +71,7 @@ void win_putn(const char* text, int count);
 void win_goto(int row, int col);
 void win_where(int* row, int* col);
 void win_center(int row, uint8_t attr, const char* text);
-void win_fill(int top, int left, int bottom, int right, char ch, uint8_t attr);
+void win_fill(Box box, char ch, uint8_t attr);
 void win_clear(uint8_t attr);
 void win_clear_to_end();
 void win_attr(uint8_t attr);
@@ -88,11 +104,14 @@ void hotkeys_clear();
 // ---------------------------------------------------------------- pickers
 
 using KitHook = void (*)();
-int pick_list(int top, int left, int bottom, int right, int style, uint8_t border_attr,
-              uint8_t window_attr, uint8_t bar_attr, char** list, int initial, KitHook open_hook);
-const char* pick_file(int top, int left, int bottom, int right, int style, uint8_t border_attr,
-                      uint8_t window_attr, uint8_t bar_attr, int show_path, const char* pattern,
-                      KitHook open_hook);
+// A list of texts closed by a null entry in a window of its own; the box's
+// right -1 makes it just wide enough for the longest entry. Returns the
+// index chosen, or -1 on Esc or when the window cannot be opened.
+int pick_list(Box box, WinLook look, char** list, int initial);
+// The sub-directories and the files matching the pattern; show_path puts
+// the search path in the top border. Returns the full path chosen (kept by
+// the kit until the next call), or null on Esc or failure.
+const char* pick_file(Box box, WinLook look, int show_path, const char* pattern);
 
 // ---------------------------------------------------------------- menus
 
@@ -107,11 +126,33 @@ enum {
     ITEM_CLOSE_FIRST = 16 // the pull-down is closed before the handler runs
 };
 using MenuHandler = void (*)();
-int menu_begin(int top, int left, int bottom, int right, int style, uint8_t border_attr,
-               uint8_t window_attr, KitHook open_hook);
-void menu_item(int row, int col, const char* text, char select_char, int tag, int flags,
-               MenuHandler handler, uint16_t hotkey, int help);
+// How a menu's items are drawn: item text, select character (where the
+// item is not highlighted), selection bar.
+struct MenuLook {
+    uint8_t text_attr;
+    uint8_t select_attr;
+    uint8_t bar_attr;
+};
+// Start a menu in a window of its own; after an item, the item's pull-down.
+int menu_begin(Box box, WinLook look);
+// One menu item as its owner defines it, beside its handler: the text as
+// shown (blanks included), the select character (0 for none), the tag that
+// menu_run returns when the item is chosen and has no handler, the ITEM_
+// flags, the handler (null for an item that opens a pull-down or ends the
+// run) and a hook run each time the item becomes highlighted.
+struct MenuEntry {
+    const char* text;
+    char select_char;
+    int tag;
+    int flags;
+    MenuHandler handler;
+    KitHook on_highlight = nullptr;
+};
+// Add an entry at a row and column (inside the border) of the menu being
+// built; the kit keeps its own copy.
+void menu_item(int row, int col, const MenuEntry& entry);
+// Attach hooks to the last item added, over its entry's own hook.
 int menu_item_hook(KitHook on_highlight, KitHook on_leave);
-int menu_end(int initial_tag, int type, int bar_width, int text_pos, uint8_t text_attr,
-             uint8_t select_attr, uint8_t nonselect_attr, uint8_t bar_attr);
+// Close the menu being built: the tag of the item it opens on, its type.
+int menu_end(int initial_tag, int type, MenuLook look);
 int menu_run();

@@ -86,8 +86,10 @@ void paint_attr(uint8_t attr, int count) {
 
 // ---------------------------------------------------------------- open and close
 
-int win_open(int top, int left, int bottom, int right, int style, uint8_t border_attr,
-             uint8_t window_attr) {
+int win_open(Box box, WinLook look) {
+    const int top = box.top, left = box.left, bottom = box.bottom, right = box.right;
+    const int style = look.style;
+    const uint8_t border_attr = look.border_attr, window_attr = look.window_attr;
     kit_error = KIT_OK;
     int min_size = style == 5 ? 0 : 2;
     if (style < 0 || style > 5 || top < 0 || left < 0 || bottom >= SCREEN_ROWS ||
@@ -291,11 +293,11 @@ void win_center(int row, uint8_t attr, const char* text) {
     kit_write_at(row, width / 2 - len / 2, text, static_cast<size_t>(len), attr);
 }
 
-void win_fill(int top, int left, int bottom, int right, char ch, uint8_t attr) {
+void win_fill(Box box, char ch, uint8_t attr) {
     KitWindow* w = kit_active();
     if (!w) return;
-    for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c) {
+    for (int r = box.top; r <= box.bottom; ++r)
+        for (int c = box.left; c <= box.right; ++c) {
             if (r < 0 || c < 0 || r >= kit_inner_rows(*w) || c >= kit_inner_cols(*w)) continue;
             kit_put(kit_inner_top(*w) + r, kit_inner_left(*w) + c, static_cast<uint8_t>(ch), attr);
         }
@@ -304,7 +306,7 @@ void win_fill(int top, int left, int bottom, int right, char ch, uint8_t attr) {
 void win_clear(uint8_t attr) {
     KitWindow* w = kit_active();
     if (!w) return;
-    win_fill(0, 0, kit_inner_rows(*w) - 1, kit_inner_cols(*w) - 1, ' ', attr);
+    win_fill({0, 0, kit_inner_rows(*w) - 1, kit_inner_cols(*w) - 1}, ' ', attr);
     w->row = w->col = 0;
     sync_hardware_cursor(*w);
 }
@@ -312,7 +314,7 @@ void win_clear(uint8_t attr) {
 void win_clear_to_end() {
     KitWindow* w = kit_active();
     if (!w) return;
-    win_fill(w->row, w->col, w->row, kit_inner_cols(*w) - 1, ' ', w->text_attr);
+    win_fill({w->row, w->col, w->row, kit_inner_cols(*w) - 1}, ' ', w->text_attr);
 }
 
 void win_attr(uint8_t attr) {
