@@ -231,16 +231,6 @@ void menu_item(int row, int col, const MenuEntry& entry) {
     building->items.push_back(std::move(it));
 }
 
-int menu_item_hook(KitHook on_highlight, KitHook on_leave) {
-    (void)on_leave;
-    if (!building || building->items.empty()) {
-        kit_error = KIT_BAD_ARGS;
-        return kit_error;
-    }
-    building->items.back().on_highlight = on_highlight;
-    return KIT_OK;
-}
-
 int menu_end(int initial_tag, int type, MenuLook look) {
     if (!building || building->items.empty()) {
         kit_error = KIT_BAD_ARGS;

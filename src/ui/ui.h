@@ -151,8 +151,6 @@ struct MenuEntry {
 // Add an entry at a row and column (inside the border) of the menu being
 // built; the kit keeps its own copy.
 void menu_item(int row, int col, const MenuEntry& entry);
-// Attach hooks to the last item added, over its entry's own hook.
-int menu_item_hook(KitHook on_highlight, KitHook on_leave);
 // Close the menu being built: the tag of the item it opens on, its type.
 int menu_end(int initial_tag, int type, MenuLook look);
 int menu_run();
