@@ -1,10 +1,12 @@
-// analyses/: one file per statistical test, named after its menu item, its
-// handler first and its helpers below it; report.h (private to the folder)
-// holds what every report repeats.
+// analyses/: one file per statistical test, named after its menu item: its
+// menu entry, its handler, and the gathering of the rows it uses into the
+// value it hands to its statistics core (stats/) and to its plot (graphs/);
+// report.h (private to the folder) holds what every report repeats.
 //
-// Uses dialogs/, ui/, stats/ and the table model. A new analysis is a file
-// here with its menu entry and handler declared below, its numbers from a
-// function in stats/, and its entry's place in shell/main_menu.cpp.
+// May use graphs/, dialogs/, ui/, model/, stats/ and platform/. A new
+// analysis is a file here with its menu entry and handler declared below,
+// its numbers from a function in stats/, its plot in graphs/, and its
+// entry's place in shell/main_menu.cpp (one line).
 #pragma once
 
 #include <cstdint>

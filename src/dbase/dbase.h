@@ -1,7 +1,7 @@
 // dbase/: the File, Load and File, Save dialogs (menu handlers) that drive
 // the model's table-file reader and writer.
 //
-// Uses dialogs/, ui/ and the model.
+// May use dialogs/, ui/, model/ and platform/.
 #pragma once
 
 #include "model/model.h"

@@ -5,8 +5,8 @@
 // the Alt-P window dump.
 //
 // Sits below the handlers (table/, dbase/, samples/, analyses/, graphs/) and
-// above ui/ (the window kit), the table model (table/table.h) and platform/.
-// Knows nothing of files, samples' criteria or statistics.
+// may use ui/ (the window kit), model/ and platform/. Knows nothing of the
+// table file's format, samples' criteria or statistics.
 #pragma once
 
 #include <cstdint>

@@ -6,12 +6,13 @@
 // conversion of a cell surface into what the terminal shows, the PNG
 // writer, and one file per plot.
 //
-// Uses dialogs/, ui/ and platform/ (png_encode for the PNG files), and the
-// font table generated at build time from a Debian console font. A plot
-// draws the record its analysis fills (values, names, figures) and reads
-// nothing of the table. Every drawing goes through a GraphContext (the
-// surface, its frame and the pen); a new plot is a file here that calls
-// graph_open, graph_show with its drawing and graph_close.
+// May use dialogs/, ui/, stats/ and platform/ (png_encode for the PNG
+// files), and the font table generated at build time from a Debian console
+// font. The model lies below too, but a plot reads nothing of the table: it
+// draws the record its analysis fills (values, names, figures). Every
+// drawing goes through a GraphContext (the surface, its frame and the pen);
+// a new plot is a file here that calls graph_open, graph_show with its
+// drawing and graph_close.
 #pragma once
 
 #include <cstdint>

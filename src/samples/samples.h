@@ -1,7 +1,7 @@
 // samples/: the sample form that edits the criteria of the current sample
 // (a handler).
 //
-// Uses dialogs/, ui/ and the model.
+// May use dialogs/, ui/, model/ and platform/.
 #pragma once
 
 #include "ui/ui.h"

@@ -3,8 +3,8 @@
 // Drive, New, the F1 help and Exit.
 //
 // The composition root: it may use every folder below it (the handlers in
-// table/, dbase/, samples/, analyses/ and graphs/, and dialogs/, ui/, stats/,
-// platform/); nothing includes this header but main.cpp and the tests.
+// table/, dbase/, samples/, analyses/ and graphs/, and dialogs/, ui/,
+// model/, stats/, platform/); nothing includes this header but main.cpp and the tests.
 // A menu item's entry (its text, select character, tag, flags, handler)
 // lives beside its handler in the folder that owns it; main_menu.cpp lists
 // where each entry goes, so a new item adds one line there.

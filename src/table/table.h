@@ -1,7 +1,7 @@
 // table/: the handlers that work on the whole table: the editor, the column
 // and row operations of the Data menu and the printed listing.
 //
-// Uses dialogs/, ui/ and the model.
+// May use dialogs/, ui/, model/ and platform/.
 #pragma once
 
 #include "ui/ui.h"

@@ -2,7 +2,7 @@
 // pull-down menus, pick lists, the file picker, key reading with hotkeys and
 // the mouse.
 //
-// Uses platform/ only; knows nothing of tables or statistics. The program's
+// May use platform/ only; knows nothing of tables or statistics. The program's
 // code draws through this kit, never through the screen backends.
 #pragma once
 
