@@ -20,12 +20,9 @@ struct Labels {
     int row_index[750], col_index[750];
     const char* row_of[750];
     const char* col_of[750];
-    Labels()
-    {
-        for (int k = 0; k < CROSS_MAX_ROWS; k++)
-            std::snprintf(row_value[k], sizeof row_value[k], "R%02d", k);
-        for (int l = 0; l < CROSS_MAX_COLS; l++)
-            std::snprintf(col_value[l], sizeof col_value[l], "C%02d", l);
+    Labels() {
+        for (int k = 0; k < CROSS_MAX_ROWS; k++) std::snprintf(row_value[k], sizeof row_value[k], "R%02d", k);
+        for (int l = 0; l < CROSS_MAX_COLS; l++) std::snprintf(col_value[l], sizeof col_value[l], "C%02d", l);
         for (int i = 0; i < 750; i++) {
             row_index[i] = i % CROSS_MAX_ROWS;
             col_index[i] = (i / CROSS_MAX_ROWS + i % 3) % CROSS_MAX_COLS;
@@ -36,22 +33,18 @@ struct Labels {
 };
 const Labels labels;
 
-CrossCounts count_labels()
-{
+CrossCounts count_labels() {
     CrossCounts t{};
     t.r = CROSS_MAX_ROWS;
     t.c = CROSS_MAX_COLS;
-    for (int i = 0; i < 750; i++)
-        t.count[labels.row_index[i]][labels.col_index[i]]++;
+    for (int i = 0; i < 750; i++) t.count[labels.row_index[i]][labels.col_index[i]]++;
     return t;
 }
 
 // The test alone, on the counted table.
-void BM_CrossTableTest(benchmark::State& state)
-{
+void BM_CrossTableTest(benchmark::State& state) {
     const CrossCounts t = count_labels();
-    if (cross_table_test(t).test != CROSS_TESTED)
-        state.SkipWithError("the table is not tested");
+    if (cross_table_test(t).test != CROSS_TESTED) state.SkipWithError("the table is not tested");
     for (auto _ : state) {
         CrossTableResult r = cross_table_test(t);
         benchmark::DoNotOptimize(r);
@@ -61,8 +54,7 @@ BENCHMARK(BM_CrossTableTest)->Unit(benchmark::kMicrosecond);
 
 // Counting as the report does it, each cell by a scan of the 750 rows with
 // text comparisons, and then the test.
-void BM_CrossTableCountAndTest(benchmark::State& state)
-{
+void BM_CrossTableCountAndTest(benchmark::State& state) {
     for (auto _ : state) {
         CrossCounts t{};
         t.r = CROSS_MAX_ROWS;
@@ -83,15 +75,12 @@ void BM_CrossTableCountAndTest(benchmark::State& state)
 BENCHMARK(BM_CrossTableCountAndTest)->Unit(benchmark::kMicrosecond);
 
 // 7 x 7: the overall test and its 36 components.
-void BM_RxkPartition7x7(benchmark::State& state)
-{
+void BM_RxkPartition7x7(benchmark::State& state) {
     RxkCounts t{};
     t.rows = t.cols = RXK_MAX;
     for (int i = 0; i < RXK_MAX; i++)
-        for (int j = 0; j < RXK_MAX; j++)
-            t.count[i][j] = 10 + (i * 7 + j * 3) % 11;
-    if (rxk_chi_square(t).components != 36)
-        state.SkipWithError("no partition");
+        for (int j = 0; j < RXK_MAX; j++) t.count[i][j] = 10 + (i * 7 + j * 3) % 11;
+    if (rxk_chi_square(t).components != 36) state.SkipWithError("no partition");
     for (auto _ : state) {
         RxkResult r = rxk_chi_square(t);
         benchmark::DoNotOptimize(r);
@@ -101,8 +90,7 @@ BENCHMARK(BM_RxkPartition7x7)->Unit(benchmark::kMicrosecond);
 
 // 2 x 7: the overall test, its 6 components and the trend test, as one
 // change of a cell recomputes them.
-void BM_RxkTrend2x7(benchmark::State& state)
-{
+void BM_RxkTrend2x7(benchmark::State& state) {
     RxkCounts t{};
     t.rows = 2;
     t.cols = RXK_MAX;
@@ -121,8 +109,7 @@ BENCHMARK(BM_RxkTrend2x7)->Unit(benchmark::kMicrosecond);
 
 // 750 strata with every count above 0 (all intervals shown), then
 // Breslow-Day at the pooled odds ratio.
-void BM_MantelHaenszelBreslowDay750(benchmark::State& state)
-{
+void BM_MantelHaenszelBreslowDay750(benchmark::State& state) {
     std::vector<MhCounts> s(750);
     for (int i = 0; i < 750; i++)
         s[i] = {static_cast<float>(1 + i % 7), static_cast<float>(2 + i % 5), static_cast<float>(1 + i % 4),

@@ -61,7 +61,8 @@ BENCHMARK(BM_dbf_save)->Unit(benchmark::kMillisecond);
 
 void BM_dbf_load(benchmark::State& state) {
     fill_table();
-    if (std::strcmp(dbf_message(dbf_save(BENCH_FILE)), "FILE IS SAVED") != 0) state.SkipWithError("save failed");
+    if (std::strcmp(dbf_message(dbf_save(BENCH_FILE)), "FILE IS SAVED") != 0)
+        state.SkipWithError("save failed");
     for (auto _ : state) {
         table_reset();
         const char* message = dbf_message(dbf_load(BENCH_FILE));

@@ -20,8 +20,7 @@ constexpr int ARM[2] = {1, 2};
 
 // Whole days 1..range from a fixed linear congruential sequence (a smaller
 // range gives more ties), about one row in five censored.
-void full_table(int range)
-{
+void full_table(int range) {
     mem_set_budget(MEMORY_BUDGET_DEFAULT);
     static bool allocated = false;
     if (!allocated) {
@@ -47,15 +46,13 @@ void full_table(int range)
     table_extent();
 }
 
-void BM_LifeTableReport(benchmark::State& state)
-{
+void BM_LifeTableReport(benchmark::State& state) {
     full_table(static_cast<int>(state.range(0)));
     static int16_t rows[2][MAX_ROWS];
     size_t lines = 0;
     for (auto _ : state) {
         LifeTableSample s[2];
-        for (int g = 0; g < 2; g++)
-            life_table_sample(ARM[g], TIME, CENSORED, rows[g], s[g]);
+        for (int g = 0; g < 2; g++) life_table_sample(ARM[g], TIME, CENSORED, rows[g], s[g]);
         const LogRankTest lr = life_table_log_rank(s, 2);
         lines = s[0].table.lines.size() + s[1].table.lines.size();
         benchmark::DoNotOptimize(rows);

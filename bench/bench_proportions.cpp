@@ -12,8 +12,7 @@ struct TableInit {
 
 // Binomial distribution, N = 1000: the two-tailed test, both tail tables and
 // the point probabilities.
-void BM_BinomialReport(benchmark::State& state)
-{
+void BM_BinomialReport(benchmark::State& state) {
     const int x = static_cast<int>(state.range(0));
     // As the report makes them: the distribution's terms once, then the lines.
     for (auto _ : state) {
@@ -32,8 +31,7 @@ BENCHMARK(BM_BinomialReport)->Arg(500)->Arg(480)->Arg(3)->Unit(benchmark::kMicro
 // Single proportion, N = 1000: the exact limits (95 %) of x of 1000. The
 // halvings counted are all of both searches, whether or not they summed
 // their tail.
-void BM_ExactLimits(benchmark::State& state)
-{
+void BM_ExactLimits(benchmark::State& state) {
     const long x = state.range(0);
     int steps = 0;
     for (auto _ : state) {
@@ -48,8 +46,7 @@ BENCHMARK(BM_ExactLimits)->Arg(500)->Arg(1)->Arg(999)->Arg(100)->Unit(benchmark:
 
 // Unpaired 2x2 table, N = 1000: every statistic of the report, Fisher's sum
 // over its longest range of tables.
-void BM_UnpairedReport(benchmark::State& state)
-{
+void BM_UnpairedReport(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(chi2_2x2(250, 250, 240, 260));
         benchmark::DoNotOptimize(likelihood_ratio_2x2(250, 250, 240, 260));
@@ -61,8 +58,7 @@ BENCHMARK(BM_UnpairedReport)->Unit(benchmark::kMicrosecond);
 
 // Paired 2x2 table, nd = 1000: kappa, the sign test and the large-sample
 // branch (nd > 100, balanced).
-void BM_PairedReportLargeSample(benchmark::State& state)
-{
+void BM_PairedReportLargeSample(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(kappa_2x2(100, 480, 520, 100));
         benchmark::DoNotOptimize(t_tail(kappa_2x2(100, 480, 520, 100).z, 2000));
@@ -74,8 +70,7 @@ BENCHMARK(BM_PairedReportLargeSample)->Unit(benchmark::kMicrosecond);
 
 // Paired 2x2 table, nd = 1000 with one kind under a tenth: the exact branch,
 // four searches of the exact limits.
-void BM_PairedReportExact(benchmark::State& state)
-{
+void BM_PairedReportExact(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(kappa_2x2(100, 950, 50, 100));
         benchmark::DoNotOptimize(sign_test(950, 50));

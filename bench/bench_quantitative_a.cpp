@@ -96,7 +96,8 @@ void BM_KruskalWallis12Groups750(benchmark::State& state) {
         const NSampleResult res = n_sample_compute(groups, 0, entries.data());
         benchmark::DoNotOptimize(res);
         for (int i = 0; i < groups.k; i++)
-            for (int j = i + 1; j < groups.k; j++) benchmark::DoNotOptimize(kruskal_wallis_pair(res.ranks, i, j));
+            for (int j = i + 1; j < groups.k; j++)
+                benchmark::DoNotOptimize(kruskal_wallis_pair(res.ranks, i, j));
         benchmark::ClobberMemory();
     }
 }

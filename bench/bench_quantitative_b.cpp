@@ -19,11 +19,9 @@ namespace {
 // Measurements to one decimal (so that ties occur as in real data): column
 // j around 50 + j / 5, each row with an effect of its own that all its
 // columns share, so that the columns correlate. Sample 1 holds every row.
-void full_table()
-{
+void full_table() {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     log_fact_init();
     mem_set_budget(MEMORY_BUDGET_DEFAULT);
@@ -46,12 +44,10 @@ void full_table()
 
 // Friedman and Kendall's W on 20 columns: matching the rows, the ranks, rank
 // sums and medians, the test (no pairs are listed above 12 columns).
-void BM_OneSampleFriedman20Columns(benchmark::State& state)
-{
+void BM_OneSampleFriedman20Columns(benchmark::State& state) {
     full_table();
     int columns[MAX_COLUMNS];
-    for (int j = 0; j < MAX_COLUMNS; j++)
-        columns[j] = j;
+    for (int j = 0; j < MAX_COLUMNS; j++) columns[j] = j;
     for (auto _ : state) {
         const MatchedRows rows = matched_rows(0, columns, MAX_COLUMNS);
         const OneSampleRanks r = one_sample_ranks(rows.values.data(), rows.n, MAX_COLUMNS);
@@ -61,27 +57,23 @@ void BM_OneSampleFriedman20Columns(benchmark::State& state)
 BENCHMARK(BM_OneSampleFriedman20Columns)->Unit(benchmark::kMicrosecond);
 
 // Friedman on 12 columns, the most that lists pairs: all 66 pairs ruled.
-void BM_OneSampleFriedman12ColumnsWithPairs(benchmark::State& state)
-{
+void BM_OneSampleFriedman12ColumnsWithPairs(benchmark::State& state) {
     full_table();
     int columns[12];
-    for (int j = 0; j < 12; j++)
-        columns[j] = j;
+    for (int j = 0; j < 12; j++) columns[j] = j;
     for (auto _ : state) {
         const MatchedRows rows = matched_rows(0, columns, 12);
         const OneSampleRanks r = one_sample_ranks(rows.values.data(), rows.n, 12);
         benchmark::DoNotOptimize(friedman_test(r));
         for (int i = 0; i < 12; i++)
-            for (int j = i + 1; j < 12; j++)
-                benchmark::DoNotOptimize(friedman_pair(r, i, j));
+            for (int j = i + 1; j < 12; j++) benchmark::DoNotOptimize(friedman_pair(r, i, j));
     }
 }
 BENCHMARK(BM_OneSampleFriedman12ColumnsWithPairs)->Unit(benchmark::kMicrosecond);
 
 // Two columns: the rank sums and medians, then Wilcoxon's test (750
 // differences: the normal approximation).
-void BM_OneSampleWilcoxon(benchmark::State& state)
-{
+void BM_OneSampleWilcoxon(benchmark::State& state) {
     full_table();
     const int columns[2] = {0, 1};
     for (auto _ : state) {
@@ -100,8 +92,7 @@ BENCHMARK(BM_OneSampleWilcoxon)->Unit(benchmark::kMicrosecond);
 
 // The median of the 281625 Walsh averages of 750 matched rows and its three
 // pairs of limits, by selection.
-void BM_OneSampleMedianOfDifferences(benchmark::State& state)
-{
+void BM_OneSampleMedianOfDifferences(benchmark::State& state) {
     full_table();
     const int columns[2] = {0, 1};
     const MatchedRows rows = matched_rows(0, columns, 2);
@@ -110,15 +101,13 @@ void BM_OneSampleMedianOfDifferences(benchmark::State& state)
         x1.push_back(rows.values[static_cast<size_t>(i) * 2]);
         x2.push_back(rows.values[static_cast<size_t>(i) * 2 + 1]);
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(median_of_walsh_averages(x1.data(), x2.data(), rows.n));
+    for (auto _ : state) benchmark::DoNotOptimize(median_of_walsh_averages(x1.data(), x2.data(), rows.n));
 }
 BENCHMARK(BM_OneSampleMedianOfDifferences)->Unit(benchmark::kMicrosecond);
 
 // The correlation of two columns over 750 pairs: the pairs, the sums,
 // Spearman with the tie correction and its t, the line and the limits.
-void BM_Correlation(benchmark::State& state)
-{
+void BM_Correlation(benchmark::State& state) {
     full_table();
     std::vector<float> x(MAX_ROWS + 1), y(MAX_ROWS + 1);
     for (auto _ : state) {

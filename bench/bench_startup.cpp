@@ -51,7 +51,9 @@ double time_to_screen(const char* program, const char* dir, const char* marker) 
     std::string out;
     double t = -1;
     while (std::chrono::duration<double, std::milli>(Clock::now() - t0).count() < 5000) {
-        struct pollfd p {fd, POLLIN, 0};
+        struct pollfd p {
+            fd, POLLIN, 0
+        };
         if (poll(&p, 1, 100) <= 0) continue;
         char buf[8192];
         const ssize_t n = read(fd, buf, sizeof buf);
@@ -97,9 +99,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", program);
-    std::printf("spawn to first full screen over %zu rounds: quincunx median %.2f ms, bare ncurses median %.2f ms\n",
-                ours.size(), median(ours), median(bare));
-    std::printf("ratio of the medians %.2f (median of the rounds' ratios %.2f)\n", median(ours) / median(bare),
-                median(ratios));
+    std::printf(
+        "spawn to first full screen over %zu rounds: quincunx median %.2f ms, bare ncurses median %.2f ms\n",
+        ours.size(), median(ours), median(bare));
+    std::printf("ratio of the medians %.2f (median of the rounds' ratios %.2f)\n",
+                median(ours) / median(bare), median(ratios));
     return 0;
 }

@@ -19,8 +19,7 @@ struct Sample {
 
 // Times in whole days 1..range from a fixed linear congruential sequence, so
 // that a smaller range gives more ties; about one in five censored.
-Sample make_sample(uint32_t seed, int range)
-{
+Sample make_sample(uint32_t seed, int range) {
     Sample s{};
     uint32_t x = seed;
     for (int i = 0; i < SAMPLE_ROWS; i++) {
@@ -32,8 +31,7 @@ Sample make_sample(uint32_t seed, int range)
     return s;
 }
 
-void BM_LifeTableTwoSamplesWithLogRank(benchmark::State& state)
-{
+void BM_LifeTableTwoSamplesWithLogRank(benchmark::State& state) {
     const int range = static_cast<int>(state.range(0));
     const Sample a = make_sample(12345u, range);
     const Sample b = make_sample(67890u, range);

@@ -87,7 +87,9 @@ std::string read_until_quiet(int fd, int idle_ms, Clock::time_point& last) {
     std::string out;
     last = Clock::now();
     for (;;) {
-        struct pollfd p {fd, POLLIN, 0};
+        struct pollfd p {
+            fd, POLLIN, 0
+        };
         int r = poll(&p, 1, idle_ms);
         if (r <= 0) break;
         char buf[8192];
@@ -123,7 +125,9 @@ void measure_start(const char* dir) {
         std::string out;
         double t = -1;
         while (ms(Clock::now() - t0) < 5000) {
-            struct pollfd p {c.fd, POLLIN, 0};
+            struct pollfd p {
+                c.fd, POLLIN, 0
+            };
             if (poll(&p, 1, 100) <= 0) continue;
             char buf[8192];
             ssize_t n = read(c.fd, buf, sizeof buf);
@@ -153,7 +157,8 @@ std::vector<int> changed_cells() {
     dos_init(false);
     printer_set_capture();
     struct Done {};
-    headless_backend_start(events, [] { throw Done{}; }, [](const ScreenModel& s) { shots.push_back(s); });
+    headless_backend_start(
+        events, [] { throw Done{}; }, [](const ScreenModel& s) { shots.push_back(s); });
     try {
         quincunx_main();
     } catch (const Done&) {
@@ -177,7 +182,8 @@ void measure_tour(const char* dir, const std::vector<int>& cells) {
     std::string init = read_until_quiet(c.fd, 300, last);
     if (write(c.fd, "x", 1) != 1) return;
     std::string bar = read_until_quiet(c.fd, 100, last);
-    std::printf("\nstart-up output %zu bytes; first key to the menu bar %zu bytes\n", init.size(), bar.size());
+    std::printf("\nstart-up output %zu bytes; first key to the menu bar %zu bytes\n", init.size(),
+                bar.size());
     std::printf("\n%-28s %8s %8s %10s\n", "key", "cells", "bytes", "key->screen");
     size_t total_bytes = 0;
     int total_cells = 0;
@@ -246,9 +252,9 @@ void measure_graph(const char* dir, const char* kind) {
     Child c = start_program(dir, std::strcmp(kind, "cells") == 0 ? "cells" : "pixels");
     Clock::time_point last;
     read_until_quiet(c.fd, 300, last);
-    const char* keys[] = {"x", "f", "\r", "\x1b[B", "\r", "\r",                      // load DATA.DBF
-                          "s", "\x1b[B", "\r", "\r", "\x1b[C", "\r", "\r", "\x1b",  // sample 1: X 'all'
-                          "q", "m", "\r", "\r", "\r"};                              // median of X
+    const char* keys[] = {"x", "f",      "\r", "\x1b[B", "\r",     "\r",                // load DATA.DBF
+                          "s", "\x1b[B", "\r", "\r",     "\x1b[C", "\r", "\r", "\x1b",  // sample 1: X 'all'
+                          "q", "m",      "\r", "\r",     "\r"};                         // median of X
     for (const char* k : keys) {
         if (write(c.fd, k, std::strlen(k)) < 0) break;
         read_until_quiet(c.fd, 100, last);
@@ -275,9 +281,10 @@ void measure_graph(const char* dir, const char* kind) {
             read_until_quiet(c.fd, 100, last);
         }
     }
-    std::printf("median plot of 750 numbers as %-5s: Yes to graph shown median %.2f ms (max %.2f ms), %zu bytes "
-                "to the terminal\n",
-                kind, median(times), *std::max_element(times.begin(), times.end()), sizes.back());
+    std::printf(
+        "median plot of 750 numbers as %-5s: Yes to graph shown median %.2f ms (max %.2f ms), %zu bytes "
+        "to the terminal\n",
+        kind, median(times), *std::max_element(times.begin(), times.end()), sizes.back());
     stop(c);
 }
 

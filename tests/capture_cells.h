@@ -43,7 +43,8 @@ inline char32_t utf8_at(const std::string& s, size_t& i) {
 // capture-pane -p -e -N: each line's characters with the SGR sequences
 // that tmux puts before them. Cells past a line's end are left blank.
 inline std::vector<std::vector<Look>> parse_capture(const std::string& text, int rows, int cols) {
-    std::vector<std::vector<Look>> screen(static_cast<size_t>(rows), std::vector<Look>(static_cast<size_t>(cols)));
+    std::vector<std::vector<Look>> screen(static_cast<size_t>(rows),
+                                          std::vector<Look>(static_cast<size_t>(cols)));
     std::istringstream in(text);
     std::string line;
     Look pen;
@@ -65,21 +66,36 @@ inline std::vector<std::vector<Look>> parse_capture(const std::string& text, int
                 }
                 for (size_t k = 0; k < ps.size(); k++) {
                     const int v = ps[k];
-                    if (v == 0) pen = Look{};
-                    else if (v == 1) pen.bold = true;
-                    else if (v == 22) pen.bold = false;
-                    else if (v == 4) pen.underline = true;
-                    else if (v == 24) pen.underline = false;
-                    else if (v == 5) pen.blink = true;
-                    else if (v == 25) pen.blink = false;
-                    else if (v == 7) pen.reverse = true;
-                    else if (v == 27) pen.reverse = false;
-                    else if (v >= 30 && v <= 37) pen.fg = v - 30;
-                    else if (v >= 90 && v <= 97) pen.fg = v - 90 + 8;
-                    else if (v == 39) pen.fg = -1;
-                    else if (v >= 40 && v <= 47) pen.bg = v - 40;
-                    else if (v >= 100 && v <= 107) pen.bg = v - 100 + 8;
-                    else if (v == 49) pen.bg = -1;
+                    if (v == 0)
+                        pen = Look{};
+                    else if (v == 1)
+                        pen.bold = true;
+                    else if (v == 22)
+                        pen.bold = false;
+                    else if (v == 4)
+                        pen.underline = true;
+                    else if (v == 24)
+                        pen.underline = false;
+                    else if (v == 5)
+                        pen.blink = true;
+                    else if (v == 25)
+                        pen.blink = false;
+                    else if (v == 7)
+                        pen.reverse = true;
+                    else if (v == 27)
+                        pen.reverse = false;
+                    else if (v >= 30 && v <= 37)
+                        pen.fg = v - 30;
+                    else if (v >= 90 && v <= 97)
+                        pen.fg = v - 90 + 8;
+                    else if (v == 39)
+                        pen.fg = -1;
+                    else if (v >= 40 && v <= 47)
+                        pen.bg = v - 40;
+                    else if (v >= 100 && v <= 107)
+                        pen.bg = v - 100 + 8;
+                    else if (v == 49)
+                        pen.bg = -1;
                     else if ((v == 38 || v == 48) && k + 2 < ps.size() && ps[k + 1] == 5) {
                         (v == 38 ? pen.fg : pen.bg) = ps[k + 2];
                         k += 2;

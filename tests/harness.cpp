@@ -9,7 +9,6 @@
 #include "ui/kit_internal.h"
 #include "ui/ui.h"
 
-
 namespace qtest {
 
 namespace {
@@ -84,10 +83,13 @@ RunResult run(const std::string& script, const std::function<void()>& fn, const 
 RunResult run_program(const std::string& script, const RunOptions& options) {
     RunOptions o = options;
     o.fresh_table = false;
-    return run(script, [] {
-        int code = quincunx_main();
-        throw ProgramExit{code};
-    }, o);
+    return run(
+        script,
+        [] {
+            int code = quincunx_main();
+            throw ProgramExit{code};
+        },
+        o);
 }
 
 std::string row_text(const ScreenModel& s, int row) {

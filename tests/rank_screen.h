@@ -34,13 +34,11 @@ using qtest::text_at;
 // reads wholly as a number a number cell, anything else a text cell.
 using Rows = std::vector<std::vector<std::string>>;
 
-inline void fill(const Rows& rows)
-{
+inline void fill(const Rows& rows) {
     for (size_t r = 0; r < rows.size(); r++)
         for (size_t c = 0; c < rows[r].size(); c++) {
             const std::string& v = rows[r][c];
-            if (v.empty())
-                continue;
+            if (v.empty()) continue;
             char* end = nullptr;
             const double d = std::strtod(v.c_str(), &end);
             if (*end == '\0')
@@ -51,11 +49,9 @@ inline void fill(const Rows& rows)
 }
 
 // The rows 0 .. n - 1.
-inline std::vector<int> first_rows(int n)
-{
+inline std::vector<int> first_rows(int n) {
     std::vector<int> v;
-    for (int r = 0; r < n; r++)
-        v.push_back(r);
+    for (int r = 0; r < n; r++) v.push_back(r);
     return v;
 }
 
@@ -69,18 +65,15 @@ struct Outcome {
 // the handler with the keys; setup runs first, inside the run.
 inline Outcome run_handler(const std::string& keys, void (*handler)(), const Rows& rows,
                            std::vector<int> members = {}, const std::function<void()>& setup = {},
-                           const qtest::RunOptions& options = {})
-{
+                           const qtest::RunOptions& options = {}) {
     Outcome out;
-    if (members.empty())
-        members = first_rows(static_cast<int>(rows.size()));
+    if (members.empty()) members = first_rows(static_cast<int>(rows.size()));
     out.r = qtest::run(
         keys,
         [&] {
             fill(rows);
             define_sample(0, members);
-            if (setup)
-                setup();
+            if (setup) setup();
             const int before = win_count();
             handler();
             out.windows_left = win_count() - before;
@@ -91,8 +84,8 @@ inline Outcome run_handler(const std::string& keys, void (*handler)(), const Row
 
 // As run_handler, with only `free` bytes of the budget left free while the
 // handler runs (the rest reserved, and given back when it returns).
-inline Outcome run_handler_leaving(size_t free, const std::string& keys, void (*handler)(), const Rows& rows)
-{
+inline Outcome run_handler_leaving(size_t free, const std::string& keys, void (*handler)(),
+                                   const Rows& rows) {
     struct Reserve {
         size_t bytes;
         explicit Reserve(size_t b) : bytes(b) { EXPECT_TRUE(mem_reserve(bytes)); }
@@ -112,8 +105,7 @@ inline Outcome run_handler_leaving(size_t free, const std::string& keys, void (*
 }
 
 // The run used every key and left no window open; shots as many as expected.
-inline void expect_complete(const Outcome& o, size_t shots)
-{
+inline void expect_complete(const Outcome& o, size_t shots) {
     ASSERT_FALSE(o.r.exhausted);
     EXPECT_EQ(o.r.unused_events, 0u);
     EXPECT_EQ(o.windows_left, 0);

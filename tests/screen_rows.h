@@ -15,7 +15,9 @@ namespace qtest {
 
 constexpr int REPORT_TOP = 5, REPORT_LEFT = 2, REPORT_WIDTH = 76;
 
-inline std::string inner(const ScreenModel& s, int r) { return text_at(s, REPORT_TOP + r, REPORT_LEFT, REPORT_WIDTH); }
+inline std::string inner(const ScreenModel& s, int r) {
+    return text_at(s, REPORT_TOP + r, REPORT_LEFT, REPORT_WIDTH);
+}
 
 // A window row (UTF-8) made of texts at their columns, blank elsewhere; a
 // later text overwrites an earlier one, as on the screen.
@@ -47,7 +49,7 @@ inline std::string repeat(const std::string& text, int n) {
 // The report has ended with the pause: the marker at row 18, column 73.
 inline bool shows_more_prompt(const ScreenModel& s) {
     return text_at(s, REPORT_TOP + 18, REPORT_LEFT + 73, 1) == ">" &&
-           attr_at(s, REPORT_TOP + 18, REPORT_LEFT + 73) == 154;
+        attr_at(s, REPORT_TOP + 18, REPORT_LEFT + 73) == 154;
 }
 // The same, as two expectations that show the cell and the attribute found.
 inline void expect_more_prompt(const ScreenModel& s) {

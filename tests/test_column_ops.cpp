@@ -82,7 +82,9 @@ TEST(ColumnOps, DeleteTheOnlyColumn) {
         for (int i = 0; i < 3; ++i) put_number(i, 0, 1.0f + i);
         delete_column();
         EXPECT_EQ(column_text(0, 3), "- - -");
-        EXPECT_STREQ(column_names[0], "1\xFA" "col");
+        EXPECT_STREQ(column_names[0],
+                     "1\xFA"
+                     "col");
         EXPECT_EQ(table_modified, 1);
     });
     EXPECT_EQ(text_at(r.shots.at(0), 19, 21, 38), "           Delete colum: AGE          ");
@@ -96,7 +98,9 @@ TEST(ColumnOps, DeleteRemovesThePickedColumnEvenAfterAnEmptyOne) {
         cell_free(0, 2);  // C is empty
         current_column = 4;
         delete_column();
-        EXPECT_EQ(names(6), "A B C D F 6\xFA" "col");
+        EXPECT_EQ(names(6),
+                  "A B C D F 6\xFA"
+                  "col");
         EXPECT_EQ(column_text(4, 1), "'F");
         EXPECT_EQ(column_text(2, 1), "-");
         EXPECT_EQ(column_text(5, 1), "-");
@@ -154,7 +158,10 @@ TEST(ColumnOps, InsertMovesThePickedColumnAndThoseAfterItRight) {
         text_criterion(1, 1, 1, "B");
         current_column = 2;
         insert_column();
-        EXPECT_EQ(names(6), "A B 3\xFA" "col C D 6\xFA" "col");
+        EXPECT_EQ(names(6),
+                  "A B 3\xFA"
+                  "col C D 6\xFA"
+                  "col");
         EXPECT_EQ(column_text(2, 1), "-");
         EXPECT_EQ(column_text(3, 1), "'C");
         EXPECT_EQ(column_text(4, 6), "'D - - - - 7");
@@ -190,8 +197,12 @@ TEST(ColumnOps, InsertBeyondTheColumnsInUseKeepsEveryNameSlot) {
         insert_column();
         std::set<char*> slots(column_names, column_names + MAX_COLUMNS);
         EXPECT_EQ(slots.size(), static_cast<size_t>(MAX_COLUMNS));  // no slot twice, none lost
-        EXPECT_EQ(names(4), "A B C 4\xFA" "col");
-        EXPECT_STREQ(column_names[10], "11\xFA" "col");
+        EXPECT_EQ(names(4),
+                  "A B C 4\xFA"
+                  "col");
+        EXPECT_STREQ(column_names[10],
+                     "11\xFA"
+                     "col");
     });
 }
 
@@ -364,9 +375,12 @@ TEST(ColumnOps, SortKeepsTheOrderOfEqualKeys) {
                 const Cell* b = table_cell(r, col);
                 bool same = col == 0 ? cell_number(a) == cell_number(b)
                                      : std::strcmp(cell_text(a), cell_text(b)) == 0;
-                if (same) EXPECT_LT(cell_number(table_cell(r - 1, 1)), cell_number(table_cell(r, 1))) << r;
-                else if (col == 0) EXPECT_LT(cell_number(a), cell_number(b)) << r;
-                else EXPECT_LT(std::strcmp(cell_text(a), cell_text(b)), 0) << r;
+                if (same)
+                    EXPECT_LT(cell_number(table_cell(r - 1, 1)), cell_number(table_cell(r, 1))) << r;
+                else if (col == 0)
+                    EXPECT_LT(cell_number(a), cell_number(b)) << r;
+                else
+                    EXPECT_LT(std::strcmp(cell_text(a), cell_text(b)), 0) << r;
             }
         });
     }
@@ -389,17 +403,20 @@ TEST(ColumnOps, SortOnAnEmptyColumnOrWithoutMemoryChangesNothing) {
     for (size_t spare : {1000u, 2000u}) {
         qtest::RunOptions o;
         o.memory_budget = 120000 + 400 * 8 + spare;
-        qtest::run("<Enter>", [] {
-            for (int i = 0; i < 200; ++i) {
-                put_number(i, 0, static_cast<float>(200 - i));
-                put_number(i, 1, static_cast<float>(i));
-            }
-            sort_on_column();
-            EXPECT_EQ(cell_number(table_cell(0, 0)), 200.0f);
-            EXPECT_EQ(cell_number(table_cell(199, 1)), 199.0f);
-            EXPECT_EQ(table_modified, 0);
-            EXPECT_EQ(win_count(), 0);
-        }, o);
+        qtest::run(
+            "<Enter>",
+            [] {
+                for (int i = 0; i < 200; ++i) {
+                    put_number(i, 0, static_cast<float>(200 - i));
+                    put_number(i, 1, static_cast<float>(i));
+                }
+                sort_on_column();
+                EXPECT_EQ(cell_number(table_cell(0, 0)), 200.0f);
+                EXPECT_EQ(cell_number(table_cell(199, 1)), 199.0f);
+                EXPECT_EQ(table_modified, 0);
+                EXPECT_EQ(win_count(), 0);
+            },
+            o);
     }
 }
 

@@ -44,23 +44,23 @@ struct Outcome {
 
 // Run a handler on a table that `setup` fills.
 Outcome run_keys(const std::string& keys, void (*handler)(), const std::function<void()>& setup = {},
-                 const qtest::RunOptions& options = {})
-{
+                 const qtest::RunOptions& options = {}) {
     Outcome out;
-    out.r = qtest::run(keys, [&] {
-        if (setup)
-            setup();
-        const int before = win_count();
-        handler();
-        out.windows_left = win_count() - before;
-    }, options);
+    out.r = qtest::run(
+        keys,
+        [&] {
+            if (setup) setup();
+            const int before = win_count();
+            handler();
+            out.windows_left = win_count() - before;
+        },
+        options);
     return out;
 }
 
 // A run that used every key, closed its window and took `shots` shots, the
 // last at the closing pause.
-void expect_report(const Outcome& run, size_t shots = 1)
-{
+void expect_report(const Outcome& run, size_t shots = 1) {
     ASSERT_FALSE(run.r.exhausted);
     ASSERT_EQ(run.r.shots.size(), shots);
     EXPECT_EQ(run.r.unused_events, 0u);
@@ -71,10 +71,8 @@ void expect_report(const Outcome& run, size_t shots = 1)
 // The key to choose entry `index` of a pick list.
 std::string pick(int index) { return "<Home>" + repeat("<Down>", index) + "<Enter>"; }
 
-void members(int sample, int first, int count)
-{
-    for (int r = first; r < first + count; r++)
-        sample_members[sample][r] = MEMBER_MARK;
+void members(int sample, int first, int count) {
+    for (int r = first; r < first + count; r++) sample_members[sample][r] = MEMBER_MARK;
     sample_size[sample] = static_cast<int16_t>(sample_size[sample] + count);
 }
 
@@ -88,15 +86,12 @@ struct Pair {
     const char* col;
     int times;
 };
-int put_pairs(const std::vector<Pair>& pairs)
-{
+int put_pairs(const std::vector<Pair>& pairs) {
     int row = 0;
     for (const Pair& p : pairs)
         for (int i = 0; i < p.times; i++, row++) {
-            if (p.row)
-                qtest::put_text(row, 0, p.row);
-            if (p.col)
-                qtest::put_text(row, 1, p.col);
+            if (p.row) qtest::put_text(row, 0, p.row);
+            if (p.col) qtest::put_text(row, 1, p.col);
         }
     std::strcpy(column_names[0], "EXPOS");
     std::strcpy(column_names[1], "OUTC");
@@ -110,17 +105,14 @@ const std::string ONE_WAY = "<Enter>" + pick(0) + "<Esc>";
 // The end line of the cross table: N at row 18, column 60, and the pause.
 std::string end_line(const std::string& n) { return line({{60, n}, {73, ">"}}); }
 
-TEST(CrossTableScreen, OneWayCountWithShares)
-{
+TEST(CrossTableScreen, OneWayCountWithShares) {
     // Column 1 holds only numbers and is refused: the picker comes again.
     // Row 5 is not in the sample, row 6 has no text in column 0.
     const Outcome run = run_keys("<Enter>" + pick(1) + "<Shot>" + pick(0) + "<Esc><Shot>x", cross_table, [] {
         int row = 0;
-        for (const char* v : {"M", "F", "M", "M", "F"})
-            qtest::put_text(row++, 0, v);
+        for (const char* v : {"M", "F", "M", "M", "F"}) qtest::put_text(row++, 0, v);
         qtest::put_text(5, 0, "M");
-        for (int r = 0; r < 7; r++)
-            qtest::put_number(r, 1, 1.0f);
+        for (int r = 0; r < 7; r++) qtest::put_number(r, 1, 1.0f);
         std::strcpy(column_names[0], "sex");
         members(0, 0, 5);
         members(0, 6, 1);
@@ -143,8 +135,7 @@ TEST(CrossTableScreen, OneWayCountWithShares)
     EXPECT_EQ(attr_at(s, 4, 40), 0x71);  // the title
 }
 
-TEST(CrossTableScreen, OneWayPausesAfterEveryNineteenthLine)
-{
+TEST(CrossTableScreen, OneWayPausesAfterEveryNineteenthLine) {
     const Outcome run = run_keys(ONE_WAY + "<Shot>x<Shot>x", cross_table, [] {
         for (int k = 0; k < 20; k++) {
             char v[8];
@@ -166,8 +157,7 @@ TEST(CrossTableScreen, OneWayPausesAfterEveryNineteenthLine)
     EXPECT_EQ(inner(s, 18), line({{0, "total--->    20"}, {60, "N= 20"}, {73, ">"}}));
 }
 
-TEST(CrossTableScreen, TwoByTwoAndTwoByThreeTables)
-{
+TEST(CrossTableScreen, TwoByTwoAndTwoByThreeTables) {
     struct Case {
         const char* name;
         std::vector<Pair> pairs;
@@ -206,8 +196,7 @@ TEST(CrossTableScreen, TwoByTwoAndTwoByThreeTables)
         EXPECT_EQ(inner(s, 2), line("EXPOS"));
         for (size_t i = 0; i < c.rows.size(); i++)
             EXPECT_EQ(inner(s, 3 + static_cast<int>(i)), c.rows[i]) << "row " << 3 + i;
-        for (int r = 11; r < 18; r++)
-            EXPECT_EQ(inner(s, r), BLANK) << r;
+        for (int r = 11; r < 18; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
         EXPECT_EQ(inner(s, 18), end_line("N= 50"));
         EXPECT_EQ(run.r.bells, c.bells);
     }
@@ -215,8 +204,7 @@ TEST(CrossTableScreen, TwoByTwoAndTwoByThreeTables)
 
 // Column values C00, C01, ... in every combination with row values A and B,
 // each `times` rows.
-std::vector<Pair> two_rows_by(int columns, int times)
-{
+std::vector<Pair> two_rows_by(int columns, int times) {
     static char names[16][12];
     std::vector<Pair> pairs;
     for (const char* r : {"A", "B"})
@@ -227,8 +215,7 @@ std::vector<Pair> two_rows_by(int columns, int times)
     return pairs;
 }
 
-TEST(CrossTableScreen, TenColumnValuesAreTestedElevenAreTooMany)
-{
+TEST(CrossTableScreen, TenColumnValuesAreTestedElevenAreTooMany) {
     // Ten: every count 5, every E = 5, X2 = 0 and p = 1 (chi2_tail gives 1
     // below 1); the shares of the first row are 5/10.
     const Outcome ten = run_keys(TWO_WAY + "<Shot>x", cross_table, [] { put_pairs(two_rows_by(10, 5)); });
@@ -255,13 +242,11 @@ TEST(CrossTableScreen, TenColumnValuesAreTestedElevenAreTooMany)
     EXPECT_EQ(inner(eleven.shot(), 4), line("A    " + repeat("    1 ", 10)));
     EXPECT_EQ(inner(eleven.shot(), 5), BLANK);
     EXPECT_EQ(inner(eleven.shot(), 6), line(" Too many classes i colum direction"));
-    for (int r = 7; r < 18; r++)
-        EXPECT_EQ(inner(eleven.shot(), r), BLANK) << r;
+    for (int r = 7; r < 18; r++) EXPECT_EQ(inner(eleven.shot(), r), BLANK) << r;
     EXPECT_EQ(inner(eleven.shot(), 18), end_line("N= 10"));
 }
 
-TEST(CrossTableScreen, SixteenRowValuesHaveNoTotalsNorTest)
-{
+TEST(CrossTableScreen, SixteenRowValuesHaveNoTotalsNorTest) {
     // 16 row values by 10 column values, one row each: the counts with a
     // pause after the fifteenth row, no totals, no test, no message.
     const Outcome run = run_keys(TWO_WAY + "<Shot>x<Shot>x", cross_table, [] {
@@ -288,12 +273,10 @@ TEST(CrossTableScreen, SixteenRowValuesHaveNoTotalsNorTest)
     EXPECT_EQ(inner(s, 16), line({{0, "R15  " + counts}, {73, ">"}}));
     EXPECT_EQ(inner(s, 17), line("R16  " + counts));
     EXPECT_EQ(inner(s, 18), end_line("N=160"));
-    for (int r = 0; r <= 18; r++)
-        EXPECT_EQ(inner(s, r).find("│"), std::string::npos) << r;  // no totals
+    for (int r = 0; r <= 18; r++) EXPECT_EQ(inner(s, r).find("│"), std::string::npos) << r;  // no totals
 }
 
-TEST(CrossTableScreen, FourteenAndFifteenRowValuesScrollForTheirTotals)
-{
+TEST(CrossTableScreen, FourteenAndFifteenRowValuesScrollForTheirTotals) {
     // The rule and the column totals fall on rows r + 4 and r + 5, below
     // the last row for r = 15 (and the totals for r = 14): the window
     // scrolls up for each, then twice for the test line, so that the
@@ -319,9 +302,9 @@ TEST(CrossTableScreen, FourteenAndFifteenRowValuesScrollForTheirTotals)
             char row[16];
             std::snprintf(row, sizeof row, "R%02d", k);
             // The pause after the fifteenth row left its mark on that row.
-            std::vector<std::pair<int, std::string>> parts = {{0, std::string(row) + "      5     5 │  10   (0.50)"}};
-            if (k == 15)
-                parts.push_back({73, ">"});
+            std::vector<std::pair<int, std::string>> parts = {
+                {0, std::string(row) + "      5     5 │  10   (0.50)"}};
+            if (k == 15) parts.push_back({73, ">"});
             EXPECT_EQ(inner(s, k + 3 - scrolled), line(parts)) << k;
         }
         char totals[40];
@@ -331,17 +314,17 @@ TEST(CrossTableScreen, FourteenAndFifteenRowValuesScrollForTheirTotals)
         EXPECT_EQ(inner(s, r + 4 - scrolled), line({{5, repeat("─", 14)}}));
         EXPECT_EQ(inner(s, r + 5 - scrolled), line(totals));
         EXPECT_EQ(inner(s, 17), BLANK);
-        EXPECT_EQ(inner(s, 18), line({{0, "X²=  0.00   df=" + std::to_string(r - 1) + "   p < 1.00000"}, {60, n}, {73, ">"}}));
+        EXPECT_EQ(
+            inner(s, 18),
+            line({{0, "X²=  0.00   df=" + std::to_string(r - 1) + "   p < 1.00000"}, {60, n}, {73, ">"}}));
     }
 }
 
-TEST(CrossTableScreen, ValuesInUnsignedByteOrder)
-{
+TEST(CrossTableScreen, ValuesInUnsignedByteOrder) {
     // "B" (0x42) before "a" (0x61); "ÅL" (0x8F) after every ASCII letter.
     const Outcome run = run_keys(ONE_WAY + "<Shot>x", cross_table, [] {
         int row = 0;
-        for (const char* v : {"a", "\x8FL", "B", "A", "b", "a"})
-            qtest::put_text(row++, 0, v);
+        for (const char* v : {"a", "\x8FL", "B", "A", "b", "a"}) qtest::put_text(row++, 0, v);
         members(0, 0, row);
     });
     expect_report(run);
@@ -354,12 +337,12 @@ TEST(CrossTableScreen, ValuesInUnsignedByteOrder)
     EXPECT_EQ(inner(s, 8), line("total--->     6"));
 }
 
-TEST(CrossTableScreen, SameColumnForRowsAndColumnsIsDiagonal)
-{
+TEST(CrossTableScreen, SameColumnForRowsAndColumnsIsDiagonal) {
     // A twice, B three times: off the diagonal every count is 0; E of A by
     // A is 2 x 2 / 5 = 0.8, below 1: no test, and the line says why.
-    const Outcome run = run_keys("<Enter>" + pick(0) + pick(0) + "<Shot>x", cross_table,
-                                 [] { put_pairs({{"A", nullptr, 2}, {"B", nullptr, 3}}); });
+    const Outcome run = run_keys("<Enter>" + pick(0) + pick(0) + "<Shot>x", cross_table, [] {
+        put_pairs({{"A", nullptr, 2}, {"B", nullptr, 3}});
+    });
     expect_report(run);
     const ScreenModel& s = run.shot();
     EXPECT_EQ(inner(s, 1), line("           EXPOS"));
@@ -370,13 +353,11 @@ TEST(CrossTableScreen, SameColumnForRowsAndColumnsIsDiagonal)
     EXPECT_EQ(inner(s, 8), line({{5, "(1.00)(0.00)"}}));
     EXPECT_EQ(inner(s, 9), BLANK);
     EXPECT_EQ(inner(s, 10), line(" No test (expected frequency < 1)"));
-    for (int r = 11; r < 18; r++)
-        EXPECT_EQ(inner(s, r), BLANK) << r;
+    for (int r = 11; r < 18; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
     EXPECT_EQ(inner(s, 18), end_line("N=  5"));
 }
 
-TEST(CrossTableScreen, EveryWayOutEndsWithTheCount)
-{
+TEST(CrossTableScreen, EveryWayOutEndsWithTheCount) {
     struct Case {
         const char* name;
         std::string keys;
@@ -387,7 +368,8 @@ TEST(CrossTableScreen, EveryWayOutEndsWithTheCount)
     const std::vector<Case> cases = {
         {"esc at the sample", "<Esc><Shot>x", {BLANK, BLANK, BLANK}},
         {"sample not defined", "<Down><Enter><Shot>k<Shot>x", {BLANK, line("2·sample"), BLANK}},
-        {"esc at the row label", "<Enter><Esc><Shot>x",
+        {"esc at the row label",
+         "<Enter><Esc><Shot>x",
          {BLANK, line("1·sample"), line(" row label (charachter field): ")}},
     };
     for (const Case& c : cases) {
@@ -395,8 +377,7 @@ TEST(CrossTableScreen, EveryWayOutEndsWithTheCount)
         const Outcome run = run_keys(c.keys, cross_table, [] { put_pairs({{"A", "X", 3}}); });
         expect_report(run, c.keys.find("k<Shot>") != std::string::npos ? 2 : 1);
         const ScreenModel& s = run.r.shots.back();
-        for (size_t r = 0; r < c.rows.size(); r++)
-            EXPECT_EQ(inner(s, static_cast<int>(r)), c.rows[r]) << r;
+        for (size_t r = 0; r < c.rows.size(); r++) EXPECT_EQ(inner(s, static_cast<int>(r)), c.rows[r]) << r;
         EXPECT_EQ(inner(s, 18), end_line("N=  0"));
         if (run.r.shots.size() == 2) {
             EXPECT_EQ(text_at(run.shot(0), 13, 30, 21), " Sample not defined! ");
@@ -404,8 +385,7 @@ TEST(CrossTableScreen, EveryWayOutEndsWithTheCount)
     }
 }
 
-TEST(CrossTableScreen, SharesOfEmptyRowsAndColumnsAndATableWithoutCounts)
-{
+TEST(CrossTableScreen, SharesOfEmptyRowsAndColumnsAndATableWithoutCounts) {
     struct Case {
         const char* name;
         std::vector<Pair> pairs;
@@ -418,17 +398,20 @@ TEST(CrossTableScreen, SharesOfEmptyRowsAndColumnsAndATableWithoutCounts)
         {"empty row",
          {{"A", "X", 1}, {"A", "Y", 1}, {"B", nullptr, 1}},
          {line("A        1     1 │   2   (0.50)"), line("B        0     0 │   0   ( -- )"), line({{5, rule}}),
-          line("         1     1 │   2"), line({{5, "(1.00)(1.00)"}}), BLANK, line(" No test (expected frequency < 1)")}},
+          line("         1     1 │   2"), line({{5, "(1.00)(1.00)"}}), BLANK,
+          line(" No test (expected frequency < 1)")}},
         // Column Y is seen only beside an empty row label.
         {"empty column",
          {{"A", "X", 1}, {"B", "X", 1}, {nullptr, "Y", 1}},
          {line("A        1     0 │   1   (1.00)"), line("B        1     0 │   1   (1.00)"), line({{5, rule}}),
-          line("         2     0 │   2"), line({{5, "(0.50)( -- )"}}), BLANK, line(" No test (expected frequency < 1)")}},
+          line("         2     0 │   2"), line({{5, "(0.50)( -- )"}}), BLANK,
+          line(" No test (expected frequency < 1)")}},
         // No row has both labels: every count 0, no expected count at all.
         {"no counts",
          {{"A", nullptr, 1}, {"B", nullptr, 1}, {nullptr, "X", 1}, {nullptr, "Y", 1}},
          {line("A        0     0 │   0   ( -- )"), line("B        0     0 │   0   ( -- )"), line({{5, rule}}),
-          line("         0     0 │   0"), line({{5, "( -- )( -- )"}}), BLANK, line(" No counts (N = 0): no test")}},
+          line("         0     0 │   0"), line({{5, "( -- )( -- )"}}), BLANK,
+          line(" No counts (N = 0): no test")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,18 +421,19 @@ TEST(CrossTableScreen, SharesOfEmptyRowsAndColumnsAndATableWithoutCounts)
             EXPECT_EQ(inner(run.shot(), 4 + static_cast<int>(i)), c.rows[i]) << "row " << 4 + i;
         EXPECT_EQ(run.r.bells, 0);
         const std::string all = qtest::screen_text(run.shot());
-        for (const char* bad : {"nan", "inf", "-nan"})
-            EXPECT_EQ(all.find(bad), std::string::npos) << bad;
+        for (const char* bad : {"nan", "inf", "-nan"}) EXPECT_EQ(all.find(bad), std::string::npos) << bad;
     }
 }
 
-TEST(CrossTableScreen, SixCharacterValuesShowWhole)
-{
+TEST(CrossTableScreen, SixCharacterValuesShowWhole) {
     // A cell holds six characters: ABCDEF and ABCDEG are two rows, not two
     // "ABCDE". The counts stay under their headings and the totals where
     // they were (18 7 6 19 as in TwoByTwoAndTwoByThreeTables).
     const Outcome run = run_keys(TWO_WAY + "<Shot>x", cross_table, [] {
-        put_pairs({{"ABCDEF", "YESYES", 18}, {"ABCDEF", "NOTYET", 7}, {"ABCDEG", "YESYES", 6}, {"ABCDEG", "NOTYET", 19}});
+        put_pairs({{"ABCDEF", "YESYES", 18},
+                   {"ABCDEF", "NOTYET", 7},
+                   {"ABCDEG", "YESYES", 6},
+                   {"ABCDEG", "NOTYET", 19}});
     });
     expect_report(run);
     const ScreenModel& s = run.shot();
@@ -475,27 +459,27 @@ TEST(CrossTableScreen, SixCharacterValuesShowWhole)
     });
     expect_report(wide);
     std::string headings;
-    for (int l = 0; l < 11; l++)
-        headings += std::string("CLASS") + static_cast<char>('A' + l);
+    for (int l = 0; l < 11; l++) headings += std::string("CLASS") + static_cast<char>('A' + l);
     EXPECT_EQ(inner(wide.shot(), 3), line({{5, headings + "CLASS"}}));
     EXPECT_EQ(inner(wide.shot(), 4), line("ROWONE   1" + repeat("     1", 9)));
     EXPECT_EQ(text_at(wide.shot(), REPORT_TOP + 3, REPORT_LEFT + qtest::REPORT_WIDTH, 1), "│");
 }
 
-TEST(CrossTableScreen, AColumnWithoutTextInTheSampleHasNoTest)
-{
+TEST(CrossTableScreen, AColumnWithoutTextInTheSampleHasNoTest) {
     // Both columns hold text, but one of them not in the rows of the
     // sample: a table without rows or without columns. As a table of N = 0
     // it has no test; there is nothing to total, so no totals either.
     struct Case {
         const char* name;
-        int text_column;  // the column whose text lies outside the sample
+        int text_column;                // the column whose text lies outside the sample
         std::vector<std::string> rows;  // window rows 3 to 8
     };
     const std::vector<Case> cases = {
-        {"no row value", 0,
+        {"no row value",
+         0,
          {line({{5, "X"}, {11, "Y"}}), BLANK, line(" No counts (N = 0): no test"), BLANK, BLANK, BLANK}},
-        {"no column value", 1,
+        {"no column value",
+         1,
          {BLANK, line("A"), line("B"), BLANK, line(" No counts (N = 0): no test"), BLANK}},
     };
     for (const Case& c : cases) {
@@ -504,8 +488,7 @@ TEST(CrossTableScreen, AColumnWithoutTextInTheSampleHasNoTest)
             // Rows 0 to 3 in the sample: A and B beside X and Y; rows 4 and
             // 5 outside it hold the only text of one column.
             put_pairs({{"A", "X", 1}, {"B", "Y", 1}, {"A", "Y", 1}, {"B", "X", 1}});
-            for (int row = 0; row < 4; row++)
-                cell_free(row, c.text_column);
+            for (int row = 0; row < 4; row++) cell_free(row, c.text_column);
             qtest::put_text(4, c.text_column, "Q");
             qtest::put_text(5, c.text_column, "R");
         });
@@ -513,8 +496,7 @@ TEST(CrossTableScreen, AColumnWithoutTextInTheSampleHasNoTest)
         const ScreenModel& s = run.shot();
         for (size_t i = 0; i < c.rows.size(); i++)
             EXPECT_EQ(inner(s, 3 + static_cast<int>(i)), c.rows[i]) << "row " << 3 + i;
-        for (int r = 9; r < 18; r++)
-            EXPECT_EQ(inner(s, r), BLANK) << r;
+        for (int r = 9; r < 18; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
         EXPECT_EQ(inner(s, 18), end_line("N=  0"));
         EXPECT_EQ(run.r.bells, 0);
     }
@@ -522,18 +504,15 @@ TEST(CrossTableScreen, AColumnWithoutTextInTheSampleHasNoTest)
 
 // The help text with every run of blanks and line breaks made one blank, so
 // that a quoted line of a report can be looked up across the help's lines.
-std::string help_text()
-{
+std::string help_text() {
     std::ifstream in(std::string(QUINCUNX_SOURCE_DIR) + "/help/shelp.txt");
     std::ostringstream text;
     std::string word;
-    while (in >> word)
-        text << word << ' ';
+    while (in >> word) text << word << ' ';
     return text.str();
 }
 
-TEST(CrossTableScreen, ASuppressedTestSaysWhy)
-{
+TEST(CrossTableScreen, ASuppressedTestSaysWhy) {
     // In the words of the r x k report, on the line of the test; the help
     // quotes each line as the report writes it.
     const std::string help = help_text();
@@ -545,10 +524,12 @@ TEST(CrossTableScreen, ASuppressedTestSaysWhy)
     };
     const std::vector<Case> cases = {
         // E of A by X = 2 x 2 / 6 = 0.67.
-        {"expected below 1", {{"A", "X", 1}, {"A", "Y", 1}, {"B", "X", 1}, {"B", "Y", 3}},
+        {"expected below 1",
+         {{"A", "X", 1}, {"A", "Y", 1}, {"B", "X", 1}, {"B", "Y", 3}},
          " No test (expected frequency < 1)"},
         // Every E = 2: four cells below 5, none allowed (4 div 5 = 0).
-        {"too many small", {{"A", "X", 2}, {"A", "Y", 2}, {"B", "X", 2}, {"B", "Y", 2}},
+        {"too many small",
+         {{"A", "X", 2}, {"A", "Y", 2}, {"B", "X", 2}, {"B", "Y", 2}},
          " No test (more than 20% expected frequencies < 5)"},
     };
     for (const Case& c : cases) {
@@ -558,15 +539,13 @@ TEST(CrossTableScreen, ASuppressedTestSaysWhy)
         const ScreenModel& s = run.shot();
         EXPECT_EQ(inner(s, 9), BLANK);
         EXPECT_EQ(inner(s, 10), line(c.reason));
-        for (int r = 11; r < 18; r++)
-            EXPECT_EQ(inner(s, r), BLANK) << r;
+        for (int r = 11; r < 18; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
         EXPECT_EQ(run.r.bells, 0);
         EXPECT_NE(help.find("\"" + c.reason.substr(1) + "\""), std::string::npos) << c.reason;
     }
 }
 
-TEST(CrossTableScreen, CollectTextValuesOfTheSampleOnly)
-{
+TEST(CrossTableScreen, CollectTextValuesOfTheSampleOnly) {
     qtest::run("", [] {
         qtest::put_text(0, 3, "ZZ");
         qtest::put_text(1, 3, "AB");
@@ -593,25 +572,27 @@ TEST(CrossTableScreen, CollectTextValuesOfTheSampleOnly)
 // ---------------------------------------------------------------- r x k table
 
 // The keys that answer the dimensions and type the counts row by row.
-std::string grid_keys(int rows, int cols, const std::vector<long>& counts)
-{
+std::string grid_keys(int rows, int cols, const std::vector<long>& counts) {
     std::string k = std::to_string(rows) + "<Enter>" + std::to_string(cols) + "<Enter>";
-    for (long v : counts)
-        k += std::to_string(v) + "<Enter>";
+    for (long v : counts) k += std::to_string(v) + "<Enter>";
     return k;
 }
 
 // A cell's field: window row i + 2, columns 7j + 7 to 7j + 12 (0-based i, j).
-std::string field(const ScreenModel& s, int i, int j) { return text_at(s, REPORT_TOP + i + 2, REPORT_LEFT + 7 * j + 7, 6); }
-uint8_t field_attr(const ScreenModel& s, int i, int j) { return attr_at(s, REPORT_TOP + i + 2, REPORT_LEFT + 7 * j + 7); }
+std::string field(const ScreenModel& s, int i, int j) {
+    return text_at(s, REPORT_TOP + i + 2, REPORT_LEFT + 7 * j + 7, 6);
+}
+uint8_t field_attr(const ScreenModel& s, int i, int j) {
+    return attr_at(s, REPORT_TOP + i + 2, REPORT_LEFT + 7 * j + 7);
+}
 
-TEST(RxkScreen, MoreRowsThanColumnsAreTurned)
-{
+TEST(RxkScreen, MoreRowsThanColumnsAreTurned) {
     const Outcome run = run_keys("5<Enter><Shot>3<Enter><Shot><Esc><Shot>x", rxk_table_test);
     expect_report(run, 3);
     const ScreenModel& ask = run.shot(0);
-    EXPECT_NE(qtest::row_text(ask, 4).find(" Chi-Square Test for r x k Contingency Tables with Partitioning "),
-              std::string::npos);
+    EXPECT_NE(
+        qtest::row_text(ask, 4).find(" Chi-Square Test for r x k Contingency Tables with Partitioning "),
+        std::string::npos);
     EXPECT_EQ(inner(ask, 2), line({{4, "Number of Rows ?"}, {23, "5"}}));
     EXPECT_EQ(inner(ask, 4), line({{4, "Number of Colums ?"}}));
     EXPECT_EQ(attr_at(ask, REPORT_TOP + 4, REPORT_LEFT + 23), 112);  // the field waiting
@@ -619,21 +600,18 @@ TEST(RxkScreen, MoreRowsThanColumnsAreTurned)
     const ScreenModel& grid = run.shot(1);
     EXPECT_EQ(inner(grid, 0), BLANK);
     EXPECT_EQ(inner(grid, 1), line({{7, "c1"}, {14, "c2"}, {21, "c3"}, {28, "c4"}, {35, "c5"}}));
-    for (int i = 0; i < 3; i++)
-        EXPECT_EQ(inner(grid, i + 2), line({{1, "r" + std::to_string(i + 1)}})) << i;
+    for (int i = 0; i < 3; i++) EXPECT_EQ(inner(grid, i + 2), line({{1, "r" + std::to_string(i + 1)}})) << i;
     EXPECT_EQ(inner(grid, 5), BLANK);
     // The current cell is a blank field; the others are not drawn.
-    for (int c = 7; c <= 12; c++)
-        EXPECT_EQ(attr_at(grid, REPORT_TOP + 2, REPORT_LEFT + c), 0x70) << c;
+    for (int c = 7; c <= 12; c++) EXPECT_EQ(attr_at(grid, REPORT_TOP + 2, REPORT_LEFT + c), 0x70) << c;
     EXPECT_EQ(attr_at(grid, REPORT_TOP + 2, REPORT_LEFT + 13), 0x1E);
     EXPECT_EQ(field_attr(grid, 0, 1), 0x1E);
     EXPECT_EQ(inner(run.shot(2), 1), inner(grid, 1));  // Esc: the pause over the grid
 }
 
-TEST(RxkScreen, RefusedDimensionsEndAtThePause)
-{
-    for (const char* keys : {"8<Enter>", "1<Enter>", "<Enter>", "<Esc>", "AB<Enter>", "-3<Enter>", "3<Enter>9<Enter>",
-                             "3<Enter><Esc>"}) {
+TEST(RxkScreen, RefusedDimensionsEndAtThePause) {
+    for (const char* keys : {"8<Enter>", "1<Enter>", "<Enter>", "<Esc>", "AB<Enter>", "-3<Enter>",
+                             "3<Enter>9<Enter>", "3<Enter><Esc>"}) {
         SCOPED_TRACE(keys);
         const Outcome run = run_keys(std::string(keys) + "<Shot>x", rxk_table_test);
         expect_report(run);
@@ -642,13 +620,13 @@ TEST(RxkScreen, RefusedDimensionsEndAtThePause)
     }
 }
 
-TEST(RxkScreen, EntriesOfTheGrid)
-{
+TEST(RxkScreen, EntriesOfTheGrid) {
     // Enter alone leaves the cell as it was; "12A" gives 12 and moves on;
     // "-5" is ignored and the cursor stays; arrows move without a change.
-    const Outcome run = run_keys("2<Enter>2<Enter><Enter><Shot>12A<Enter><Shot>-5<Enter><Shot><Down><Left>7<Enter><Shot>"
-                                 "<Up><Right><Right><Shot><Esc><Shot>x",
-                                 rxk_table_test);
+    const Outcome run =
+        run_keys("2<Enter>2<Enter><Enter><Shot>12A<Enter><Shot>-5<Enter><Shot><Down><Left>7<Enter><Shot>"
+                 "<Up><Right><Right><Shot><Esc><Shot>x",
+                 rxk_table_test);
     expect_report(run, 6);
     const ScreenModel& enter = run.shot(0);
     EXPECT_EQ(field(enter, 0, 0), "      ");
@@ -671,12 +649,10 @@ TEST(RxkScreen, EntriesOfTheGrid)
     EXPECT_EQ(field_attr(right, 0, 1), 0x70);
     EXPECT_EQ(field(right, 0, 0), "12    ");
     // No report while a cell is not entered.
-    for (int r = 5; r <= 17; r++)
-        EXPECT_EQ(inner(right, r), BLANK) << r;
+    for (int r = 5; r <= 17; r++) EXPECT_EQ(inner(right, r), BLANK) << r;
 }
 
-TEST(RxkScreen, ReportAfterTheLastCellAndAgainAfterAChange)
-{
+TEST(RxkScreen, ReportAfterTheLastCellAndAgainAfterAChange) {
     // 12 5 9 / 7 14 3: R chisq.test gives X2 = 8.5126, p = 0.014175; the
     // components (Kimball, by an orthonormal decomposition in R) 5.1662 with
     // p = 0.023031 (below 0.05 / 2: starred) and 3.3464 with p = 0.067352.
@@ -687,8 +663,8 @@ TEST(RxkScreen, ReportAfterTheLastCellAndAgainAfterAChange)
     // 16.827 (p = 4.1e-5), both starred; trend Rs = 641, t = 2.9205, p =
     // 0.0049 by the program's t approximation (worked by hand; normal:
     // 0.0035).
-    const Outcome run = run_keys(grid_keys(2, 3, {12, 5, 9, 7, 14, 3}) + "<Shot><Up>30<Enter><Shot><Esc><Shot>x",
-                                 rxk_table_test);
+    const Outcome run = run_keys(
+        grid_keys(2, 3, {12, 5, 9, 7, 14, 3}) + "<Shot><Up>30<Enter><Shot><Esc><Shot>x", rxk_table_test);
     expect_report(run, 3);
     const ScreenModel& s = run.shot(0);
     EXPECT_EQ(inner(s, 2), line({{1, "r1"}, {7, "12"}, {14, "5"}, {21, "9"}}));
@@ -712,8 +688,7 @@ TEST(RxkScreen, ReportAfterTheLastCellAndAgainAfterAChange)
     EXPECT_EQ(inner(run.shot(2), 5), inner(changed, 5));
 }
 
-TEST(RxkScreen, ValidityChecksAndTheTrendLine)
-{
+TEST(RxkScreen, ValidityChecksAndTheTrendLine) {
     struct Case {
         const char* name;
         int rows, cols;
@@ -726,36 +701,51 @@ TEST(RxkScreen, ValidityChecksAndTheTrendLine)
         // Every |O - E| is 0: the correction stops there, X2 = 0 and p = 1
         // (R: chisq.test(correct = TRUE)); equal totals: row 1, Rs = 5 x
         // 5.5 + 5 x 15.5 = 105 = 10 x 21 / 2, t = 0.
-        {"20 observations", 2, 2, {5, 5, 5, 5}, " N= 20   X²= 0.00    v= 1  p < 1.0000",
+        {"20 observations",
+         2,
+         2,
+         {5, 5, 5, 5},
+         " N= 20   X²= 0.00    v= 1  p < 1.0000",
          line(" Ranksum for trend: n1= 10  Rs(1)= 105.0  t= 0       NS")},
         // R chisq.test(correct = TRUE): 6.7585, p = 0.0093304; trend row 1
         // (17 < 27), Rs = 280, t = 2.8790 (R: wilcox.test z), p = 0.0063 by
         // the program's t approximation (worked by hand; normal: 0.0040).
-        {"2 x 2", 2, 2, {12, 5, 7, 20}, " N= 44   X²= 6.76    v= 1  p < 0.0093",
+        {"2 x 2",
+         2,
+         2,
+         {12, 5, 7, 20},
+         " N= 44   X²= 6.76    v= 1  p < 0.0093",
          line(" Ranksum for trend: n1= 17  Rs(1)= 280.0  t= 2.88     p< 0.0063")},
         // Column 2 is empty. Every observation in column 1: the trend has
         // no spread (t would divide by a standard error of 0).
-        {"one column", 2, 3, {15, 0, 0, 10, 0, 0}, " N= 25 (expected frequency < 1)",
+        {"one column",
+         2,
+         3,
+         {15, 0, 0, 10, 0, 0},
+         " N= 25 (expected frequency < 1)",
          line(" Ranksum for trend: n1= 10  Rs(1)= 130.0  no test: all in one column")},
         // Row totals 30 and 12: the expected counts of row 2 are all below
         // 5; the trend takes row 2 (n1 = 12), Rs = 301, t = 1.2375 (R:
         // wilcox.test z), p = 0.22: NS.
-        {"small expected counts", 2, 4, {10, 8, 6, 6, 2, 3, 3, 4}, " N= 42 (more than 20% expected frequencies < 5)",
+        {"small expected counts",
+         2,
+         4,
+         {10, 8, 6, 6, 2, 3, 3, 4},
+         " N= 42 (more than 20% expected frequencies < 5)",
          line(" Ranksum for trend: n1= 12  Rs(1)= 301.0  t= 1.24    NS")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = run_keys(grid_keys(c.rows, c.cols, c.counts) + "<Shot><Esc><Shot>x", rxk_table_test);
+        const Outcome run =
+            run_keys(grid_keys(c.rows, c.cols, c.counts) + "<Shot><Esc><Shot>x", rxk_table_test);
         expect_report(run, 2);
         const ScreenModel& s = run.shot();
         EXPECT_EQ(inner(s, c.rows + 3), line(c.n_line));
-        for (int r = c.rows + 4; r <= 17; r++)
-            EXPECT_EQ(inner(s, r), r == 16 ? c.trend : BLANK) << r;
+        for (int r = c.rows + 4; r <= 17; r++) EXPECT_EQ(inner(s, r), r == 16 ? c.trend : BLANK) << r;
     }
 }
 
-TEST(RxkScreen, ThreeByThreePartitionOrderAndStars)
-{
+TEST(RxkScreen, ThreeByThreePartitionOrderAndStars) {
     // R chisq.test: 11.188, p = 0.024529; the components (columns outer,
     // rows inner; orthonormal decomposition in R) 0.12088, 4.0769 (p =
     // 0.04347), 6.8203 (p = 0.009013) and 0.17012, which sum to X2; only p
@@ -770,12 +760,10 @@ TEST(RxkScreen, ThreeByThreePartitionOrderAndStars)
     EXPECT_EQ(inner(s, 9), line(" v2 : r2/3 - c1/2  X²=    4.08  p< 0.0435"));
     EXPECT_EQ(inner(s, 10), line(" v3 : r1/2 - c2/3  X²=    6.82  p< 0.0090 *"));
     EXPECT_EQ(inner(s, 11), line(" v4 : r2/3 - c2/3  X²=    0.17   NS"));
-    for (int r = 12; r <= 17; r++)
-        EXPECT_EQ(inner(s, r), BLANK) << r;
+    for (int r = 12; r <= 17; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
 }
 
-TEST(RxkScreen, ThreeBySevenTurnsAPageBeforeTheWindowsEnd)
-{
+TEST(RxkScreen, ThreeBySevenTurnsAPageBeforeTheWindowsEnd) {
     // Twelve components; a page runs from row 8 to row 18 (the window's
     // last), so eleven, ">>" and a key, then the twelfth alone. R
     // chisq.test: 15.354, p = 0.22264; components (orthonormal decomposition
@@ -786,48 +774,46 @@ TEST(RxkScreen, ThreeBySevenTurnsAPageBeforeTheWindowsEnd)
     const Outcome run = run_keys(grid_keys(3, 7, counts) + "<Shot>x<Shot><Esc><Shot>x", rxk_table_test);
     expect_report(run, 3);
     const std::vector<std::string> first = {
-        " v1 : r1/2 - c1/2  X²=    1.20   NS",         " v2 : r2/3 - c1/2  X²=    0.18   NS",
+        " v1 : r1/2 - c1/2  X²=    1.20   NS",        " v2 : r2/3 - c1/2  X²=    0.18   NS",
         " v3 : r1/2 - c2/3  X²=    5.43  p< 0.0197 ", " v4 : r2/3 - c2/3  X²=    0.52   NS",
-        " v5 : r1/2 - c3/4  X²=    0.08   NS",         " v6 : r2/3 - c3/4  X²=    2.33   NS",
-        " v7 : r1/2 - c4/5  X²=    0.02   NS",         " v8 : r2/3 - c4/5  X²=    2.38   NS",
-        " v9 : r1/2 - c5/6  X²=    0.31   NS",         " v10: r2/3 - c5/6  X²=    1.54   NS",
+        " v5 : r1/2 - c3/4  X²=    0.08   NS",        " v6 : r2/3 - c3/4  X²=    2.33   NS",
+        " v7 : r1/2 - c4/5  X²=    0.02   NS",        " v8 : r2/3 - c4/5  X²=    2.38   NS",
+        " v9 : r1/2 - c5/6  X²=    0.31   NS",        " v10: r2/3 - c5/6  X²=    1.54   NS",
         " v11: r1/2 - c6/7  X²=    0.27   NS"};
     const ScreenModel& page1 = run.shot(0);
     EXPECT_EQ(inner(page1, 6), line(" N= 150   X²= 15.35   v= 12  p < 0.2226"));
     for (size_t v = 0; v < first.size(); v++) {
         std::vector<std::pair<int, std::string>> parts = {{0, first[v]}};
-        if (v == 10)
-            parts.push_back({73, ">>"});
+        if (v == 10) parts.push_back({73, ">>"});
         EXPECT_EQ(inner(page1, 8 + static_cast<int>(v)), line(parts)) << v;
     }
     const ScreenModel& page2 = run.shot(1);
     EXPECT_EQ(inner(page2, 6), inner(page1, 6));
     EXPECT_EQ(inner(page2, 8), line(" v12: r2/3 - c6/7  X²=    1.09   NS"));
-    for (int r = 9; r <= 18; r++)
-        EXPECT_EQ(inner(page2, r), BLANK) << r;
+    for (int r = 9; r <= 18; r++) EXPECT_EQ(inner(page2, r), BLANK) << r;
     EXPECT_EQ(attr_at(page2, REPORT_TOP + 18, REPORT_LEFT + 73), 0x11);
-    EXPECT_EQ(field_attr(page2, 2, 6), 0x70);  // back in the grid
+    EXPECT_EQ(field_attr(page2, 2, 6), 0x70);           // back in the grid
     EXPECT_EQ(inner(run.shot(2), 8), inner(page2, 8));  // no page more
 }
 
-TEST(RxkScreen, FiveByFiveEndsWithoutAnEmptyPage)
-{
+TEST(RxkScreen, FiveByFiveEndsWithoutAnEmptyPage) {
     // Sixteen components fill two pages of eight exactly: after the last
     // one the report waits for no key and wipes nothing. R chisq.test:
     // 32.497, p = 0.0086107; components (orthonormal decomposition in R)
     // with pchisq p: only 9.6037 (p = 0.0019419) is below 0.05 / 16.
-    const std::vector<long> counts = {14, 9, 8, 6, 6, 5, 3, 2, 6, 8, 9, 3, 6, 21, 13, 10, 12, 9, 6, 8, 13, 8, 3, 10, 2};
+    const std::vector<long> counts = {14, 9,  8,  6,  6, 5, 3, 2,  6, 8, 9,  3, 6,
+                                      21, 13, 10, 12, 9, 6, 8, 13, 8, 3, 10, 2};
     const Outcome run = run_keys(grid_keys(5, 5, counts) + "<Shot>x<Shot><Esc><Shot>x", rxk_table_test);
     expect_report(run, 3);
     const std::vector<std::string> lines = {
-        " v1 : r1/2 - c1/2  X²=    0.00   NS",         " v2 : r2/3 - c1/2  X²=    0.21   NS",
-        " v3 : r3/4 - c1/2  X²=    2.48   NS",         " v4 : r4/5 - c1/2  X²=    0.10   NS",
-        " v5 : r1/2 - c2/3  X²=    0.11   NS",         " v6 : r2/3 - c2/3  X²=    0.27   NS",
-        " v7 : r3/4 - c2/3  X²=    0.10   NS",         " v8 : r4/5 - c2/3  X²=    2.69   NS",
-        " v9 : r1/2 - c3/4  X²=    2.56   NS",         " v10: r2/3 - c3/4  X²=    9.60  p< 0.0019 *",
+        " v1 : r1/2 - c1/2  X²=    0.00   NS",        " v2 : r2/3 - c1/2  X²=    0.21   NS",
+        " v3 : r3/4 - c1/2  X²=    2.48   NS",        " v4 : r4/5 - c1/2  X²=    0.10   NS",
+        " v5 : r1/2 - c2/3  X²=    0.11   NS",        " v6 : r2/3 - c2/3  X²=    0.27   NS",
+        " v7 : r3/4 - c2/3  X²=    0.10   NS",        " v8 : r4/5 - c2/3  X²=    2.69   NS",
+        " v9 : r1/2 - c3/4  X²=    2.56   NS",        " v10: r2/3 - c3/4  X²=    9.60  p< 0.0019 *",
         " v11: r3/4 - c3/4  X²=    4.80  p< 0.0284 ", " v12: r4/5 - c3/4  X²=    0.01   NS",
-        " v13: r1/2 - c4/5  X²=    3.84   NS",         " v14: r2/3 - c4/5  X²=    0.33   NS",
-        " v15: r3/4 - c4/5  X²=    0.52   NS",         " v16: r4/5 - c4/5  X²=    4.88  p< 0.0272 "};
+        " v13: r1/2 - c4/5  X²=    3.84   NS",        " v14: r2/3 - c4/5  X²=    0.33   NS",
+        " v15: r3/4 - c4/5  X²=    0.52   NS",        " v16: r4/5 - c4/5  X²=    4.88  p< 0.0272 "};
     for (int page = 0; page < 2; page++) {
         SCOPED_TRACE(page);
         const ScreenModel& s = run.shot(static_cast<size_t>(page));
@@ -839,8 +825,7 @@ TEST(RxkScreen, FiveByFiveEndsWithoutAnEmptyPage)
     EXPECT_EQ(field_attr(run.shot(1), 4, 4), 0x70);  // waiting in the grid
 }
 
-TEST(RxkScreen, AStopAfterAPartitionClearsIt)
-{
+TEST(RxkScreen, AStopAfterAPartitionClearsIt) {
     // 12 5 9 / 7 14 3 with its partition; then 0 in place of 9: column 3
     // holds 3, E = 17 x 3 / 41 = 1.24 and 24 x 3 / 41 = 1.76, two cells
     // below 5 of six (one allowed). The components go; the trend line is
@@ -852,16 +837,14 @@ TEST(RxkScreen, AStopAfterAPartitionClearsIt)
     const ScreenModel& s = run.shot(0);
     EXPECT_EQ(field(s, 0, 2), "0     ");
     EXPECT_EQ(inner(s, 5), line(" N= 41 (more than 20% expected frequencies < 5)"));
-    for (int r = 6; r <= 15; r++)
-        EXPECT_EQ(inner(s, r), BLANK) << r;
+    for (int r = 6; r <= 15; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
     EXPECT_EQ(attr_at(s, REPORT_TOP + 7, REPORT_LEFT + 1), 0x11);
     EXPECT_EQ(inner(s, 16).substr(0, 49), " Ranksum for trend: n1= 17  Rs(1)= 265.0  t= 2.72");
 }
 
 // ---------------------------------------------------------------- 2 x 2 tables
 
-TEST(ContingencyScreen, TwoByTwoCloserThanOneHalfHasChiSquareZero)
-{
+TEST(ContingencyScreen, TwoByTwoCloserThanOneHalfHasChiSquareZero) {
     // Yates' correction takes |O - E| to 0 at most: a 2 x 2 table within 0.5
     // of its expected counts has X2 = 0 and p = 1 in each report that tests
     // one (R: chisq.test(correct = TRUE) gives 0 for 10 10 10 10 and for
@@ -876,20 +859,35 @@ TEST(ContingencyScreen, TwoByTwoCloserThanOneHalfHasChiSquareZero)
         std::string test;
     };
     const std::vector<Case> cases = {
-        {"cross table, 10 in every cell", cross_table, TWO_WAY,
-         {{"A", "X", 10}, {"A", "Y", 10}, {"B", "X", 10}, {"B", "Y", 10}}, 10, "X²=  0.00   df=1   p < 1.00000"},
-        {"cross table, 10 11 10 10", cross_table, TWO_WAY,
-         {{"A", "X", 10}, {"A", "Y", 11}, {"B", "X", 10}, {"B", "Y", 10}}, 10, "X²=  0.00   df=1   p < 1.00000"},
-        {"r x k, 10 11 10 10", rxk_table_test, grid_keys(2, 2, {10, 11, 10, 10}) + "<Esc>", {}, 5,
+        {"cross table, 10 in every cell",
+         cross_table,
+         TWO_WAY,
+         {{"A", "X", 10}, {"A", "Y", 10}, {"B", "X", 10}, {"B", "Y", 10}},
+         10,
+         "X²=  0.00   df=1   p < 1.00000"},
+        {"cross table, 10 11 10 10",
+         cross_table,
+         TWO_WAY,
+         {{"A", "X", 10}, {"A", "Y", 11}, {"B", "X", 10}, {"B", "Y", 10}},
+         10,
+         "X²=  0.00   df=1   p < 1.00000"},
+        {"r x k, 10 11 10 10",
+         rxk_table_test,
+         grid_keys(2, 2, {10, 11, 10, 10}) + "<Esc>",
+         {},
+         5,
          " N= 41   X²= 0.00    v= 1  p < 1.0000"},
-        {"unpaired 2x2, 10 11 10 10", unpaired_2x2_table, "10<Enter>11<Enter>10<Enter>10<Enter><Enter>", {}, 11,
+        {"unpaired 2x2, 10 11 10 10",
+         unpaired_2x2_table,
+         "10<Enter>11<Enter>10<Enter>10<Enter><Enter>",
+         {},
+         11,
          " Chi-squared: ............. =   0.00      (df=1)       p < 1.00000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome run = run_keys(c.keys + "<Shot>x", c.handler, [&] {
-            if (!c.pairs.empty())
-                put_pairs(c.pairs);
+            if (!c.pairs.empty()) put_pairs(c.pairs);
         });
         expect_report(run);
         EXPECT_EQ(inner(run.shot(), c.row), line(c.test));
@@ -900,8 +898,7 @@ TEST(ContingencyScreen, TwoByTwoCloserThanOneHalfHasChiSquareZero)
 // ---------------------------------------------------------------- Mantel-Haenszel
 
 // Strata as rows of columns 0 to 3 (a, b, c, d) from `first`, in `sample`.
-void put_strata(int sample, int first, const std::vector<MhCounts>& strata)
-{
+void put_strata(int sample, int first, const std::vector<MhCounts>& strata) {
     int row = first;
     for (const MhCounts& m : strata) {
         qtest::put_number(row, 0, m.a);
@@ -918,14 +915,12 @@ const std::string MH_HEADER = "  Total Cas(+) Cas(-) Ctrl(+) Ctrl(-)  Odds ratio
 
 // Rows 0 to rows.size() - 1 of the report as given; every later row blank
 // up to the pause.
-void expect_rows(const ScreenModel& s, const std::vector<std::string>& rows)
-{
+void expect_rows(const ScreenModel& s, const std::vector<std::string>& rows) {
     for (size_t r = 0; r < 18; r++)
         EXPECT_EQ(inner(s, static_cast<int>(r)), r < rows.size() ? line(rows[r]) : BLANK) << "row " << r;
 }
 
-TEST(MantelHaenszelScreen, StrataPooledTestAndHomogeneity)
-{
+TEST(MantelHaenszelScreen, StrataPooledTestAndHomogeneity) {
     struct Case {
         const char* name;
         std::vector<MhCounts> strata;
@@ -996,45 +991,50 @@ TEST(MantelHaenszelScreen, StrataPooledTestAndHomogeneity)
             put_strata(0, 3, std::vector<MhCounts>(c.strata.begin() + 1, c.strata.end()));
         });
         expect_report(run);
-        EXPECT_NE(qtest::row_text(run.shot(), 4).find(" MANTEL-HAENSZEL CHI-SQUARED TEST "), std::string::npos);
+        EXPECT_NE(qtest::row_text(run.shot(), 4).find(" MANTEL-HAENSZEL CHI-SQUARED TEST "),
+                  std::string::npos);
         expect_rows(run.shot(), c.rows);
         EXPECT_EQ(run.r.bells, 0);
     }
 }
 
-TEST(MantelHaenszelScreen, SingleStratumPoolsToItself)
-{
+TEST(MantelHaenszelScreen, SingleStratumPoolsToItself) {
     // sum V = 20 x 20 x 18 x 22 / (40^2 x 39) = 2.5385, X2 = 2.5^2 / 2.5385
     // = 2.4621 (R mantelhaen.test needs two strata; pchisq gives p =
     // 0.11662); test-based limits 3.5^(1 -+ 1.96 / 1.5691) = 0.73, 16.7.
     // The Robins-Breslow-Greenland variance of one stratum is Woolf's W: the
     // stratum's limits again. One stratum: no test of homogeneity.
-    const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [] { put_strata(0, 0, {{12, 8, 6, 14}}); });
+    const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [] {
+        put_strata(0, 0, {{12, 8, 6, 14}});
+    });
     expect_report(run);
-    expect_rows(run.shot(), {"1·sample", "", MH_HEADER, "     40     12      8       6      14       3.5     0.94 to 13",
-                             "     40  POOLED ESTIMATE OF ODDS RATIO=     3.5     0.94 to 13", "",
-                             " X²(mh)=2.462  df=1 p< 0.11662  OR(mh)=     3.5     0.73 to 17",
-                             " Robins-Breslow-Greenland limits of OR(mh):         0.94 to 13"});
+    expect_rows(run.shot(),
+                {"1·sample", "", MH_HEADER, "     40     12      8       6      14       3.5     0.94 to 13",
+                 "     40  POOLED ESTIMATE OF ODDS RATIO=     3.5     0.94 to 13", "",
+                 " X²(mh)=2.462  df=1 p< 0.11662  OR(mh)=     3.5     0.73 to 17",
+                 " Robins-Breslow-Greenland limits of OR(mh):         0.94 to 13"});
 }
 
-TEST(MantelHaenszelScreen, RuleOfFiveOnlyWarns)
-{
+TEST(MantelHaenszelScreen, RuleOfFiveOnlyWarns) {
     // E = 5 x 4 / 10 = 2 and the largest a is 3 + 1 = 4: closer than 5.
     // V = 5 x 5 x 4 x 6 / (100 x 9), X2 = 0.25 / V = 0.375, p = 1 below 1;
     // OR = 6 with exp(ln 6 -+ 1.96 sqrt(25/12)) = 0.35, 1.0e2 and test-based
     // 6^(1 -+ 1.96 / sqrt(0.375)) = 0.019, 1.9e3 (worked by hand), and
     // Robins-Breslow-Greenland's of one stratum, Woolf's.
-    const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [] { put_strata(0, 0, {{3, 2, 1, 4}}); });
+    const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [] {
+        put_strata(0, 0, {{3, 2, 1, 4}});
+    });
     expect_report(run);
-    expect_rows(run.shot(), {"1·sample", "", MH_HEADER, "     10      3      2       1       4         6     0.35 to 1e+02",
-                             "     10  POOLED ESTIMATE OF ODDS RATIO=       6     0.35 to 1e+02", "",
-                             " Invalid test: Violation of the 'rule of 5'", "",
-                             " X²(mh)=0.375  df=1 p< 1.00000  OR(mh)=       6    0.019 to 1.9e+03",
-                             " Robins-Breslow-Greenland limits of OR(mh):         0.35 to 1e+02"});
+    expect_rows(run.shot(),
+                {"1·sample", "", MH_HEADER,
+                 "     10      3      2       1       4         6     0.35 to 1e+02",
+                 "     10  POOLED ESTIMATE OF ODDS RATIO=       6     0.35 to 1e+02", "",
+                 " Invalid test: Violation of the 'rule of 5'", "",
+                 " X²(mh)=0.375  df=1 p< 1.00000  OR(mh)=       6    0.019 to 1.9e+03",
+                 " Robins-Breslow-Greenland limits of OR(mh):         0.35 to 1e+02"});
 }
 
-TEST(MantelHaenszelScreen, QuantitiesWithoutAValueSaySo)
-{
+TEST(MantelHaenszelScreen, QuantitiesWithoutAValueSaySo) {
     struct Case {
         const char* name;
         std::vector<MhCounts> strata;
@@ -1047,8 +1047,10 @@ TEST(MantelHaenszelScreen, QuantitiesWithoutAValueSaySo)
         // TRUE): X2 = 1.8745, p = 0.17096, estimate 0.
         {"zero cells",
          {{0, 5, 4, 6}, {2, 3, 1, 0}},
-         {"     15      0      5       4       6         0", "      6      2      3       1       0         0",
-          "     21  POOLED ESTIMATE OF ODDS RATIO=       0", "", " Invalid test: Violation of the 'rule of 5'", "",
+         {"     15      0      5       4       6         0",
+          "      6      2      3       1       0         0",
+          "     21  POOLED ESTIMATE OF ODDS RATIO=       0", "",
+          " Invalid test: Violation of the 'rule of 5'", "",
           " X²(mh)=1.874  df=1 p< 0.17096  OR(mh)=       0  limits undefined"}},
         // Every b c = 0: no odds ratio at all (R: estimate Inf); the test
         // stands: R X2 = 7.8615, p = 0.0050498.
@@ -1056,13 +1058,15 @@ TEST(MantelHaenszelScreen, QuantitiesWithoutAValueSaySo)
          {{5, 0, 3, 4}, {6, 2, 0, 5}},
          {"     12      5      0       3       4", "     13      6      2       0       5",
           "     25  POOLED ESTIMATE OF ODDS RATIO= undefined (all b*c = 0)", "",
-          " Invalid test: Violation of the 'rule of 5'", "", " X²(mh)=7.862  df=1 p< 0.00505  OR(mh)= undefined"}},
+          " Invalid test: Violation of the 'rule of 5'", "",
+          " X²(mh)=7.862  df=1 p< 0.00505  OR(mh)= undefined"}},
         // A margin of 0 in every stratum: sum V = 0, no test.
         {"no variance",
          {{5, 5, 0, 0}, {0, 0, 3, 4}},
          {"     10      5      5       0       0", "      7      0      0       3       4",
           "     17  POOLED ESTIMATE OF ODDS RATIO= undefined (all b*c = 0)", "",
-          " Invalid test: Violation of the 'rule of 5'", "", " X²(mh): no test (every stratum has a margin of 0)"}},
+          " Invalid test: Violation of the 'rule of 5'", "",
+          " X²(mh): no test (every stratum has a margin of 0)"}},
         // |a - E| = |2 - 4 x 3 / 8| = 0.5: the corrected X2 is 0, p = 1;
         // the test-based limits would divide by sqrt(X2). OR = 3 with
         // exp(ln 3 -+ 1.96 sqrt(7/3)) = 0.15, 60 (worked by hand).
@@ -1094,24 +1098,23 @@ TEST(MantelHaenszelScreen, QuantitiesWithoutAValueSaySo)
         // Counts that pass the integer check but overflow single precision:
         // a stratum's n of 1.2e39 ends the list before it, a sum n of 4e38
         // after every stratum.
-        {"stratum too large",
-         {{3e38f, 3e38f, 3e38f, 3e38f}},
-         {"", " Counts too large: no test"}},
+        {"stratum too large", {{3e38f, 3e38f, 3e38f, 3e38f}}, {"", " Counts too large: no test"}},
         {"sum too large",
          {{2e38f, 1, 1, 1}, {2e38f, 1, 1, 1}},
          {"  2e+38  2e+38      1       1       1     2e+38  6.7e+36 to 6e+39",
-          "  2e+38  2e+38      1       1       1     2e+38  6.7e+36 to 6e+39", "", " Counts too large: no test"}},
+          "  2e+38  2e+38      1       1       1     2e+38  6.7e+36 to 6e+39", "",
+          " Counts too large: no test"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [&] { put_strata(0, 0, c.strata); });
+        const Outcome run =
+            run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [&] { put_strata(0, 0, c.strata); });
         expect_report(run);
         std::vector<std::string> rows = {"1·sample", "", MH_HEADER};
         rows.insert(rows.end(), c.rows.begin(), c.rows.end());
         expect_rows(run.shot(), rows);
         const std::string all = qtest::screen_text(run.shot());
-        for (const char* bad : {"nan", "inf"})
-            EXPECT_EQ(all.find(bad), std::string::npos) << bad;
+        for (const char* bad : {"nan", "inf"}) EXPECT_EQ(all.find(bad), std::string::npos) << bad;
     }
 
     // No row of the sample has four numbers: no stratum at all.
@@ -1121,15 +1124,16 @@ TEST(MantelHaenszelScreen, QuantitiesWithoutAValueSaySo)
         cell_free(1, 0);
     });
     expect_report(none);
-    expect_rows(none.shot(), {"1·sample", "", MH_HEADER, "", " No stratum: no row of the sample holds four counts"});
+    expect_rows(none.shot(),
+                {"1·sample", "", MH_HEADER, "", " No stratum: no row of the sample holds four counts"});
 }
 
-TEST(MantelHaenszelScreen, CountsMustBeWholeAndNotNegative)
-{
+TEST(MantelHaenszelScreen, CountsMustBeWholeAndNotNegative) {
     // 2.0005 is taken as it is; 2.01, 2.9995 and -1 stop the report with the
     // bell after the strata before it, whichever of the four it is.
-    const Outcome pass = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test,
-                                  [] { put_strata(0, 0, {{2.0005f, 3, 4, 5}, {12, 8, 6, 14}}); });
+    const Outcome pass = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [] {
+        put_strata(0, 0, {{2.0005f, 3, 4, 5}, {12, 8, 6, 14}});
+    });
     expect_report(pass);
     EXPECT_EQ(inner(pass.shot(), 3).substr(0, 14), "14.0005 2.0005");
     EXPECT_EQ(inner(pass.shot(), 5).substr(0, 39), "54.0005  POOLED ESTIMATE OF ODDS RATIO=");
@@ -1140,7 +1144,8 @@ TEST(MantelHaenszelScreen, CountsMustBeWholeAndNotNegative)
         float value;
         const char* shown;
     };
-    for (const Case& c : std::vector<Case>{{1, 2.01f, "2.01"}, {2, 2.9995f, "2.9995"}, {3, -1.0f, "-1"}, {0, 0.5f, "0.5"}}) {
+    for (const Case& c :
+         std::vector<Case>{{1, 2.01f, "2.01"}, {2, 2.9995f, "2.9995"}, {3, -1.0f, "-1"}, {0, 0.5f, "0.5"}}) {
         SCOPED_TRACE(c.shown);
         const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x", mantel_haenszel_test, [&] {
             MhCounts bad{20, 10, 12, 18};
@@ -1149,18 +1154,19 @@ TEST(MantelHaenszelScreen, CountsMustBeWholeAndNotNegative)
             put_strata(0, 0, {{12, 8, 6, 14}, bad, {1, 1, 1, 1}});
         });
         expect_report(run);
-        expect_rows(run.shot(), {"1·sample", "", MH_HEADER, "     40     12      8       6      14       3.5     0.94 to 13",
-                                 "", std::string(" Error: The value ") + c.shown + " is negative or not an integer"});
+        expect_rows(run.shot(),
+                    {"1·sample", "", MH_HEADER,
+                     "     40     12      8       6      14       3.5     0.94 to 13", "",
+                     std::string(" Error: The value ") + c.shown + " is negative or not an integer"});
         EXPECT_EQ(run.r.bells, 1);
     }
 }
 
-TEST(MantelHaenszelScreen, ColumnChoices)
-{
+TEST(MantelHaenszelScreen, ColumnChoices) {
     // Column 4 holds text and is refused; column 0 chosen twice asks the
     // second slot again.
-    const std::string keys = "<Down><Down><Down><Enter>" + pick(4) + "<Shot>" + pick(0) + pick(0) + "<Shot>" + pick(1) +
-                             pick(2) + pick(3) + "<Shot>x";
+    const std::string keys = "<Down><Down><Down><Enter>" + pick(4) + "<Shot>" + pick(0) + pick(0) + "<Shot>" +
+        pick(1) + pick(2) + pick(3) + "<Shot>x";
     const Outcome run = run_keys(keys, mantel_haenszel_test, [] {
         put_strata(3, 0, {{12, 8, 6, 14}});
         qtest::put_text(0, 4, "TXT");
@@ -1180,8 +1186,7 @@ TEST(MantelHaenszelScreen, ColumnChoices)
     EXPECT_EQ(inner(run.shot(2), 3), line("     40     12      8       6      14       3.5     0.94 to 13"));
 }
 
-TEST(MantelHaenszelScreen, ChosenSampleBecomesCurrent)
-{
+TEST(MantelHaenszelScreen, ChosenSampleBecomesCurrent) {
     int current = -1;
     qtest::run("<Down><Down><Down><Enter><Esc>x", [&] {
         mantel_haenszel_test();
@@ -1190,19 +1195,18 @@ TEST(MantelHaenszelScreen, ChosenSampleBecomesCurrent)
     EXPECT_EQ(current, 3);
 }
 
-TEST(MantelHaenszelScreen, PauseAfterEveryThirteenthStratum)
-{
+TEST(MantelHaenszelScreen, PauseAfterEveryThirteenthStratum) {
     // Fourteen equal strata: odds ratio 1 with exp(-+1.96 sqrt(0.4)) = 0.29,
     // 3.5; Breslow-Day has nothing to find (X2 = 0, p = 1) with 13 df. Rows
     // 3 to 15 hold the first page, the rest scrolls it up; the pause's ">"
     // is gone from the row it was on.
-    const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x<Shot>x", mantel_haenszel_test,
-                                 [] { put_strata(0, 0, std::vector<MhCounts>(14, MhCounts{10, 10, 10, 10})); });
+    const Outcome run = run_keys(FOUR_COLUMNS + "<Shot>x<Shot>x", mantel_haenszel_test, [] {
+        put_strata(0, 0, std::vector<MhCounts>(14, MhCounts{10, 10, 10, 10}));
+    });
     expect_report(run, 2);
     const std::string stratum = "     40     10     10      10      10         1     0.29 to 3.5";
     const ScreenModel& pause = run.shot(0);
-    for (int r = 3; r <= 15; r++)
-        EXPECT_EQ(inner(pause, r), line(stratum)) << r;
+    for (int r = 3; r <= 15; r++) EXPECT_EQ(inner(pause, r), line(stratum)) << r;
     EXPECT_EQ(inner(pause, 16), BLANK);
     expect_more_prompt(pause);
     const ScreenModel& s = run.shot(1);
@@ -1215,8 +1219,7 @@ TEST(MantelHaenszelScreen, PauseAfterEveryThirteenthStratum)
     EXPECT_EQ(inner(s, 18), line({{0, " X²(bd)=0      df=13 p= 1.00000"}, {73, ">"}}));
 }
 
-TEST(MantelHaenszelScreen, PauseBeforeResultsThatWouldScrollUnread)
-{
+TEST(MantelHaenszelScreen, PauseBeforeResultsThatWouldScrollUnread) {
     // The results take seven rows here (no rule-of-5 warning). With the
     // heading's three rows, nine strata leave them room on the first page
     // (19 rows); ten would push the heading off unread, so the report
@@ -1227,17 +1230,15 @@ TEST(MantelHaenszelScreen, PauseBeforeResultsThatWouldScrollUnread)
     for (int k : {9, 10}) {
         SCOPED_TRACE(k);
         std::vector<MhCounts> strata;
-        for (int i = 0; i < k; i++)
-            strata.push_back(i % 2 ? two : one);
+        for (int i = 0; i < k; i++) strata.push_back(i % 2 ? two : one);
         const bool pause = k == 10;
-        const Outcome run = run_keys(FOUR_COLUMNS + (pause ? "<Shot>x" : "") + "<Shot>x", mantel_haenszel_test,
-                                     [&] { put_strata(0, 0, strata); });
+        const Outcome run = run_keys(FOUR_COLUMNS + (pause ? "<Shot>x" : "") + "<Shot>x",
+                                     mantel_haenszel_test, [&] { put_strata(0, 0, strata); });
         expect_report(run, pause ? 2 : 1);
         const ScreenModel& strata_page = run.shot(0);
         EXPECT_EQ(inner(strata_page, 0), line("1·sample"));
         EXPECT_EQ(inner(strata_page, 2), line(MH_HEADER));
-        for (int i = 0; i < k; i++)
-            EXPECT_EQ(inner(strata_page, 3 + i), line(i % 2 ? second : first)) << i;
+        for (int i = 0; i < k; i++) EXPECT_EQ(inner(strata_page, 3 + i), line(i % 2 ? second : first)) << i;
         if (pause) {
             expect_more_prompt(strata_page);
             EXPECT_EQ(inner(strata_page, 3 + k), BLANK);
@@ -1247,17 +1248,19 @@ TEST(MantelHaenszelScreen, PauseBeforeResultsThatWouldScrollUnread)
         const int top = 12;
         const std::string total = k == 9 ? "    440" : "    500";
         EXPECT_EQ(inner(s, top).substr(0, 39), total + "  POOLED ESTIMATE OF ODDS RATIO=");
-        const auto starts = [](const std::string& row, const std::string& text) { return row.rfind(text, 0) == 0; };
+        const auto starts = [](const std::string& row, const std::string& text) {
+            return row.rfind(text, 0) == 0;
+        };
         EXPECT_TRUE(starts(inner(s, top + 2), " X²(mh)=")) << inner(s, top + 2);
         EXPECT_EQ(inner(s, top + 3).substr(0, 43), " Robins-Breslow-Greenland limits of OR(mh):");
         // (where the pause's ">" would have scrolled to)
-        EXPECT_EQ(inner(s, top + 5), line(" Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):"));
+        EXPECT_EQ(inner(s, top + 5),
+                  line(" Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):"));
         EXPECT_TRUE(starts(inner(s, 18), " X²(bd)=")) << inner(s, 18);
     }
 }
 
-TEST(MantelHaenszelScreen, EveryWayOutEndsAtThePause)
-{
+TEST(MantelHaenszelScreen, EveryWayOutEndsAtThePause) {
     struct Case {
         const char* name;
         std::string keys;
@@ -1266,10 +1269,10 @@ TEST(MantelHaenszelScreen, EveryWayOutEndsAtThePause)
     };
     // Esc at the sample, the sample not defined (a key closes its message),
     // Esc at the third column.
-    for (const Case& c : std::vector<Case>{{"esc at the sample", "<Esc><Shot>x", 1, BLANK},
-                                           {"sample not defined", "<Down><Enter><Shot>k<Shot>x", 2, line(" 2·sample")},
-                                           {"esc at a column", "<Enter>" + pick(0) + pick(1) + "<Esc><Shot>x", 1,
-                                            line(" 1·sample")}}) {
+    for (const Case& c : std::vector<Case>{
+             {"esc at the sample", "<Esc><Shot>x", 1, BLANK},
+             {"sample not defined", "<Down><Enter><Shot>k<Shot>x", 2, line(" 2·sample")},
+             {"esc at a column", "<Enter>" + pick(0) + pick(1) + "<Esc><Shot>x", 1, line(" 1·sample")}}) {
         SCOPED_TRACE(c.name);
         const Outcome run = run_keys(c.keys, mantel_haenszel_test, [] { put_strata(0, 0, {{1, 2, 3, 4}}); });
         expect_report(run, c.shots);
@@ -1282,8 +1285,7 @@ TEST(MantelHaenszelScreen, EveryWayOutEndsAtThePause)
 
 // ---------------------------------------------------------------- all three
 
-TEST(ContingencyScreens, NoWindowNoReport)
-{
+TEST(ContingencyScreens, NoWindowNoReport) {
     // The grid and a few hundred bytes: the report window cannot be had, and
     // each report says so in the message box (3 x 38 cells fit) and returns
     // after its key without asking anything.

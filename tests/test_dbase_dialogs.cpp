@@ -141,8 +141,7 @@ TEST(LoadDialog, UnsavedChangesAndCancel) {
 TEST(LoadDialog, RefusedFileLeavesAnEmptyTableAndTheDefaultName) {
     qtest::RunResult r = qtest::run("<Enter><End><Enter><Shot><Enter>", [] {
         std::vector<Field> f = {{"A", 'C', 1}};
-        dbf_fixture::write_file(host("BIG.DBF"),
-                                dbf_fixture::build(f, std::vector<std::string>(751, " x")));
+        dbf_fixture::write_file(host("BIG.DBF"), dbf_fixture::build(f, std::vector<std::string>(751, " x")));
         cell_set_text(cell_new(0, 0), "MINE");
         table_modified = 1;
         load_dialog();  // Enter at the warning goes on
@@ -274,8 +273,9 @@ TEST(TableFileStep, RefusalsAndFailuresSetTheFileName) {
 
         std::vector<Field> wide;
         for (int i = 0; i < 21; ++i) wide.push_back({std::string("F").append(std::to_string(i)), 'C', 2});
-        dbf_fixture::write_file(host("T.DBF"),
-                                dbf_fixture::build(wide, {dbf_fixture::record(wide, std::vector<std::string>(21, "v"))}));
+        dbf_fixture::write_file(
+            host("T.DBF"),
+            dbf_fixture::build(wide, {dbf_fixture::record(wide, std::vector<std::string>(21, "v"))}));
         std::strcpy(current_file_name, "C:\\T.DBF");
         EXPECT_STREQ(dbf_message(load_table_file()), "Too many colums");
         EXPECT_STREQ(current_file_name, "C:\\NONAME.DBF");
@@ -302,9 +302,10 @@ TEST(LoadDialog, SaysHowManyCellsWereLeftEmpty) {
     qtest::RunResult r = qtest::run("<End><Enter><Shot><Enter>", [] {
         std::vector<Field> f = {{"N", 'N', 8, 2}, {"D", 'D', 8}};
         dbf_fixture::write_file(host("ODD.DBF"),
-                                dbf_fixture::build(f, {dbf_fixture::record(f, {"1e308", "20001301"}),
-                                                       dbf_fixture::record(f, {"nan", "19960131"}),
-                                                       dbf_fixture::record(f, {"4.5", "19960131"})}));
+                                dbf_fixture::build(f,
+                                                   {dbf_fixture::record(f, {"1e308", "20001301"}),
+                                                    dbf_fixture::record(f, {"nan", "19960131"}),
+                                                    dbf_fixture::record(f, {"4.5", "19960131"})}));
         load_dialog();
     });
     EXPECT_FALSE(r.exhausted);
@@ -334,17 +335,19 @@ TEST(SaveDialog, SaveAsTakesALongNameWholeAndRefusesOneTooLong) {
         cell_set_number(cell_new(1, 1), 2.0f);
         table_modified = 1;
         save_dialog();
-        EXPECT_STREQ(current_file_name, "C:\\TMP\\UXSA2\\A_RATHER_LONG_DIRECTORY_NAME\\ANOTHER_LEVEL\\NEW.DBF");
+        EXPECT_STREQ(current_file_name,
+                     "C:\\TMP\\UXSA2\\A_RATHER_LONG_DIRECTORY_NAME\\ANOTHER_LEVEL\\NEW.DBF");
         EXPECT_TRUE(file_exists("TMP/UXSA2/A_RATHER_LONG_DIRECTORY_NAME/ANOTHER_LEVEL/NEW.DBF"));
         EXPECT_FALSE(file_exists("TMP/UXSA2/A_RATHER_LONG_DIRECTORY.DBF"));
     });
     EXPECT_FALSE(r.exhausted);
     ASSERT_EQ(r.shots.size(), 2u);
     // The field shows the end of the entry, in its 37 cells.
-    EXPECT_EQ(qtest::text_at(r.shots[0], WINDOW_ROW0 + 1, 22, 37),
-              name.substr(name.size() - 36) + " ");
+    EXPECT_EQ(qtest::text_at(r.shots[0], WINDOW_ROW0 + 1, 22, 37), name.substr(name.size() - 36) + " ");
     // The name on its row shows its end, within the window.
-    EXPECT_NE(qtest::row_text(r.shots[1], WINDOW_ROW0 + 1).find(" ...RECTORY_NAME\\ANOTHER_LEVEL\\NEW.DBF\u2502"), std::string::npos)
+    EXPECT_NE(
+        qtest::row_text(r.shots[1], WINDOW_ROW0 + 1).find(" ...RECTORY_NAME\\ANOTHER_LEVEL\\NEW.DBF\u2502"),
+        std::string::npos)
         << qtest::row_text(r.shots[1], WINDOW_ROW0 + 1);
     EXPECT_EQ(qtest::row_text(r.shots[1], WINDOW_ROW0 + 2).find("NEW"), std::string::npos);
     expect_message(r.shots[1], "FILE IS SAVED");

@@ -35,12 +35,16 @@ void fill_sample_table() {
     std::strcpy(column_names[0], "NAVN");
     std::strcpy(column_names[1], "h\x9Bjde");  // højde
     std::strcpy(column_names[2], "count");
-    cell_set_text(cell_new(0, 0), "\x8F" "SE");     // ÅSE
-    cell_set_text(cell_new(1, 0), "B\x9DRGE");      // BØRGE
-    cell_set_text(cell_new(2, 0), "\x92" "BLE");    // ÆBLE
+    cell_set_text(cell_new(0, 0),
+                  "\x8F"
+                  "SE");                        // ÅSE
+    cell_set_text(cell_new(1, 0), "B\x9DRGE");  // BØRGE
+    cell_set_text(cell_new(2, 0),
+                  "\x92"
+                  "BLE");  // ÆBLE
     cell_set_number(cell_new(0, 1), 1.5f);
     cell_set_number(cell_new(1, 1), -12.25f);
-    cell_set_number(cell_new(3, 1), 1234567.0f);    // wider than "%10.3f"
+    cell_set_number(cell_new(3, 1), 1234567.0f);  // wider than "%10.3f"
     cell_set_number(cell_new(0, 2), 3.0f);
     cell_set_number(cell_new(2, 2), -99999.999f);
     cell_set_number(cell_new(3, 2), 3.0e38f);
@@ -100,43 +104,45 @@ TEST(DbfInterop, DbfreadReadsOurFile) {
 
 TEST(DbfInterop, OgrinfoReadsOurFile) {
     qtest::RunResult run = qtest::run("", [] {
-    fill_sample_table();
-    std::strcpy(current_file_name, "C:\\SAMPLE.DBF");
-    ASSERT_STREQ(dbf_message(save_table_file()), "FILE IS SAVED");
-    std::string path = qtest::scratch_dir() + "/SAMPLE.DBF";
-    int status = 0;
-    std::string out = qtest::run_capture("ogrinfo -ro -al -q '" + path + "' 2>&1", &status);
-    ASSERT_EQ(status, 0) << "ogrinfo (Debian package gdal-bin) failed:\n" << out;
+        fill_sample_table();
+        std::strcpy(current_file_name, "C:\\SAMPLE.DBF");
+        ASSERT_STREQ(dbf_message(save_table_file()), "FILE IS SAVED");
+        std::string path = qtest::scratch_dir() + "/SAMPLE.DBF";
+        int status = 0;
+        std::string out = qtest::run_capture("ogrinfo -ro -al -q '" + path + "' 2>&1", &status);
+        ASSERT_EQ(status, 0) << "ogrinfo (Debian package gdal-bin) failed:\n" << out;
 
-    // Lines "  NAME (Type) = value" of each feature, in order.
-    std::vector<std::map<std::string, std::string>> features;
-    for (const std::string& line : split(out, '\n')) {
-        if (line.rfind("OGRFeature", 0) == 0) {
-            features.emplace_back();
-            continue;
+        // Lines "  NAME (Type) = value" of each feature, in order.
+        std::vector<std::map<std::string, std::string>> features;
+        for (const std::string& line : split(out, '\n')) {
+            if (line.rfind("OGRFeature", 0) == 0) {
+                features.emplace_back();
+                continue;
+            }
+            size_t paren = line.find(" (");
+            size_t eq = line.find(") = ");
+            if (features.empty() || line.rfind("  ", 0) != 0 || paren == std::string::npos ||
+                eq == std::string::npos)
+                continue;
+            features.back()[line.substr(2, paren - 2)] = line.substr(eq + 4);
         }
-        size_t paren = line.find(" (");
-        size_t eq = line.find(") = ");
-        if (features.empty() || line.rfind("  ", 0) != 0 || paren == std::string::npos || eq == std::string::npos)
-            continue;
-        features.back()[line.substr(2, paren - 2)] = line.substr(eq + 4);
-    }
-    ASSERT_EQ(features.size(), 4u) << out;
-    for (int r = 0; r < 4; ++r) {
-        std::string where = "feature " + std::to_string(r);
-        auto& f = features[static_cast<size_t>(r)];
-        ASSERT_TRUE(f.count("NAVN") && f.count("højde") && f.count("count")) << out;
-        EXPECT_EQ(f["NAVN"], r < 3 ? column0[r] : "(null)") << where;
-        expect_value(f["højde"], column1_set[r], column1[r], where);
-        // GDAL prints reals with 15 significant digits: compare to that.
-        if (column2_set[r]) {
-            double shown = std::strtod(f["count"].c_str(), nullptr);
-            EXPECT_NEAR(shown, static_cast<double>(column2[r]), std::fabs(static_cast<double>(column2[r])) * 1e-14)
-                << where << ": " << f["count"];
-        } else {
-            EXPECT_EQ(f["count"], "(null)") << where;
+        ASSERT_EQ(features.size(), 4u) << out;
+        for (int r = 0; r < 4; ++r) {
+            std::string where = "feature " + std::to_string(r);
+            auto& f = features[static_cast<size_t>(r)];
+            ASSERT_TRUE(f.count("NAVN") && f.count("højde") && f.count("count")) << out;
+            EXPECT_EQ(f["NAVN"], r < 3 ? column0[r] : "(null)") << where;
+            expect_value(f["højde"], column1_set[r], column1[r], where);
+            // GDAL prints reals with 15 significant digits: compare to that.
+            if (column2_set[r]) {
+                double shown = std::strtod(f["count"].c_str(), nullptr);
+                EXPECT_NEAR(shown, static_cast<double>(column2[r]),
+                            std::fabs(static_cast<double>(column2[r])) * 1e-14)
+                    << where << ": " << f["count"];
+            } else {
+                EXPECT_EQ(f["count"], "(null)") << where;
+            }
         }
-    }
     });
     EXPECT_FALSE(run.exhausted);
 }
@@ -150,9 +156,10 @@ TEST(DbfInterop, FileWrittenByOgr2ogrLoads) {
                                 "beta,,,\n"
                                 ",-12.25,2000-01-01,y\n");
         int status = 0;
-        std::string out = qtest::run_capture("cd '" + dir + "' && ogr2ogr -f 'ESRI Shapefile' -oo AUTODETECT_TYPE=YES "
-                                         "out.dbf in.csv 2>&1",
-                                         &status);
+        std::string out = qtest::run_capture("cd '" + dir +
+                                                 "' && ogr2ogr -f 'ESRI Shapefile' -oo AUTODETECT_TYPE=YES "
+                                                 "out.dbf in.csv 2>&1",
+                                             &status);
         ASSERT_EQ(status, 0) << "ogr2ogr (Debian package gdal-bin) failed:\n" << out;
         std::string bytes = dbf_fixture::read_file(dir + "/out.dbf");
         ASSERT_GT(bytes.size(), 32u);

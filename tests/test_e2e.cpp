@@ -16,9 +16,9 @@
 
 namespace {
 
-using qtest::Tmux;
 using qtest::quote;
 using qtest::run_capture;
+using qtest::Tmux;
 
 TEST(EndToEnd, StartScreenPullDownEscAndExit) {
     Tmux t;
@@ -158,7 +158,8 @@ TEST(EndToEnd, LoadEditSampleSaveAsAndLoadAgain) {
     // The sample form: SEX = M gives three rows.
     t.keys("Right");
     ASSERT_TRUE(t.wait_for("Include"));
-    for (const char* k : {"Down", "Enter", "Down", "Enter", "Right", "Enter", "Down", "Down", "Enter"}) t.keys(k);
+    for (const char* k : {"Down", "Enter", "Down", "Enter", "Right", "Enter", "Down", "Down", "Enter"})
+        t.keys(k);
     ASSERT_TRUE(t.wait_for("N=    3"));
     t.keys("Escape");
     t.keys("Left");

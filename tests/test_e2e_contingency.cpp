@@ -24,8 +24,7 @@ using qtest::Tmux;
 // The screen row of the report window's inner row r.
 constexpr int REPORT = 5;
 
-void write_table(const std::string& path)
-{
+void write_table(const std::string& path) {
     using dbf_fixture::Field;
     const std::vector<Field> fields = {{"SEX", 'C', 1}, {"GRP", 'C', 2}, {"A", 'N', 3},
                                        {"B", 'N', 3},   {"C", 'N', 3},   {"D", 'N', 3}};
@@ -38,24 +37,23 @@ void write_table(const std::string& path)
         const char* d;
     };
     // Row 5 has no count in column C: it is no stratum.
-    const std::vector<Row> rows = {{"M", "G1", " 12", "  8", "  6", " 14"}, {"F", "G2", " 20", " 10", " 12", " 18"},
-                                   {"M", "G1", " 30", " 70", " 10", " 90"}, {"F", "G1", " 25", " 25", " 30", " 20"},
-                                   {"M", "G2", "  5", "  5", "   ", "  5"}, {"F", "G2", "  3", "  2", "  1", "  4"},
-                                   {"M", "G1", "  1", "  1", "  1", "  1"}, {"F", "G2", "  2", "  2", "  2", "  2"}};
+    const std::vector<Row> rows = {
+        {"M", "G1", " 12", "  8", "  6", " 14"}, {"F", "G2", " 20", " 10", " 12", " 18"},
+        {"M", "G1", " 30", " 70", " 10", " 90"}, {"F", "G1", " 25", " 25", " 30", " 20"},
+        {"M", "G2", "  5", "  5", "   ", "  5"}, {"F", "G2", "  3", "  2", "  1", "  4"},
+        {"M", "G1", "  1", "  1", "  1", "  1"}, {"F", "G2", "  2", "  2", "  2", "  2"}};
     std::vector<std::string> records;
     for (const Row& r : rows)
         records.push_back(dbf_fixture::record(fields, {r.sex, r.grp, r.a, r.b, r.c, r.d}));
     dbf_fixture::write_file(path, dbf_fixture::build(fields, records));
 }
 
-bool row_has(const Tmux& t, int row, const std::string& text)
-{
+bool row_has(const Tmux& t, int row, const std::string& text) {
     return t.row(row).find(text) != std::string::npos;
 }
 
 // Enter at the report's pause; the menu is back without the report.
-void leave_report(const Tmux& t, const std::string& title)
-{
+void leave_report(const Tmux& t, const std::string& title) {
     t.keys("Enter");
     for (int i = 0; i < 100 && t.screen().find(title) != std::string::npos; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -63,8 +61,7 @@ void leave_report(const Tmux& t, const std::string& title)
     EXPECT_NE(t.row(2).find("Proportions/rates"), std::string::npos);
 }
 
-TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel)
-{
+TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel) {
     const std::string dir = qtest::scratch_dir();
     write_table(dir + "/CONT.DBF");
     Tmux t({"QUINCUNX_DRIVES=D=" + dir});
@@ -73,8 +70,7 @@ TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel)
 
     // The sample: every row with a value in SEX.
     ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
-    for (const char* k : {"Down", "Enter", "Enter", "Right", "Enter", "Enter"})
-        t.keys(k);
+    for (const char* k : {"Down", "Enter", "Enter", "Right", "Enter", "Enter"}) t.keys(k);
     ASSERT_TRUE(t.wait_for("N=    8"));
     t.keys("Escape");
 
@@ -101,8 +97,7 @@ TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel)
     t.keys("Enter");
     t.keys("t");
     ASSERT_TRUE(t.wait_for("[Count] of text colums"));
-    for (const char* k : {"Enter", "Enter", "Down", "Enter"})
-        t.keys(k);
+    for (const char* k : {"Enter", "Enter", "Down", "Enter"}) t.keys(k);
     ASSERT_TRUE(t.wait_for("(0.25)(0.75)"));
     EXPECT_TRUE(row_has(t, REPORT + 1, "│           GRP ")) << t.screen();
     EXPECT_TRUE(row_has(t, REPORT + 3, "│     G1    G2 "));
@@ -120,8 +115,7 @@ TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel)
     t.keys("Enter");
     t.keys("c");
     ASSERT_TRUE(t.wait_for("Number of Rows ?"));
-    for (const char* k : {"3", "Enter", "4", "Enter"})
-        t.keys(k);
+    for (const char* k : {"3", "Enter", "4", "Enter"}) t.keys(k);
     for (const char* v : {"20", "15", "10", "5", "10", "12", "15", "18", "5", "8", "12", "20"}) {
         t.keys(v);
         t.keys("Enter");
@@ -130,8 +124,7 @@ TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel)
     EXPECT_TRUE(row_has(t, REPORT + 2, "│ r1    20     15     10     5 ")) << t.screen();
     EXPECT_TRUE(row_has(t, REPORT + 6, "│ N= 150   X²= 22.03   v= 6  p < 0.0012 "));
     EXPECT_TRUE(row_has(t, REPORT + 8, "│ v1 : r1/2 - c1/2  X²=    1.04   NS "));
-    for (const char* k : {"Up", "Left", "30", "Enter"})
-        t.keys(k);
+    for (const char* k : {"Up", "Left", "30", "Enter"}) t.keys(k);
     ASSERT_TRUE(t.wait_for("N= 165"));
     EXPECT_TRUE(row_has(t, REPORT + 3, "│ r2    10     12     30     18 ")) << t.screen();
     EXPECT_TRUE(row_has(t, REPORT + 6, "│ N= 165   X²= 30.77   v= 6  p < 0.0001 "));
@@ -146,15 +139,18 @@ TEST(EndToEndContingency, CrossTableRxkGridAndMantelHaenszel)
     t.keys("Enter");
     t.keys("m");
     ASSERT_TRUE(t.wait_for("MANTEL-HAENSZEL CHI-SQUARED TEST"));
-    for (const char* k : {"Enter", "Home", "Down", "Down", "Enter", "Down", "Enter", "Down", "Enter", "Down", "Enter"})
+    for (const char* k :
+         {"Enter", "Home", "Down", "Down", "Enter", "Down", "Enter", "Down", "Enter", "Down", "Enter"})
         t.keys(k);
     ASSERT_TRUE(t.wait_for("POOLED ESTIMATE"));
-    EXPECT_TRUE(row_has(t, REPORT + 3, "│     40     12      8       6      14       3.5     0.94 to 13 ")) << t.screen();
+    EXPECT_TRUE(row_has(t, REPORT + 3, "│     40     12      8       6      14       3.5     0.94 to 13 "))
+        << t.screen();
     EXPECT_TRUE(row_has(t, REPORT + 6, "│    100     25     25      30      20     0.667      0.3 to 1.5 "));
     EXPECT_TRUE(row_has(t, REPORT + 10, "│    422  POOLED ESTIMATE OF ODDS RATIO=    2.02"));
     EXPECT_TRUE(row_has(t, REPORT + 12, "│ X²(mh)=10.14  df=1 p< 0.00145  OR(mh)=    2.02"));
     EXPECT_TRUE(row_has(t, REPORT + 13, "│ Robins-Breslow-Greenland limits of OR(mh):          1.3 to 3.1 "));
-    EXPECT_TRUE(row_has(t, REPORT + 15, "│ Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):"));
+    EXPECT_TRUE(
+        row_has(t, REPORT + 15, "│ Homogeneity of the odds ratios (Breslow-Day test, Tarone's correction):"));
     EXPECT_TRUE(row_has(t, REPORT + 16, "│ X²(bd)=") && row_has(t, REPORT + 16, " df=6 p= "));
     leave_report(t, "MANTEL-HAENSZEL");
 }

@@ -43,7 +43,8 @@ std::string copy_people(const std::string& dir) {
 
 std::vector<std::string> files_in(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -54,7 +55,9 @@ std::string first_cell_of(const std::string& dos_path) {
     qtest::run_model([&] {
         if (std::string(dbf_message(dbf_load(dos_path.c_str()))) != "File is loaded") return;
         const Cell* c = table_cell(0, 0);
-        cell = !c ? "<empty>" : cell_is_number(c) ? std::to_string(static_cast<int>(cell_number(c))) : cell_text(c);
+        cell = !c               ? "<empty>"
+            : cell_is_number(c) ? std::to_string(static_cast<int>(cell_number(c)))
+                                : cell_text(c);
     });
     return cell;
 }
@@ -98,7 +101,8 @@ TEST(EndToEndFaults, AHangUpKeepsTheUnsavedTableAsARescueCopy) {
     ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
     ASSERT_EQ(kill(t.program_pid(), SIGTERM), 0);
     EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
-    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PEOPLE.DBF", "PEOPLE.SAV", "PEOPLE.SV1", "rc", "tmux.conf"}));
+    EXPECT_EQ(files_in(dir),
+              (std::vector<std::string>{"PEOPLE.DBF", "PEOPLE.SAV", "PEOPLE.SV1", "rc", "tmux.conf"}));
 }
 
 // Two requests to end back to back (a supervisor's TERM then HUP): the
@@ -132,9 +136,10 @@ TEST(EndToEndFaults, TwoEndRequestsBackToBackStillKeepTheUnsavedTable) {
             const int status = t.wait_exit();
             EXPECT_TRUE(status == 128 + order[0] || status == 128 + order[1]) << status;
             EXPECT_TRUE(std::filesystem::exists(dir + "/NONAME.SAV"));
-            EXPECT_TRUE(shows_wrapped(t, "quincunx: ended by signal " + std::to_string(status - 128) + " (" +
-                                             strsignal(status - 128) +
-                                             ") with unsaved changes; the table is kept in D:\\NONAME.SAV ("))
+            EXPECT_TRUE(shows_wrapped(t,
+                                      "quincunx: ended by signal " + std::to_string(status - 128) + " (" +
+                                          strsignal(status - 128) +
+                                          ") with unsaved changes; the table is kept in D:\\NONAME.SAV ("))
                 << t.screen();
         }
     }
@@ -150,7 +155,8 @@ TEST(EndToEndFaults, ARescueCopyGoesToHomeWhereTheTablesDirectoryIsGone) {
     std::filesystem::create_directories(dir + "/home");
     std::filesystem::create_directories(dir + "/tmp");
     copy_people(dir + "/data");
-    Tmux t({"QUINCUNX_DRIVES=D=" + dir + "/data", "HOME=" + dir + "/home", "TMPDIR=" + dir + "/tmp"}, "cd data; ");
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir + "/data", "HOME=" + dir + "/home", "TMPDIR=" + dir + "/tmp"},
+           "cd data; ");
     t.pace_ms = 60;
     ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
     edit_first_cell(t);
@@ -158,9 +164,10 @@ TEST(EndToEndFaults, ARescueCopyGoesToHomeWhereTheTablesDirectoryIsGone) {
     ASSERT_EQ(kill(t.program_pid(), SIGTERM), 0);
     EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
     const std::string kept = dir + "/home/PEOPLE.SAV";
-    EXPECT_TRUE(shows_wrapped(t, "; the table is kept in " + kept +
-                                     " (not beside its file: D:\\PEOPLE.SAV: No such file or directory; the "
-                                     "start directory: No such file or directory)"))
+    EXPECT_TRUE(shows_wrapped(t,
+                              "; the table is kept in " + kept +
+                                  " (not beside its file: D:\\PEOPLE.SAV: No such file or directory; the "
+                                  "start directory: No such file or directory)"))
         << t.flat_screen();
     struct stat st {};
     ASSERT_EQ(stat(kept.c_str(), &st), 0);
@@ -174,12 +181,14 @@ TEST(EndToEndFaults, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn) {
     // 750 rows of two numbers: about 16 KB, more than the 8 blocks allowed.
     std::vector<dbf_fixture::Field> f = {{"A", 'N', 10, 3}, {"B", 'N', 10, 3}};
     std::vector<std::string> rec;
-    for (int r = 0; r < MAX_ROWS; r++) rec.push_back(dbf_fixture::record(f, {std::to_string(r), std::to_string(2 * r)}));
+    for (int r = 0; r < MAX_ROWS; r++)
+        rec.push_back(dbf_fixture::record(f, {std::to_string(r), std::to_string(2 * r)}));
     const std::string bytes = dbf_fixture::build(f, rec);
     {
         // $HOME and the temporary directory, where the rescue copy would
         // go next, are not there.
-        Tmux t({"QUINCUNX_DRIVES=D=" + dir, "HOME=" + dir + "/no-home", "TMPDIR=" + dir + "/no-tmp"}, "ulimit -f 8; ");
+        Tmux t({"QUINCUNX_DRIVES=D=" + dir, "HOME=" + dir + "/no-home", "TMPDIR=" + dir + "/no-tmp"},
+               "ulimit -f 8; ");
         dbf_fixture::write_file(dir + "/PEOPLE.DBF", bytes);
         t.pace_ms = 60;
         ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PEOPLE.DBF"));
@@ -207,9 +216,11 @@ TEST(EndToEndFaults, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn) {
         // An end now cannot keep the table under the limit either, and says so.
         ASSERT_EQ(kill(t.program_pid(), SIGTERM), 0);
         EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
-        EXPECT_TRUE(shows_wrapped(t, "with unsaved changes; they could not be kept (D:\\PEOPLE.SAV: File too large; " +
-                                         dir + "/no-home/PEOPLE.SAV: No such file or directory; " + dir +
-                                         "/no-tmp/PEOPLE.SAV: No such file or directory)"))
+        EXPECT_TRUE(
+            shows_wrapped(t,
+                          "with unsaved changes; they could not be kept (D:\\PEOPLE.SAV: File too large; " +
+                              dir + "/no-home/PEOPLE.SAV: No such file or directory; " + dir +
+                              "/no-tmp/PEOPLE.SAV: No such file or directory)"))
             << t.flat_screen();
     }
     EXPECT_EQ(dbf_fixture::read_file(dir + "/PEOPLE.DBF"), bytes);  // the old file as it was
@@ -407,7 +418,8 @@ TEST(EndToEndFaults, SettingsAndArgumentsAreCheckedBeforeTheScreenStarts) {
         int status;
         const char* says;
     } cases[] = {
-        {"QUINCUNX_MEMORY=-1 " + bin, 2, "QUINCUNX_MEMORY=-1 is not a memory budget: give a whole number of bytes from 294912 to 1073741824"},
+        {"QUINCUNX_MEMORY=-1 " + bin, 2,
+         "QUINCUNX_MEMORY=-1 is not a memory budget: give a whole number of bytes from 294912 to 1073741824"},
         {"QUINCUNX_MEMORY=294911 " + bin, 2, "QUINCUNX_MEMORY=294911 is not a memory budget"},
         {"QUINCUNX_MEMORY=abc " + bin, 2, "QUINCUNX_MEMORY=abc is not a memory budget"},
         {"QUINCUNX_MEMORY=0 " + bin, 2, "QUINCUNX_MEMORY=0 is not a memory budget"},
@@ -425,6 +437,7 @@ TEST(EndToEndFaults, SettingsAndArgumentsAreCheckedBeforeTheScreenStarts) {
     }
     std::string help;
     run_binary(bin + " --help", help);
-    for (const char* v : {"QUINCUNX_MEMORY", "QUINCUNX_PRINTER", "QUINCUNX_DRIVES", "QUINCUNX_GRAPHICS", "Exit"})
+    for (const char* v :
+         {"QUINCUNX_MEMORY", "QUINCUNX_PRINTER", "QUINCUNX_DRIVES", "QUINCUNX_GRAPHICS", "Exit"})
         EXPECT_NE(help.find(v), std::string::npos) << v;
 }

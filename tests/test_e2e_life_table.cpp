@@ -17,26 +17,23 @@ using qtest::Tmux;
 
 // The AML trial: the maintained arm M (11 subjects) and the other arm N
 // (12); status 0 marks a censored subject.
-void write_aml(const std::string& path)
-{
-    const int time[] = {9, 13, 13, 18, 23, 28, 31, 34, 45, 48, 161, 5, 5, 8, 8, 12, 16, 23, 27, 30, 33, 43, 45};
+void write_aml(const std::string& path) {
+    const int time[] = {9, 13, 13, 18, 23, 28, 31, 34, 45, 48, 161, 5,
+                        5, 8,  8,  12, 16, 23, 27, 30, 33, 43, 45};
     const int status[] = {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1};
     const std::vector<dbf_fixture::Field> fields = {{"TIME", 'N', 4}, {"STATUS", 'N', 1}, {"ARM", 'C', 1}};
     std::vector<std::string> records;
     for (int i = 0; i < 23; i++)
-        records.push_back(
-            dbf_fixture::record(fields, {std::to_string(time[i]), std::to_string(status[i]), i < 11 ? "M" : "N"}));
+        records.push_back(dbf_fixture::record(
+            fields, {std::to_string(time[i]), std::to_string(status[i]), i < 11 ? "M" : "N"}));
     dbf_fixture::write_file(path, dbf_fixture::build(fields, records));
 }
 
-void keys(const Tmux& t, const std::vector<const char*>& ks)
-{
-    for (const char* k : ks)
-        t.keys(k);
+void keys(const Tmux& t, const std::vector<const char*>& ks) {
+    for (const char* k : ks) t.keys(k);
 }
 
-TEST(EndToEndLifeTable, CensoringAndTwoArmsByCriteriaTablesLogRankAndCurves)
-{
+TEST(EndToEndLifeTable, CensoringAndTwoArmsByCriteriaTablesLogRankAndCurves) {
     const std::string dir = qtest::scratch_dir();
     write_aml(dir + "/AML.DBF");
     Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"});
@@ -49,9 +46,13 @@ TEST(EndToEndLifeTable, CensoringAndTwoArmsByCriteriaTablesLogRankAndCurves)
     ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
     keys(t, {"Down", "Enter", "Down", "Enter", "Right", "Enter", "Down", "Enter", "0", "Enter"});
     ASSERT_TRUE(t.wait_for("N=    5")) << t.screen();
-    keys(t, {"Up", "Enter", "Down", "Enter", "Down", "Enter", "Down", "Enter", "Right", "Enter", "Down", "Enter"});
+    keys(t,
+         {"Up", "Enter", "Down", "Enter", "Down", "Enter", "Down", "Enter", "Right", "Enter", "Down",
+          "Enter"});
     ASSERT_TRUE(t.wait_for("N=   11")) << t.screen();
-    keys(t, {"Up", "Enter", "Down", "Enter", "Down", "Enter", "Enter", "Right", "Enter", "Down", "Down", "Enter"});
+    keys(t,
+         {"Up", "Enter", "Down", "Enter", "Down", "Enter", "Enter", "Right", "Enter", "Down", "Down",
+          "Enter"});
     ASSERT_TRUE(t.wait_for("N=   12")) << t.screen();
     t.keys("Escape");
 

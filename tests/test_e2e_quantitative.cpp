@@ -100,8 +100,11 @@ TEST(EndToEndQuantitative, MedianReportAndItsPlotSavedAsPngThenBackToTheMenu) {
     EXPECT_EQ(t.row(6), framed({{1, "Sample        =  1·sample"}, {60, "Mean= 20.3"}})) << t.screen();
     EXPECT_EQ(t.row(7), framed({{0, " Numeric colum =  weight"}, {51, "Std_Deviation= 6.78315"}}));
     EXPECT_EQ(t.row(8), framed({{0, " N= 10"}, {55, "Std_Error= 2.14502"}}));
-    EXPECT_EQ(t.row(17), framed({{0, " Median -> 20.5"}, {21, "...  20.5"}, {35, "│"},
-                                 {37, "95% Confidence interval of the Median"}}));
+    EXPECT_EQ(t.row(17),
+              framed({{0, " Median -> 20.5"},
+                      {21, "...  20.5"},
+                      {35, "│"},
+                      {37, "95% Confidence interval of the Median"}}));
     EXPECT_EQ(t.row(23), framed({{0, " Max. ---> 30"}, {73, ">"}}));
 
     // The graph: the sample and N above the frame, min, the column's name
@@ -159,7 +162,8 @@ TEST(EndToEndQuantitative, MannWhitneyWithTheMedianOfDifferencesAndItsPlot) {
     EXPECT_EQ(t.row(8), framed({{1, "1·sample  n=   10"}, {20, "RankSum=     55.5"}, {40, "Median= 5.5"}}));
     EXPECT_EQ(t.row(9), framed({{1, "2·sample  n=   10"}, {20, "RankSum=    154.5"}, {40, "Median= 20.5"}}));
     EXPECT_EQ(t.row(10), framed({{0, "           N=   20  RANKSUM=    210.0"}}));
-    EXPECT_NE(t.row(12).find(" Mann-Whitney two-tailed test:   tt(1)=  3.71     df=  18     p < 0.0"), std::string::npos)
+    EXPECT_NE(t.row(12).find(" Mann-Whitney two-tailed test:   tt(1)=  3.71     df=  18     p < 0.0"),
+              std::string::npos)
         << t.row(12);
     const std::string p = t.row(12).substr(t.row(12).find("p < ") + 4, 6);
     t.keys("y");
@@ -193,7 +197,8 @@ TEST(EndToEndQuantitative, MannWhitneyWithTheMedianOfDifferencesAndItsPlot) {
 TEST(EndToEndQuantitative, AGraphInCellsFillsALargerWindowAndFollowsItsSize) {
     const std::string dir = qtest::scratch_dir();
     write_groups_file(dir);
-    Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"}, "", "", qtest::Pane{"tmux-256color", 120, 40});
+    Tmux t({"QUINCUNX_DRIVES=D=" + dir, "QUINCUNX_GRAPHICS=cells"}, "", "",
+           qtest::Pane{"tmux-256color", 120, 40});
     t.pace_ms = 60;
     ASSERT_NO_FATAL_FAILURE(median_report_of_b(t));
     t.keys("x");

@@ -42,7 +42,8 @@ TEST(Editor, LayoutTitleSampleLineGridAndColours) {
     });
     ASSERT_EQ(r.shots.size(), 1u);
     const ScreenModel& s = r.shots[0];
-    EXPECT_EQ(row_text(s, 5), " ┌─────────────────────────────C:\\DATA\\TRIAL.DBF─────────────────────────────┐  ");
+    EXPECT_EQ(row_text(s, 5),
+              " ┌─────────────────────────────C:\\DATA\\TRIAL.DBF─────────────────────────────┐  ");
     EXPECT_EQ(attr_at(s, 5, 1), 23);
     EXPECT_EQ(attr_at(s, 5, 31), 31);  // title
     // Sample line, and the free memory at window column 68: the budget less
@@ -91,7 +92,7 @@ TEST(Editor, EntriesBecomeNumbersOrTexts) {
         {"12.5", 'N', 12.5f, "", "12.5"},
         {"-3", 'N', -3.0f, "", "-3"},
         {"1E5", 'T', 0, "1E5", "'1E5"},
-        {"1,5", 'N', 1.5f, "", "1.5"},          // the comma becomes a point
+        {"1,5", 'N', 1.5f, "", "1.5"},              // the comma becomes a point
         {"ABCDEFGH", 'T', 0, "ABCDEF", "'ABCDEF"},  // cut to six
         {"'42", 'T', 0, "42", "'42"},
         {"abc", 'T', 0, "ABC", "'ABC"},
@@ -169,16 +170,21 @@ TEST(Editor, EntryOverwritesACellAndDelEmptiesIt) {
 TEST(Editor, FreeMemoryFitsAndNoMemoryForACellDropsTheEntry) {
     qtest::RunOptions o;
     o.memory_budget = 120000 + 19 * 77 * 2 + 4;  // grid and window; no cell fits
-    auto r = qtest::run("5<Enter><Shot><Esc>", [] {
-        edit_data();
-        EXPECT_EQ(table_cell(0, 0), nullptr);
-        EXPECT_EQ(table_modified, 0);
-    }, o);
+    auto r = qtest::run(
+        "5<Enter><Shot><Esc>",
+        [] {
+            edit_data();
+            EXPECT_EQ(table_cell(0, 0), nullptr);
+            EXPECT_EQ(table_modified, 0);
+        },
+        o);
     EXPECT_EQ(text_at(r.shots.at(0), SROW + 1, SCOL + 68, 2), "4 ");
     // A budget whose free bytes take eight places: all digits are shown.
     o.memory_budget = 100000000;
-    auto big = qtest::run("<Shot><Esc>", [] { edit_data(); }, o);
-    EXPECT_EQ(text_at(big.shots.at(0), SROW + 1, SCOL + 66, 9), " " + std::to_string(100000000 - 120000 - 19 * 77 * 2));
+    auto big = qtest::run(
+        "<Shot><Esc>", [] { edit_data(); }, o);
+    EXPECT_EQ(text_at(big.shots.at(0), SROW + 1, SCOL + 66, 9),
+              " " + std::to_string(100000000 - 120000 - 19 * 77 * 2));
 }
 
 TEST(Editor, MovingAndScrollingStayInsideTheTable) {
@@ -253,7 +259,9 @@ TEST(Editor, RenameOnTheFirstRow) {
     auto r = qtest::run("<Up><Shot>age<Enter><Right><Up>AGE<Enter><Up><Esc><Esc>", [] {
         edit_data();
         EXPECT_STREQ(column_names[0], "AGE");
-        EXPECT_STREQ(column_names[1], "2\xFA" "col");  // a name already in use is refused
+        EXPECT_STREQ(column_names[1],
+                     "2\xFA"
+                     "col");  // a name already in use is refused
         EXPECT_EQ(table_modified, 1);
     });
     const ScreenModel& s = r.shots.at(0);
@@ -261,7 +269,9 @@ TEST(Editor, RenameOnTheFirstRow) {
     EXPECT_EQ(text_at(s, SROW + 5, SCOL + 6, 1), "'");
     // The column's own name again: refused as well, nothing changes.
     qtest::run("<Up>2·COL<Enter><Esc>", [] {
-        std::strcpy(column_names[0], "2\xFA" "COL");
+        std::strcpy(column_names[0],
+                    "2\xFA"
+                    "COL");
         edit_data();
         EXPECT_EQ(table_modified, 0);
     });

@@ -55,7 +55,6 @@ const GraphCell& cell(const HeadlessGraph& g, int row, int col) {
     return g.cells[static_cast<size_t>(row * g.cols + col)];
 }
 
-
 bool file_exists(const std::string& host) {
     struct stat st;
     return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -219,5 +218,6 @@ TEST(GraphFrame, APngThatCannotBeWrittenSaysSoAndLosesNothing) {
     EXPECT_FALSE(r.exhausted);
     ASSERT_EQ(r.graph_shots.size(), 2u);
     EXPECT_TRUE(r.graph_shots[1].shown);
-    EXPECT_NE(cell_row(r.graph_shots[1], 24).find("No PNG written"), std::string::npos) << cell_row(r.graph_shots[1], 24);
+    EXPECT_NE(cell_row(r.graph_shots[1], 24).find("No PNG written"), std::string::npos)
+        << cell_row(r.graph_shots[1], 24);
 }

@@ -96,15 +96,15 @@ TEST_F(PixelFixture, LineStylesAndThicknesses) {
         int thickness;
         int x1, y1, x2, y2;
     } cases[] = {
-        {GR_SOLID, nullptr, 1, 10, 20, 60, 20},   {GR_SOLID, nullptr, 3, 10, 20, 60, 20},
-        {GR_DOTTED, DOTTED, 1, 10, 20, 60, 20},   {GR_DOTTED, DOTTED, 3, 60, 20, 10, 20},
-        {GR_CENTRE, CENTRE, 1, 10, 20, 60, 20},   {GR_CENTRE, CENTRE, 3, 10, 20, 60, 20},
-        {GR_SOLID, nullptr, 1, 30, 90, 30, 10},   {GR_SOLID, nullptr, 3, 30, 10, 30, 90},
-        {GR_DOTTED, DOTTED, 1, 30, 90, 30, 10},   {GR_DOTTED, DOTTED, 3, 30, 10, 30, 90},
-        {GR_CENTRE, CENTRE, 1, 30, 90, 30, 10},   {GR_CENTRE, CENTRE, 3, 30, 10, 30, 90},
-        {GR_SOLID, nullptr, 1, 5, 5, 45, 45},     {GR_SOLID, nullptr, 3, 45, 5, 5, 45},
-        {GR_DOTTED, DOTTED, 1, 45, 45, 5, 5},     {GR_DOTTED, DOTTED, 3, 5, 45, 45, 5},
-        {GR_CENTRE, CENTRE, 1, 5, 5, 45, 45},     {GR_CENTRE, CENTRE, 3, 45, 45, 5, 5},
+        {GR_SOLID, nullptr, 1, 10, 20, 60, 20}, {GR_SOLID, nullptr, 3, 10, 20, 60, 20},
+        {GR_DOTTED, DOTTED, 1, 10, 20, 60, 20}, {GR_DOTTED, DOTTED, 3, 60, 20, 10, 20},
+        {GR_CENTRE, CENTRE, 1, 10, 20, 60, 20}, {GR_CENTRE, CENTRE, 3, 10, 20, 60, 20},
+        {GR_SOLID, nullptr, 1, 30, 90, 30, 10}, {GR_SOLID, nullptr, 3, 30, 10, 30, 90},
+        {GR_DOTTED, DOTTED, 1, 30, 90, 30, 10}, {GR_DOTTED, DOTTED, 3, 30, 10, 30, 90},
+        {GR_CENTRE, CENTRE, 1, 30, 90, 30, 10}, {GR_CENTRE, CENTRE, 3, 30, 10, 30, 90},
+        {GR_SOLID, nullptr, 1, 5, 5, 45, 45},   {GR_SOLID, nullptr, 3, 45, 5, 5, 45},
+        {GR_DOTTED, DOTTED, 1, 45, 45, 5, 5},   {GR_DOTTED, DOTTED, 3, 5, 45, 45, 5},
+        {GR_CENTRE, CENTRE, 1, 5, 5, 45, 45},   {GR_CENTRE, CENTRE, 3, 45, 45, 5, 5},
     };
     for (const Case& c : cases) {
         gr_clear(ctx);
@@ -137,7 +137,8 @@ TEST_F(PixelFixture, SlopedLinesRoundToTheNearestDot) {
     for (const Case& c : cases) {
         gr_clear(ctx);
         gr_line(ctx, c.x1, c.y1, c.x2, c.y2);
-        EXPECT_EQ(dots_of(s), c.expected) << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")";
+        EXPECT_EQ(dots_of(s), c.expected)
+            << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")";
     }
 }
 
@@ -438,8 +439,8 @@ struct CellFixture : ::testing::Test {
 TEST(GraphCellSurface, SizesInCellsAndDots) {
     struct Case {
         int rows, cols, want_rows, want_cols;
-    } cases[] = {{25, 80, 25, 80}, {40, 120, 40, 120}, {60, 200, 60, 200}, {24, 79, 25, 80}, {0, -3, 25, 80},
-                 {5000, 2000, 1000, 1000}};
+    } cases[] = {{25, 80, 25, 80}, {40, 120, 40, 120}, {60, 200, 60, 200},
+                 {24, 79, 25, 80}, {0, -3, 25, 80},    {5000, 2000, 1000, 1000}};
     for (const Case& c : cases) {
         GraphSurface s = graph_cell_surface(c.rows, c.cols);
         GraphContext ctx = gr_context(&s);
@@ -472,9 +473,10 @@ TEST_F(CellFixture, DotsBecomeBraillePatterns) {
         int row, col;
         char32_t cp;
     } cases[] = {
-        {0, 0, 0, 0, U'\u2801'}, {0, 1, 0, 0, U'\u2802'}, {0, 2, 0, 0, U'\u2804'}, {0, 3, 0, 0, U'\u2840'},
-        {1, 0, 0, 0, U'\u2808'}, {1, 1, 0, 0, U'\u2810'}, {1, 2, 0, 0, U'\u2820'}, {1, 3, 0, 0, U'\u2880'},
-        {5, 9, 2, 2, U'\u2810'}, {159, 99, 24, 79, U'\u2880'}, {158, 96, 24, 79, U'\u2801'},
+        {0, 0, 0, 0, U'\u2801'},      {0, 1, 0, 0, U'\u2802'},      {0, 2, 0, 0, U'\u2804'},
+        {0, 3, 0, 0, U'\u2840'},      {1, 0, 0, 0, U'\u2808'},      {1, 1, 0, 0, U'\u2810'},
+        {1, 2, 0, 0, U'\u2820'},      {1, 3, 0, 0, U'\u2880'},      {5, 9, 2, 2, U'\u2810'},
+        {159, 99, 24, 79, U'\u2880'}, {158, 96, 24, 79, U'\u2801'},
     };
     for (const Case& c : cases) {
         gr_clear(ctx);
@@ -503,8 +505,8 @@ TEST_F(CellFixture, LabelsAreCharactersInTheRowOfTheirMiddle) {
     struct Case {
         int x, y;
         const char* text;
-        int row, col;                 // where the first shown character is
-        std::u32string shown;         // the cells from there on
+        int row, col;          // where the first shown character is
+        std::u32string shown;  // the cells from there on
     } cases[] = {
         {7, 9, "AB", 2, 3, U"AB"},
         {6, 8, "AB", 2, 3, U"AB"},

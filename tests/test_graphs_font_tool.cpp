@@ -24,8 +24,8 @@ using Bytes = std::vector<uint8_t>;
 using Glyph = std::array<uint8_t, 8>;
 
 void write_plain(const std::string& path, const Bytes& b) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 void write_gzip(const std::string& path, const Bytes& b) {
@@ -50,8 +50,8 @@ std::vector<Glyph> read_table(const std::string& path) {
     std::string line;
     while (std::getline(f, line)) {
         unsigned v[8], byte;
-        if (std::sscanf(line.c_str(), " {0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x}, // 0x%x", &v[0], &v[1],
-                        &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &byte) != 9)
+        if (std::sscanf(line.c_str(), " {0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x}, // 0x%x", &v[0],
+                        &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &byte) != 9)
             continue;
         EXPECT_EQ(byte, out.size());
         Glyph g;
@@ -130,12 +130,8 @@ TEST(GraphFontTool, Psf1GzipMappedToCodePage865) {
 // bytes); the first glyph listed for a character wins; a sequence is skipped.
 TEST(GraphFontTool, Psf2PlainWithUtf8Table) {
     const std::vector<Bytes> table = {
-        {'?', 0xFF},
-        {'A', 0xFE, 'B', 0xCC, 0x8A, 0xFF},
-        {0xC3, 0x98, 0xFF},
-        {0xE2, 0x96, 0x91, 0xFF},
-        {'A', 'B', 0xFF},
-        {0xEF, 0xBF, 0xBD, 0xFF},  // U+FFFD: the font's '?' is preferred to it
+        {'?', 0xFF},      {'A', 0xFE, 'B', 0xCC, 0x8A, 0xFF}, {0xC3, 0x98, 0xFF}, {0xE2, 0x96, 0x91, 0xFF},
+        {'A', 'B', 0xFF}, {0xEF, 0xBF, 0xBD, 0xFF},  // U+FFFD: the font's '?' is preferred to it
     };
     const std::string dir = qtest::scratch_dir();
     write_plain(dir + "/font.psf", psf2(6, 8, table));

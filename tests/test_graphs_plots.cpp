@@ -39,8 +39,7 @@ struct Shown {
     bool shown(bool image) const { return !r.graph_shots.empty() && g().shown && g().image == image; }
     int px(int x, int y) const { return g().pixels.at(static_cast<size_t>(y * 640 + x)); }
     // A row of a graph shown in cells, as code page 865 bytes ('#' for dots).
-    std::string cell_row(int row) const
-    {
+    std::string cell_row(int row) const {
         std::string s;
         for (int c = 0; c < g().cols; c++) {
             const char32_t ch = g().cells[static_cast<size_t>(row * g().cols + c)].ch;
@@ -50,8 +49,7 @@ struct Shown {
     }
 };
 
-Shown show(const Plot& plot, const std::string& keys = "y<Shot><Enter>")
-{
+Shown show(const Plot& plot, const std::string& keys = "y<Shot><Enter>") {
     static const Plot* p;
     p = &plot;
     Shown out;
@@ -60,8 +58,7 @@ Shown show(const Plot& plot, const std::string& keys = "y<Shot><Enter>")
         std::vector<int> members;
         for (size_t r = 0; r < p->col0.size(); r++) {
             qtest::put_number(static_cast<int>(r), 0, p->col0[r]);
-            if (r < p->col1.size())
-                qtest::put_number(static_cast<int>(r), 1, p->col1[r]);
+            if (r < p->col1.size()) qtest::put_number(static_cast<int>(r), 1, p->col1[r]);
             members.push_back(static_cast<int>(r));
         }
         qtest::define_sample(0, members);
@@ -79,26 +76,22 @@ Shown show(const Plot& plot, const std::string& keys = "y<Shot><Enter>")
 // of the Plot (sample 0, column 0 and column 1).
 float number_at(int row, int column) { return cell_number(table_cell(row, column)); }
 
-std::function<void()> median_of(const std::vector<float>& sorted, float median)
-{
+std::function<void()> median_of(const std::vector<float>& sorted, float median) {
     return [n = static_cast<int>(sorted.size()), median] {
         MedianPlot plot;
         plot.sample_name = sample_names[0];
         plot.column_name = column_names[0];
-        for (int i = 0; i < n; i++)
-            plot.values.push_back(number_at(i, 0));
+        for (int i = 0; i < n; i++) plot.values.push_back(number_at(i, 0));
         plot.median = median;
         median_plot(plot);
     };
 }
 
-std::function<void()> n_sample_of(int n, float group_median)
-{
+std::function<void()> n_sample_of(int n, float group_median) {
     return [n, group_median] {
         NSamplePlot plot;
         plot.column_name = column_names[0];
-        for (int i = 0; i < n; i++)
-            plot.points.push_back({number_at(i, 0), 0});
+        for (int i = 0; i < n; i++) plot.points.push_back({number_at(i, 0), 0});
         plot.groups.push_back({0, n, group_median});
         plot.p = 1.0f;
         n_sample_plot(plot);
@@ -106,17 +99,15 @@ std::function<void()> n_sample_of(int n, float group_median)
 }
 
 // The rows up to last_row with a number in both columns.
-std::vector<int> rows_with_both()
-{
+std::vector<int> rows_with_both() {
     std::vector<int> rows;
     for (int row = 0; row <= last_row; row++)
-        if (cell_is_number(table_cell(row, 0)) && cell_is_number(table_cell(row, 1)))
-            rows.push_back(row);
+        if (cell_is_number(table_cell(row, 0)) && cell_is_number(table_cell(row, 1))) rows.push_back(row);
     return rows;
 }
 
-std::function<void()> correlation_of(int n, float x_min, float x_max, float y_min, float y_max, float a, float b)
-{
+std::function<void()> correlation_of(int n, float x_min, float x_max, float y_min, float y_max, float a,
+                                     float b) {
     return [=] {
         CorrelationPlot plot;
         plot.sample_name = sample_names[0];
@@ -140,8 +131,7 @@ std::function<void()> correlation_of(int n, float x_min, float x_max, float y_mi
     };
 }
 
-std::function<void()> one_sample_of(int n, float smallest, float largest)
-{
+std::function<void()> one_sample_of(int n, float smallest, float largest) {
     return [=] {
         OneSamplePlot plot;
         plot.sample_name = sample_names[0];
@@ -160,16 +150,14 @@ std::function<void()> one_sample_of(int n, float smallest, float largest)
 
 // One curve (sample 1, censored by sample 0) through the rows 0..n-1 with
 // these proportions.
-std::function<void()> survival_of(const std::vector<float>& proportions, float smallest, float largest)
-{
+std::function<void()> survival_of(const std::vector<float>& proportions, float smallest, float largest) {
     return [proportions, smallest, largest] {
         SurvivalCurve plot;
         plot.censor_name = sample_names[0];
         plot.time_name = column_names[0];
         SurvivalCurveSample k;
         k.name = sample_names[1];
-        for (size_t i = 0; i < proportions.size(); i++)
-            k.times.push_back(number_at(static_cast<int>(i), 0));
+        for (size_t i = 0; i < proportions.size(); i++) k.times.push_back(number_at(static_cast<int>(i), 0));
         k.survival = proportions;
         plot.samples.push_back(k);
         plot.smallest = smallest;
@@ -181,18 +169,17 @@ std::function<void()> survival_of(const std::vector<float>& proportions, float s
 // Whether the dots in the box of a text at (x, y) are those of the font's
 // glyphs for it (each 8 x 8, the high bit leftmost). alone: nothing else is
 // drawn in the box either; else only the glyphs' own dots are checked.
-::testing::AssertionResult text_at(const Shown& s, int x, int y, const std::string& text, bool alone = true)
-{
+::testing::AssertionResult text_at(const Shown& s, int x, int y, const std::string& text, bool alone = true) {
     for (size_t k = 0; k < text.size(); k++)
         for (int r = 0; r < 8; r++)
             for (int c = 0; c < 8; c++) {
                 const int xx = x + 8 * static_cast<int>(k) + c;
-                if (xx > 639)
-                    return ::testing::AssertionFailure() << "'" << text << "' runs past the edge";
+                if (xx > 639) return ::testing::AssertionFailure() << "'" << text << "' runs past the edge";
                 const bool glyph = graph_font[static_cast<uint8_t>(text[k])][r] & (0x80 >> c);
                 const bool set = s.px(xx, y + r) != 0;
                 if (glyph ? !set : alone && set)
-                    return ::testing::AssertionFailure() << "'" << text << "' differs at (" << xx << ", " << y + r << ")";
+                    return ::testing::AssertionFailure()
+                        << "'" << text << "' differs at (" << xx << ", " << y + r << ")";
             }
     return ::testing::AssertionSuccess();
 }
@@ -201,8 +188,7 @@ std::function<void()> survival_of(const std::vector<float>& proportions, float s
 
 // ---------------------------------------------------------------- the number at the right end
 
-TEST(PlotLabels, NumbersAtTheRightEndShowWholeOnPixels)
-{
+TEST(PlotLabels, NumbersAtTheRightEndShowWholeOnPixels) {
     // From frame_right (599) a label of 5 characters ends at 638 and stays;
     // a longer one would run past 639 and is moved in to end there: at
     // 640 - 8 x 6 = 592 for "250000", 640 - 8 x 11 = 552 for "1.23457e+08".
@@ -216,15 +202,36 @@ TEST(PlotLabels, NumbersAtTheRightEndShowWholeOnPixels)
         bool alone;
     } cases[] = {
         {"median plot, max", {{1, 2, 250000}, {}, median_of({1, 2, 250000}, 2)}, 592, 471, "250000", true},
-        {"median plot, a max that fits", {{1, 2, 12345}, {}, median_of({1, 2, 12345}, 2)}, 599, 471, "12345", true},
-        {"median plot, the median", {{1, 10, 10}, {}, median_of({1, 10, 10}, 10)}, 552, 239, "10 (median)", false},
+        {"median plot, a max that fits",
+         {{1, 2, 12345}, {}, median_of({1, 2, 12345}, 2)},
+         599,
+         471,
+         "12345",
+         true},
+        {"median plot, the median",
+         {{1, 10, 10}, {}, median_of({1, 10, 10}, 10)},
+         552,
+         239,
+         "10 (median)",
+         false},
         {"correlation plot, x max",
          {{1, 2, 250000}, {1, 2, 3}, correlation_of(3, 1, 250000, 1, 3, 0, 1)},
-         592, 471, "250000", true},
-        {"survival curve, 123456", {{0, 123456}, {}, survival_of({0.5f, 0.5f}, 0, 123456)}, 592, 471, "123456", true},
+         592,
+         471,
+         "250000",
+         true},
+        {"survival curve, 123456",
+         {{0, 123456}, {}, survival_of({0.5f, 0.5f}, 0, 123456)},
+         592,
+         471,
+         "123456",
+         true},
         {"survival curve, 123456789",
          {{0, 123456789.0f}, {}, survival_of({0.5f, 0.5f}, 0, 123456789.0f)},
-         552, 471, "1.23457e+08", true},
+         552,
+         471,
+         "1.23457e+08",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,8 +244,7 @@ TEST(PlotLabels, NumbersAtTheRightEndShowWholeOnPixels)
     }
 }
 
-TEST(PlotLabels, NumbersAtTheRightEndShowWholeOnCells)
-{
+TEST(PlotLabels, NumbersAtTheRightEndShowWholeOnCells) {
     // Cells of 2 x 4 dots: frame_right 2 cols - 11 lies in column cols - 6,
     // so 6 characters fit from there and longer labels end in the last
     // column, on the bottom row.
@@ -248,17 +254,26 @@ TEST(PlotLabels, NumbersAtTheRightEndShowWholeOnCells)
         int col;
         std::string text;
     } cases[] = {
-        {"median plot", {{1, 2, 1234567}, {}, median_of({1, 2, 1234567}, 2), 25, 80, false}, 69, "1.23457e+06"},
+        {"median plot",
+         {{1, 2, 1234567}, {}, median_of({1, 2, 1234567}, 2), 25, 80, false},
+         69,
+         "1.23457e+06"},
         {"correlation plot",
          {{1, 2, 1234567}, {1, 2, 3}, correlation_of(3, 1, 1234567, 1, 3, 0, 1), 25, 80, false},
-         69, "1.23457e+06"},
+         69,
+         "1.23457e+06"},
         {"survival curve",
          {{0, 123456789.0f}, {}, survival_of({0.5f, 0.5f}, 0, 123456789.0f), 25, 80, false},
-         69, "1.23457e+08"},
+         69,
+         "1.23457e+08"},
         {"survival curve, 40 x 120",
          {{0, 123456789.0f}, {}, survival_of({0.5f, 0.5f}, 0, 123456789.0f), 40, 120, false},
-         109, "1.23457e+08"},
-        {"six characters stay", {{1, 2, 250000}, {}, median_of({1, 2, 250000}, 2), 25, 80, false}, 74, "250000"},
+         109,
+         "1.23457e+08"},
+        {"six characters stay",
+         {{1, 2, 250000}, {}, median_of({1, 2, 250000}, 2), 25, 80, false},
+         74,
+         "250000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,7 +301,7 @@ struct Range {
 };
 
 constexpr float U = std::numeric_limits<float>::denorm_min();  // 2^-149, 1.4e-45
-const float TOP = std::ldexp(1.0f, 127);  // 2^127, 1.7e38
+const float TOP = std::ldexp(1.0f, 127);                       // 2^127, 1.7e38
 
 const Range RANGES[] = {
     {"0 to 4", {0, 1, 2, 4}},
@@ -305,8 +320,7 @@ const int COLUMN[4] = {40, 179, 319, 599};
 
 }  // namespace
 
-TEST(PlotRanges, NSamplePlotPlacesEveryValue)
-{
+TEST(PlotRanges, NSamplePlotPlacesEveryValue) {
     // One group, sample 0, centred at x 40 + 559 / 6 = 133: a 3 x 3 square
     // around each value's row. The overall median, (v1 + v2) / 2 at 16 +
     // 447 x 2.5 / 4 = 295.375, dotted across from x 40.
@@ -323,8 +337,7 @@ TEST(PlotRanges, NSamplePlotPlacesEveryValue)
                 for (int dy = -1; dy <= 1; dy++)
                     EXPECT_EQ(s.px(133 + dx, ROW[k] + dy), 15) << "value " << k << " at " << ROW[k];
         // (Left of x 100 the median's label may stand over it.)
-        for (int x = 100; x < 128; x++)
-            ASSERT_EQ(s.px(x, 295), (x - 40) % 3 == 0 ? 15 : 0) << x;
+        for (int x = 100; x < 128; x++) ASSERT_EQ(s.px(x, 295), (x - 40) % 3 == 0 ? 15 : 0) << x;
     }
     // The value ticks of +-FLT_MAX: step 1e38, at 16 + 447 (FLT_MAX - v) /
     // (2 FLT_MAX) for v = 3e38, 2e38, ..., -3e38.
@@ -336,16 +349,13 @@ TEST(PlotRanges, NSamplePlotPlacesEveryValue)
     std::vector<int> ticks;
     for (int y = 16; y <= 463; y++) {
         bool whole = true;
-        for (int x = 30; x <= 38; x++)
-            whole = whole && s.px(x, y) == 15;
-        if (whole)
-            ticks.push_back(y);
+        for (int x = 30; x <= 38; x++) whole = whole && s.px(x, y) == 15;
+        if (whole) ticks.push_back(y);
     }
     EXPECT_EQ(ticks, (std::vector<int>{42, 108, 173, 239, 305, 370, 436}));
 }
 
-TEST(PlotRanges, CorrelationPlotPlacesEveryPairAndTheLine)
-{
+TEST(PlotRanges, CorrelationPlotPlacesEveryPairAndTheLine) {
     // The pairs (v_k, v_k): circles of radius 2 around (COLUMN[k], ROW[k]),
     // their centres empty (but the first's, under the label of y's minimum,
     // at (0, 459)). The line y = max / 2 + x / 2 runs from the middle
@@ -368,8 +378,7 @@ TEST(PlotRanges, CorrelationPlotPlacesEveryPairAndTheLine)
     }
 }
 
-TEST(PlotRanges, OneSamplePlotPlacesEveryProfile)
-{
+TEST(PlotRanges, OneSamplePlotPlacesEveryProfile) {
     // Columns at x 179 and 459. Rows (v0, v4) from (179, 463) to (459, 16);
     // (v1, v1), (v2, v2) and (v4, v4) level at their rows.
     for (const Range& r : RANGES) {
@@ -383,13 +392,11 @@ TEST(PlotRanges, OneSamplePlotPlacesEveryProfile)
         }
         EXPECT_EQ(s.px(179, 463), 15);
         EXPECT_EQ(s.px(459, 16), 15);
-        for (int k = 1; k < 4; k++)
-            EXPECT_EQ(s.px(300, ROW[k]), 15) << k;
+        for (int k = 1; k < 4; k++) EXPECT_EQ(s.px(300, ROW[k]), 15) << k;
     }
 }
 
-TEST(PlotRanges, MedianPlotAndSurvivalCurveAcrossTheWholeFloatRange)
-{
+TEST(PlotRanges, MedianPlotAndSurvivalCurveAcrossTheWholeFloatRange) {
     // Ranges below 1e-5 (median) or 1e-10 (survival) draw nothing by rule;
     // the wide ones are drawn. Median plot: the four points at COLUMN[k],
     // 463 - 111.75 (k + 1) = 351, 239, 127, 16, each marked 3 dots either
@@ -406,8 +413,7 @@ TEST(PlotRanges, MedianPlotAndSurvivalCurveAcrossTheWholeFloatRange)
             continue;
         }
         const int ys[4] = {351, 239, 127, 16};
-        for (int k = 0; k < 4; k++)
-            EXPECT_EQ(m.px(COLUMN[k] + 3, ys[k]), 15) << k;
+        for (int k = 0; k < 4; k++) EXPECT_EQ(m.px(COLUMN[k] + 3, ys[k]), 15) << k;
         EXPECT_EQ(m.px(249, 16), 15);
         EXPECT_EQ(m.px(249, 17), 0);
         EXPECT_EQ(m.px(249, 19), 15);
@@ -417,27 +423,24 @@ TEST(PlotRanges, MedianPlotAndSurvivalCurveAcrossTheWholeFloatRange)
             ADD_FAILURE() << "no graph";
             continue;
         }
-        for (auto [x, y] : {std::pair{40, 100}, {100, 127}, {179, 180}, {250, 239}, {319, 300}, {450, 351}, {599, 400}})
+        for (auto [x, y] :
+             {std::pair{40, 100}, {100, 127}, {179, 180}, {250, 239}, {319, 300}, {450, 351}, {599, 400}})
             EXPECT_EQ(c.px(x, y), 15) << x << ", " << y;
     }
 }
 
-TEST(PlotRanges, ARegressionLineFarOffTheFrameKeepsItsSlope)
-{
+TEST(PlotRanges, ARegressionLineFarOffTheFrameKeepsItsSlope) {
     // Pairs 0..4 and the line y = 2 + 10^6 x: from (40, 239) it leaves the
     // frame almost straight up (x 40.0001 at the top edge), its far end
     // 4.5e8 dots above. Dotted from its first point: on at y 239 - 3j.
     const Shown s = show({{0, 1, 2, 4}, {0, 1, 2, 4}, correlation_of(4, 0, 4, 0, 4, 2, 1e6f)});
     ASSERT_TRUE(s.shown(true));
-    for (int y = 8; y <= 239; y++)
-        EXPECT_EQ(s.px(40, y), (239 - y) % 3 == 0 ? 15 : 0) << y;
+    for (int y = 8; y <= 239; y++) EXPECT_EQ(s.px(40, y), (239 - y) % 3 == 0 ? 15 : 0) << y;
     for (int y = 8; y < 14; y++)
-        for (int x = 41; x < 100; x++)
-            ASSERT_EQ(s.px(x, y), 0) << x << ", " << y;
+        for (int x = 41; x < 100; x++) ASSERT_EQ(s.px(x, y), 0) << x << ", " << y;
 }
 
-TEST(PlotRanges, NoGraphWhereNoPictureCanBePlaced)
-{
+TEST(PlotRanges, NoGraphWhereNoPictureCanBePlaced) {
     // No question: values or ranges that are not finite, ranges of no width.
     const float inf = INFINITY;
     struct Case {
@@ -458,8 +461,7 @@ TEST(PlotRanges, NoGraphWhereNoPictureCanBePlaced)
     }
 }
 
-TEST(PlotRecords, APlotDrawsItsRecordWhateverTheTableHolds)
-{
+TEST(PlotRecords, APlotDrawsItsRecordWhateverTheTableHolds) {
     // Each plot is given everything it shows in its record: the same record
     // drawn over a table of other numbers and names, and over an empty
     // table, gives the same picture, and that picture is not empty.

@@ -64,10 +64,11 @@ TEST(GraphPng, DecodesToThePixelsAndThePcPalette) {
     EXPECT_EQ(d.bit_depth, 4);
     // The PC palette: the low intensity at 0xAA, brown's green at 0x55, the
     // bright colours adding 0x55 to each channel.
-    const uint8_t pc[16][3] = {{0, 0, 0},          {0, 0, 0xAA},       {0, 0xAA, 0},       {0, 0xAA, 0xAA},
-                               {0xAA, 0, 0},       {0xAA, 0, 0xAA},    {0xAA, 0x55, 0},    {0xAA, 0xAA, 0xAA},
-                               {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-                               {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+    const uint8_t pc[16][3] = {
+        {0, 0, 0},          {0, 0, 0xAA},       {0, 0xAA, 0},       {0, 0xAA, 0xAA},
+        {0xAA, 0, 0},       {0xAA, 0, 0xAA},    {0xAA, 0x55, 0},    {0xAA, 0xAA, 0xAA},
+        {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+        {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
     ASSERT_EQ(d.palette.size(), 16u);
     for (int k = 0; k < 16; ++k) {
         EXPECT_EQ(d.palette[k].red, pc[k][0]) << k;
@@ -79,7 +80,7 @@ TEST(GraphPng, DecodesToThePixelsAndThePcPalette) {
     for (size_t k = 0; k < s.dots.size(); ++k) differ += d.index[k] != s.dots[k];
     EXPECT_EQ(differ, 0u);
     EXPECT_EQ(d.index[0], 0);
-    EXPECT_EQ(d.index[2], 1);            // (2, 0) on the circle
+    EXPECT_EQ(d.index[2], 1);              // (2, 0) on the circle
     EXPECT_EQ(d.index[14 * 640 + 38], 7);  // the frame's corner
     EXPECT_EQ(d.index.back(), 9);
 }

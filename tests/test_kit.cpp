@@ -19,7 +19,8 @@ TEST(Kit, CloseRestoresTheScreenExactly) {
     qtest::run("", [] {
         for (int r = 0; r < SCREEN_ROWS; ++r)
             for (int c = 0; c < SCREEN_COLS; ++c)
-                screen.cell[r][c] = ScreenCell{static_cast<uint8_t>('a' + (r + c) % 26), static_cast<uint8_t>(r * 3 + c)};
+                screen.cell[r][c] =
+                    ScreenCell{static_cast<uint8_t>('a' + (r + c) % 26), static_cast<uint8_t>(r * 3 + c)};
         ScreenModel before = screen;
         ASSERT_NE(win_open({3, 5, 12, 40}, {0, 23, 16}), 0);
         ASSERT_NE(win_open({8, 30, 20, 79}, {1, 31, 30}), 0);
@@ -32,10 +33,10 @@ TEST(Kit, CloseRestoresTheScreenExactly) {
 
 TEST(Kit, OpenRefusesBadRectanglesAndStyles) {
     qtest::run("", [] {
-        EXPECT_EQ(win_open({0, 0, 1, 10}, {0, 7, 7}), 0);   // no room inside the border
-        EXPECT_EQ(win_open({0, 0, 5, 10}, {6, 7, 7}), 0);   // no such style
-        EXPECT_EQ(win_open({20, 0, 25, 10}, {0, 7, 7}), 0); // off the screen
-        EXPECT_NE(win_open({0, 0, 0, 0}, {5, 7, 7}), 0);    // one cell without border
+        EXPECT_EQ(win_open({0, 0, 1, 10}, {0, 7, 7}), 0);    // no room inside the border
+        EXPECT_EQ(win_open({0, 0, 5, 10}, {6, 7, 7}), 0);    // no such style
+        EXPECT_EQ(win_open({20, 0, 25, 10}, {0, 7, 7}), 0);  // off the screen
+        EXPECT_NE(win_open({0, 0, 0, 0}, {5, 7, 7}), 0);     // one cell without border
         win_close();
         EXPECT_EQ(win_count(), 0);
     });
@@ -44,7 +45,12 @@ TEST(Kit, OpenRefusesBadRectanglesAndStyles) {
 TEST(Kit, OpenFailsWhenMemoryIsShort) {
     qtest::RunOptions o;
     o.memory_budget = 100;
-    qtest::run("", [] { EXPECT_EQ(win_open({0, 0, 24, 79}, {5, 7, 7}), 0); }, o);
+    qtest::run(
+        "",
+        [] {
+            EXPECT_EQ(win_open({0, 0, 24, 79}, {5, 7, 7}), 0);
+        },
+        o);
 }
 
 TEST(Kit, BordersAndTitle) {
@@ -56,7 +62,10 @@ TEST(Kit, BordersAndTitle) {
         key_get();
     });
     const ScreenModel& s = r.shots.at(0);
-    EXPECT_EQ(text_at(s, 2, 10, 21), "┌────────" " T " "────────┐");
+    EXPECT_EQ(text_at(s, 2, 10, 21),
+              "┌────────"
+              " T "
+              "────────┐");
     EXPECT_EQ(attr_at(s, 2, 20), 31);
     EXPECT_EQ(text_at(s, 6, 10, 1), "└");
     EXPECT_EQ(text_at(s, 8, 10, 2), "╔═");
@@ -154,7 +163,7 @@ TEST(Kit, YesNoAnswers) {
         const char* shown;
     };
     const Case cases[] = {
-        {"y", 0, "Y", "Yes"}, {"N", 1, "N", "No "}, {"<Enter>", 0, "N", "No "},
+        {"y", 0, "Y", "Yes"},       {"N", 1, "N", "No "},          {"<Enter>", 0, "N", "No "},
         {"<Enter>", 1, "Y", "Yes"}, {"x<Esc>", 1, nullptr, "   "},
     };
     for (const Case& c : cases) {
@@ -180,8 +189,8 @@ TEST(Kit, PrintSendsEveryInsideRow) {
     EXPECT_EQ(r.printer, "abcd\r\nxy  \r\n");
 }
 
-char* names[] = {const_cast<char*>("alpha"), const_cast<char*>("be"),   const_cast<char*>("gamma1"),
-                 const_cast<char*>("delta"), const_cast<char*>("eps"),  const_cast<char*>("zeta"),
+char* names[] = {const_cast<char*>("alpha"), const_cast<char*>("be"),    const_cast<char*>("gamma1"),
+                 const_cast<char*>("delta"), const_cast<char*>("eps"),   const_cast<char*>("zeta"),
                  const_cast<char*>("eta"),   const_cast<char*>("theta"), nullptr};
 
 TEST(Kit, PickListMovesScrollsAndChooses) {
@@ -191,10 +200,10 @@ TEST(Kit, PickListMovesScrollsAndChooses) {
         int expected;
     };
     const Case cases[] = {
-        {"<Enter>", 0, 0},          {"<Down><Down><Enter>", 0, 2}, {"<Up><Enter>", 0, 0},
-        {"<End><Enter>", 0, 7},     {"<PgDn><Enter>", 0, 3},       {"<PgDn><PgDn><PgDn><Enter>", 0, 7},
-        {"<PgUp><Enter>", 7, 4},    {"<Home><Enter>", 5, 0},       {"<Esc>", 3, -1},
-        {"<RClick 5,5>", 3, -1},    {"<Click 3,11>", 0, 1},        {"t<Enter>", 0, 7},
+        {"<Enter>", 0, 0},       {"<Down><Down><Enter>", 0, 2}, {"<Up><Enter>", 0, 0},
+        {"<End><Enter>", 0, 7},  {"<PgDn><Enter>", 0, 3},       {"<PgDn><PgDn><PgDn><Enter>", 0, 7},
+        {"<PgUp><Enter>", 7, 4}, {"<Home><Enter>", 5, 0},       {"<Esc>", 3, -1},
+        {"<RClick 5,5>", 3, -1}, {"<Click 3,11>", 0, 1},        {"t<Enter>", 0, 7},
     };
     for (const Case& c : cases) {
         qtest::run(c.keys, [&] {
@@ -282,26 +291,26 @@ void counting_hotkey() {
 
 TEST(Kit, KeyGetQueueFirstHotkeysSwallowedMouseMapped) {
     hotkey_runs = 0;
-    auto r = qtest::run(
-        "<F1>a<Click 3,3><RClick 3,3><Move 10,40><Move 8,40><Move 8,36><Move 12,40><Move 13,41>"
-        "<Move 12,44>",
-        [] {
-            hotkey_set(KEY_CODE_F1, counting_hotkey, 0);
-            key_push(KEY_CODE_DOWN);
-            EXPECT_EQ(key_get(), KEY_CODE_DOWN);  // queued keys first
-            EXPECT_EQ(key_get(), pc_key_for_char('a'));
-            EXPECT_EQ(hotkey_runs, 1);
-            EXPECT_EQ(win_count(), 0);
-            EXPECT_EQ(key_get(), KEY_CODE_ENTER);
-            EXPECT_EQ(key_get(), KEY_CODE_ESC);
-            // Motion counts from where the pointer was when the read began:
-            // two rows up or down, four columns left or right.
-            EXPECT_EQ(key_get(), KEY_CODE_DOWN);   // 3,3 -> 10,40
-            EXPECT_EQ(key_get(), KEY_CODE_UP);     // 10,40 -> 8,40
-            EXPECT_EQ(key_get(), KEY_CODE_LEFT);   // 8,40 -> 8,36
-            EXPECT_EQ(key_get(), KEY_CODE_DOWN);   // 8,36 -> 12,40
-            EXPECT_EQ(key_get(), KEY_CODE_RIGHT);  // 12,40 -> 13,41 (too little) -> 12,44
-        });
+    auto r =
+        qtest::run("<F1>a<Click 3,3><RClick 3,3><Move 10,40><Move 8,40><Move 8,36><Move 12,40><Move 13,41>"
+                   "<Move 12,44>",
+                   [] {
+                       hotkey_set(KEY_CODE_F1, counting_hotkey, 0);
+                       key_push(KEY_CODE_DOWN);
+                       EXPECT_EQ(key_get(), KEY_CODE_DOWN);  // queued keys first
+                       EXPECT_EQ(key_get(), pc_key_for_char('a'));
+                       EXPECT_EQ(hotkey_runs, 1);
+                       EXPECT_EQ(win_count(), 0);
+                       EXPECT_EQ(key_get(), KEY_CODE_ENTER);
+                       EXPECT_EQ(key_get(), KEY_CODE_ESC);
+                       // Motion counts from where the pointer was when the read began:
+                       // two rows up or down, four columns left or right.
+                       EXPECT_EQ(key_get(), KEY_CODE_DOWN);   // 3,3 -> 10,40
+                       EXPECT_EQ(key_get(), KEY_CODE_UP);     // 10,40 -> 8,40
+                       EXPECT_EQ(key_get(), KEY_CODE_LEFT);   // 8,40 -> 8,36
+                       EXPECT_EQ(key_get(), KEY_CODE_DOWN);   // 8,36 -> 12,40
+                       EXPECT_EQ(key_get(), KEY_CODE_RIGHT);  // 12,40 -> 13,41 (too little) -> 12,44
+                   });
     EXPECT_FALSE(r.exhausted);
 }
 

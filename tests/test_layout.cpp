@@ -102,7 +102,9 @@ std::vector<std::string> climbing_includes(const std::vector<SourceFile>& files)
             bool climbs = false;
             while (std::getline(parts, part, '/'))
                 if (part == "..") climbs = true;
-            if (climbs) found.push_back(f.path + ":" + std::to_string(inc.line) + ": #include \"" + inc.target + "\"");
+            if (climbs)
+                found.push_back(f.path + ":" + std::to_string(inc.line) + ": #include \"" + inc.target +
+                                "\"");
         }
     return found;
 }
@@ -120,7 +122,8 @@ std::vector<std::string> test_named_sources(const std::vector<SourceFile>& files
 }
 
 // Every folder a folder reaches through the arrows.
-std::map<std::string, std::set<std::string>> reachable(const std::map<std::string, std::vector<std::string>>& links) {
+std::map<std::string, std::set<std::string>>
+reachable(const std::map<std::string, std::vector<std::string>>& links) {
     std::map<std::string, std::set<std::string>> out;
     for (const auto& [from, _] : links) {
         std::vector<std::string> todo = {from};
@@ -164,7 +167,8 @@ std::vector<Edge> include_graph(const std::vector<SourceFile>& files) {
         const std::string from = layer_of(f.path);
         if (from.empty()) continue;
         for (const Include& inc : includes_of(f)) {
-            const std::string where = f.path + ":" + std::to_string(inc.line) + ": #include \"" + inc.target + "\"";
+            const std::string where =
+                f.path + ":" + std::to_string(inc.line) + ": #include \"" + inc.target + "\"";
             std::vector<std::string> targets;
             const size_t slash = inc.target.find('/');
             const bool bare = slash == std::string::npos;
@@ -212,7 +216,8 @@ std::vector<std::string> include_cycles(const std::vector<SourceFile>& files) {
         for (const std::string& to : next[at]) {
             if (state[to] == 1) {
                 std::string cycle;
-                for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it) cycle += *it + " -> ";
+                for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it)
+                    cycle += *it + " -> ";
                 found.push_back(cycle + to);
             } else if (state[to] == 0) {
                 visit(to);
@@ -244,7 +249,8 @@ std::vector<SourceFile> real_tree() {
             files.push_back({rel, text.str()});
         }
     }
-    std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) { return a.path < b.path; });
+    std::sort(files.begin(), files.end(),
+              [](const SourceFile& a, const SourceFile& b) { return a.path < b.path; });
     return files;
 }
 

@@ -38,19 +38,19 @@ using qtest::text_at;
 namespace {
 
 // Characters of a UTF-8 text (the screen's text comes back as UTF-8).
-int chars(const std::string& t)
-{
+int chars(const std::string& t) {
     int n = 0;
-    for (unsigned char c : t)
-        n += (c & 0xC0) != 0x80;
+    for (unsigned char c : t) n += (c & 0xC0) != 0x80;
     return n;
 }
 // Window row r holds the text from column 0, blank after it.
-void expect_row(const ScreenModel& s, int r, const std::string& text) { EXPECT_EQ(inner(s, r), line(text)) << "row " << r; }
+void expect_row(const ScreenModel& s, int r, const std::string& text) {
+    EXPECT_EQ(inner(s, r), line(text)) << "row " << r;
+}
 // The text stands at window row r from column col.
-void expect_at(const ScreenModel& s, int r, int col, const std::string& text)
-{
-    EXPECT_EQ(text_at(s, REPORT_TOP + r, REPORT_LEFT + col, chars(text)), text) << "row " << r << ", column " << col;
+void expect_at(const ScreenModel& s, int r, int col, const std::string& text) {
+    EXPECT_EQ(text_at(s, REPORT_TOP + r, REPORT_LEFT + col, chars(text)), text)
+        << "row " << r << ", column " << col;
 }
 
 // One observation: its time (NaN: the row's time cell stays empty) and
@@ -62,11 +62,9 @@ struct Obs {
 using Arm = std::vector<Obs>;
 constexpr float NO_TIME = std::numeric_limits<float>::quiet_NaN();
 
-Arm events(std::initializer_list<float> times)
-{
+Arm events(std::initializer_list<float> times) {
     Arm a;
-    for (float t : times)
-        a.push_back({t, false});
+    for (float t : times) a.push_back({t, false});
     return a;
 }
 
@@ -74,13 +72,11 @@ Arm events(std::initializer_list<float> times)
 // sample 0 (1·sample) holds the censored rows, sample i + 1 arm i. One more
 // row, in no arm, belongs to 1·sample, so that it is defined even where no
 // arm has a censored subject.
-void put_arms(const std::vector<Arm>& arms)
-{
+void put_arms(const std::vector<Arm>& arms) {
     int row = 0;
     for (size_t i = 0; i < arms.size(); i++) {
         for (const Obs& o : arms[i]) {
-            if (o.time == o.time)
-                qtest::put_number(row, 0, o.time);
+            if (o.time == o.time) qtest::put_number(row, 0, o.time);
             if (o.censored) {
                 sample_members[0][row] = MEMBER_MARK;
                 sample_size[0]++;
@@ -98,11 +94,9 @@ void put_arms(const std::vector<Arm>& arms)
 // The dialogue: column 1·col, censoring 1·sample, then `samples` included
 // samples 2·sample, 3·sample, ... (each picker opens on the sample taken
 // last), and Esc to end the list.
-std::string dialogue(int samples)
-{
+std::string dialogue(int samples) {
     std::string k = "<Enter><Enter>";
-    for (int i = 0; i < samples; i++)
-        k += "<Down><Enter>";
+    for (int i = 0; i < samples; i++) k += "<Down><Enter>";
     return k + "<Esc>";
 }
 
@@ -113,8 +107,7 @@ struct Outcome {
 };
 
 Outcome run_life(const std::string& keys, const std::function<void()>& setup,
-                 const qtest::RunOptions& options = {})
-{
+                 const qtest::RunOptions& options = {}) {
     Outcome out;
     out.r = qtest::run(
         keys,
@@ -135,8 +128,7 @@ const std::string HEADING = "      1·col  Events  AtRisk   n' Proportion  LifeT
 
 // ---------------------------------------------------------------- the table
 
-TEST(LifeTableScreen, WorkedTablesLineByLine)
-{
+TEST(LifeTableScreen, WorkedTablesLineByLine) {
     struct Case {
         const char* name;
         Arm arm;
@@ -147,11 +139,14 @@ TEST(LifeTableScreen, WorkedTablesLineByLine)
         // 1 left at risk ends the table.
         {"tie 5 5 7", events({5, 5, 7}), {"          5      2       3    3     0.333     0.333"}},
         // 8 subjects: after the group of 3 the at-risk count is 5, the end.
-        {"group of 3 of 8", events({1, 1, 1, 2, 3, 4, 5, 6}), {"          1      3       8    8     0.625     0.625"}},
+        {"group of 3 of 8",
+         events({1, 1, 1, 2, 3, 4, 5, 6}),
+         {"          1      3       8    8     0.625     0.625"}},
         // 8 distinct times: at risk 8, 7, 6; 5 left after the third line.
         {"8 distinct",
          events({1, 2, 3, 4, 5, 6, 7, 8}),
-         {"          1      1       8    8     0.875     0.875", "          2      1       7    8     0.857     0.750",
+         {"          1      1       8    8     0.875     0.875",
+          "          2      1       7    8     0.857     0.750",
           "          3      1       6    8     0.833     0.625"}},
         // The maintained arm of the AML trial: the censored subject of time
         // 13 is at risk there and no event (d 1 of 10); n' drops to 10 only on
@@ -160,8 +155,17 @@ TEST(LifeTableScreen, WorkedTablesLineByLine)
         // n' 11: 0.8182 -/+ 1.96 sqrt(0.8182 0.1818 / 11) = 0.59, 1.05 -> 1.00;
         // S 0.6136, n' 10: 0.31, 0.92. None for S 0.909.
         {"censored at an event time",
-         {{9, false}, {13, false}, {13, true}, {18, false}, {23, false}, {28, true}, {31, false}, {34, false},
-          {45, true}, {48, false}, {161, true}},
+         {{9, false},
+          {13, false},
+          {13, true},
+          {18, false},
+          {23, false},
+          {28, true},
+          {31, false},
+          {34, false},
+          {45, true},
+          {48, false},
+          {161, true}},
          {"          9      1      11   11     0.909     0.909",
           "         13      1      10   11     0.900     0.818     0.59 to 1.00",
           "         18      1       8   10     0.875     0.716     0.44 to 1.00",
@@ -170,14 +174,17 @@ TEST(LifeTableScreen, WorkedTablesLineByLine)
         // n' below 10: no limits although 0.1 < S < 0.9.
         {"n' 9",
          events({1, 2, 3, 4, 5, 6, 7, 8, 9}),
-         {"          1      1       9    9     0.889     0.889", "          2      1       8    9     0.875     0.778",
-          "          3      1       7    9     0.857     0.667", "          4      1       6    9     0.833     0.556"}},
+         {"          1      1       9    9     0.889     0.889",
+          "          2      1       8    9     0.875     0.778",
+          "          3      1       7    9     0.857     0.667",
+          "          4      1       6    9     0.833     0.556"}},
         // S below 0.1: no limits although n' is 30.
         {"S below 0.1",
          events({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3}),
          {"          1     28      30   30     0.067     0.067"}},
         // Times as %11g shows them.
-        {"fractional times", events({0.5f, 2.25f, 1e-3f, 12345.5f, 7}),
+        {"fractional times",
+         events({0.5f, 2.25f, 1e-3f, 12345.5f, 7}),
          {"      0.001      1       5    5     0.800     0.800"}},
     };
     for (const Case& c : cases) {
@@ -191,21 +198,18 @@ TEST(LifeTableScreen, WorkedTablesLineByLine)
         expect_row(s, 1, " LIFE TABLE: 2·sample:");
         expect_row(s, 2, "");
         expect_row(s, 3, HEADING);
-        for (size_t j = 0; j < c.lines.size(); j++)
-            expect_row(s, 4 + static_cast<int>(j), c.lines[j]);
+        for (size_t j = 0; j < c.lines.size(); j++) expect_row(s, 4 + static_cast<int>(j), c.lines[j]);
         expect_row(s, 4 + static_cast<int>(c.lines.size()), " >>");
         expect_more_prompt(s);
     }
 }
 
-TEST(LifeTableScreen, FifteenTimeGroupsGiveTwoPagesWithTheHeadingAgain)
-{
+TEST(LifeTableScreen, FifteenTimeGroupsGiveTwoPagesWithTheHeadingAgain) {
     // 20 distinct times without censoring: at risk 20 down to 6 gives 15
     // lines before 5 are left. S after 15 of 20: 0.250, n' 20: limits
     // 0.25 -/+ 1.96 sqrt(0.25 0.75 / 20) = 0.06, 0.44.
     Arm arm;
-    for (int k = 1; k <= 20; k++)
-        arm.push_back({k + 0.25f, false});
+    for (int k = 1; k <= 20; k++) arm.push_back({k + 0.25f, false});
     const Outcome run = run_life(dialogue(1) + "<Shot>x<Shot>xxn", [&] { put_arms({arm}); });
     ASSERT_EQ(run.r.shots.size(), 2u);
     const ScreenModel& first = run.shot(0);
@@ -223,8 +227,7 @@ TEST(LifeTableScreen, FifteenTimeGroupsGiveTwoPagesWithTheHeadingAgain)
     expect_row(second, 6, "");
 }
 
-TEST(LifeTableScreen, SamplesWithoutTimesOrWithoutEventsSaySo)
-{
+TEST(LifeTableScreen, SamplesWithoutTimesOrWithoutEventsSaySo) {
     // 2·sample: members whose time cells are empty; 3·sample: every member
     // censored. The log-rank test then has no sample at risk at an event.
     const std::vector<Arm> arms = {{{NO_TIME, false}, {NO_TIME, false}}, {{3, true}, {8, true}}};
@@ -251,9 +254,8 @@ TEST(LifeTableScreen, SamplesWithoutTimesOrWithoutEventsSaySo)
 
 // The observations of one case of the reference file: arm g holds the
 // observations of group g.
-std::vector<Arm> reference_case(const std::string& name, std::vector<int>& observed, std::vector<double>& expected,
-                                double& chi2, int& df, double& p)
-{
+std::vector<Arm> reference_case(const std::string& name, std::vector<int>& observed,
+                                std::vector<double>& expected, double& chi2, int& df, double& p) {
     std::ifstream in(std::string(QUINCUNX_FIXTURES) + "/survival_reference.txt");
     std::vector<Arm> arms;
     std::string l;
@@ -267,8 +269,7 @@ std::vector<Arm> reference_case(const std::string& name, std::vector<int>& obser
             int groups;
             w >> n >> groups;
             inside = n == name;
-            if (inside)
-                arms.assign(static_cast<size_t>(groups), Arm{});
+            if (inside) arms.assign(static_cast<size_t>(groups), Arm{});
         } else if (inside && tag == "obs") {
             int g, event;
             float time;
@@ -287,8 +288,7 @@ std::vector<Arm> reference_case(const std::string& name, std::vector<int>& obser
     return arms;
 }
 
-TEST(LifeTableScreen, LogRankPageOfTwoSamples)
-{
+TEST(LifeTableScreen, LogRankPageOfTwoSamples) {
     // The AML trial. R's survdiff: observed 7 and 11, expected 10.689 and
     // 7.311, chi-square 3.396 on 1 df, p 0.06534 ("=": the value, not a
     // bound). Both tables stop at 5 at risk, after 3 and 4 events: the test
@@ -312,13 +312,11 @@ TEST(LifeTableScreen, LogRankPageOfTwoSamples)
     expect_row(s, 5, "   3·sample        11      7.31");
     expect_row(s, 6, "");
     expect_row(s, 7, " Chi-squared: ............. =   3.40      (df=1)       p = 0.06534");
-    for (int r = 8; r < 18; r++)
-        expect_row(s, r, "");
+    for (int r = 8; r < 18; r++) expect_row(s, r, "");
     expect_more_prompt(s);
 }
 
-TEST(LifeTableScreen, LogRankAgainstR)
-{
+TEST(LifeTableScreen, LogRankAgainstR) {
     // The veterans' trial by cell type (four samples, R's p 1.27e-05) and by
     // treatment (two samples, chi-square 0.0082 below 1, p 0.92773), many
     // pages each. The printed numbers are R's survdiff values to within half
@@ -373,8 +371,7 @@ TEST(LifeTableScreen, LogRankAgainstR)
     }
 }
 
-TEST(LifeTableScreen, LogRankWithoutVarianceSaysSo)
-{
+TEST(LifeTableScreen, LogRankWithoutVarianceSaysSo) {
     // One subject per sample, both events at the same time: at that time
     // both at risk fail, so the events cannot vary (d (n - d) = 0).
     const Outcome run = run_life(dialogue(2) + "xx<Shot>x", [] { put_arms({events({5}), events({5})}); });
@@ -386,8 +383,7 @@ TEST(LifeTableScreen, LogRankWithoutVarianceSaysSo)
 
 // ---------------------------------------------------------------- the dialogue
 
-TEST(LifeTableScreen, DialogueShowsEachChoiceBesideItsQuestion)
-{
+TEST(LifeTableScreen, DialogueShowsEachChoiceBesideItsQuestion) {
     // Column 2 holds text and column 3 nothing, so the column is asked
     // again (the picker opens on the column taken last); the censoring
     // sample and 2·sample picked again as included samples are not taken,
@@ -411,8 +407,7 @@ TEST(LifeTableScreen, DialogueShowsEachChoiceBesideItsQuestion)
     EXPECT_EQ(attr_at(s, REPORT_TOP + 2, REPORT_LEFT + 1), 0x70);
     // The title centred in the top border, in its own attribute.
     int title = 0;
-    while (title < 53 && text_at(s, 4, title, 27) != " LIFE TABLE (Kaplan-Meier) ")
-        title++;
+    while (title < 53 && text_at(s, 4, title, 27) != " LIFE TABLE (Kaplan-Meier) ") title++;
     ASSERT_LT(title, 53);
     EXPECT_EQ(attr_at(s, 4, title + 1), 0x71);
     EXPECT_EQ(attr_at(s, 4, 2), 0x00);
@@ -424,16 +419,14 @@ TEST(LifeTableScreen, DialogueShowsEachChoiceBesideItsQuestion)
     EXPECT_EQ(text_at(run.shot(2), 10, 65, 1), "┌");
 }
 
-TEST(LifeTableScreen, ElevenIncludedSamplesKeepTheirNamesApartAndTheTestFitsOnePage)
-{
+TEST(LifeTableScreen, ElevenIncludedSamplesKeepTheirNamesApartAndTheTestFitsOnePage) {
     // Every sample but the censoring one: the names run down rows 9 to 18;
     // the eleventh has no row left and follows the tenth after a blank.
     // The log-rank page holds all eleven lines and the test (df = 10).
     std::vector<Arm> arms;
     for (int i = 0; i < 11; i++) {
         Arm a;
-        for (int k = 0; k < 10; k++)
-            a.push_back({static_cast<float>(k + i + 1), false});
+        for (int k = 0; k < 10; k++) a.push_back({static_cast<float>(k + i + 1), false});
         arms.push_back(a);
     }
     const Outcome run =
@@ -454,8 +447,7 @@ TEST(LifeTableScreen, ElevenIncludedSamplesKeepTheirNamesApartAndTheTestFitsOneP
     expect_more_prompt(lr);
 }
 
-TEST(LifeTableScreen, EscapesAndUndefinedSamplesEndWithThePromptAndNoGraph)
-{
+TEST(LifeTableScreen, EscapesAndUndefinedSamplesEndWithThePromptAndNoGraph) {
     struct Case {
         const char* name;
         std::string keys;
@@ -489,8 +481,7 @@ TEST(LifeTableScreen, EscapesAndUndefinedSamplesEndWithThePromptAndNoGraph)
     }
 }
 
-TEST(LifeTableScreen, UndefinedCensoringSampleCensorsNobody)
-{
+TEST(LifeTableScreen, UndefinedCensoringSampleCensorsNobody) {
     // 1·sample has size 0 (though its byte of row 0 is still set): the
     // message, then the table takes the subject of time 1 as an event.
     const Outcome run = run_life("<Enter><Enter><Shot>x<Down><Enter><Esc><Shot>xxn", [] {
@@ -511,13 +502,11 @@ constexpr size_t ROW_LIST = 750 * sizeof(int16_t);  // last_row 749
 // Arms of 100 subjects each in rows 0.., 20 at each of the times i + 1 to
 // i + 5 (arm i); row 749 holds the one censored subject (1·sample, in no
 // arm), so that every row list takes 750 entries.
-void put_full_arms(int count)
-{
+void put_full_arms(int count) {
     std::vector<Arm> arms;
     for (int i = 0; i < count; i++) {
         Arm a;
-        for (int k = 0; k < 100; k++)
-            a.push_back({static_cast<float>(k % 5 + 1 + i), false});
+        for (int k = 0; k < 100; k++) a.push_back({static_cast<float>(k % 5 + 1 + i), false});
         arms.push_back(a);
     }
     put_arms(arms);
@@ -530,21 +519,20 @@ void put_full_arms(int count)
 void leave_free(size_t extra) { mem_set_budget(mem_budget() - mem_free_bytes() + extra); }
 
 // "Not enough memory for this analysis" in its message box over the dialogue.
-void expect_short_of_memory(const ScreenModel& s)
-{
+void expect_short_of_memory(const ScreenModel& s) {
     EXPECT_EQ(text_at(s, 13, 21, 38), " Not enough memory for this analysis  ");
     expect_at(s, 2, 1, "Time between entry to study");
 }
 
-TEST(LifeTableScreen, ARowListThatDoesNotFitEndsTheList)
-{
+TEST(LifeTableScreen, ARowListThatDoesNotFitEndsTheList) {
     // Room for the window and two row lists: the third sample picked is not
     // taken, the run says so, and the list ends there, without another
     // picker.
-    const Outcome run = run_life("<Enter><Enter>" + repeat("<Down><Enter>", 3) + repeat("<Shot>x", 4) + "n", [] {
-        put_full_arms(3);
-        leave_free(REPORT_WINDOW + 2 * ROW_LIST + 1000);
-    });
+    const Outcome run =
+        run_life("<Enter><Enter>" + repeat("<Down><Enter>", 3) + repeat("<Shot>x", 4) + "n", [] {
+            put_full_arms(3);
+            leave_free(REPORT_WINDOW + 2 * ROW_LIST + 1000);
+        });
     ASSERT_EQ(run.r.shots.size(), 4u);
     expect_short_of_memory(run.shot(0));
     expect_at(run.shot(0), 10, 44, " 3·sample");
@@ -556,8 +544,7 @@ TEST(LifeTableScreen, ARowListThatDoesNotFitEndsTheList)
     expect_row(run.shot(3), 6, "");
 }
 
-TEST(LifeTableScreen, AListThatDoesNotFitEndsTheListAndTheRunSaysSoOnce)
-{
+TEST(LifeTableScreen, AListThatDoesNotFitEndsTheListAndTheRunSaysSoOnce) {
     // Room for the window, one row list and 260 bytes: the next sample list
     // (308 bytes) cannot be opened, the run says so and goes on with the
     // sample taken; its survival array (400 bytes) cannot be had either,
@@ -573,8 +560,7 @@ TEST(LifeTableScreen, AListThatDoesNotFitEndsTheListAndTheRunSaysSoOnce)
     expect_row(run.shot(1), 4, "          1     20     100  100     0.800     0.800     0.72 to 0.88");
 }
 
-TEST(LifeTableScreen, ASurvivalArrayThatDoesNotFitLeavesTheTableAndDropsTheCurve)
-{
+TEST(LifeTableScreen, ASurvivalArrayThatDoesNotFitLeavesTheTableAndDropsTheCurve) {
     // Room for the window, two row lists, the Wait! window and one survival
     // array of 100 values: the run says so after the Wait! window, the
     // second sample's table is shown, its curve and name are not.
@@ -590,16 +576,14 @@ TEST(LifeTableScreen, ASurvivalArrayThatDoesNotFitLeavesTheTableAndDropsTheCurve
     const HeadlessGraph& g = run.r.graph_shots.at(3);
     ASSERT_TRUE(g.shown);
     std::string all;
-    for (const GraphCell& c : g.cells)
-        all += c.ch < 0x80 ? static_cast<char>(c.ch) : '.';
+    for (const GraphCell& c : g.cells) all += c.ch < 0x80 ? static_cast<char>(c.ch) : '.';
     EXPECT_NE(all.find("2.sample"), std::string::npos);
     EXPECT_EQ(all.find("3.sample"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- the curves
 
-const HeadlessGraph& pixel_graph(const Outcome& run)
-{
+const HeadlessGraph& pixel_graph(const Outcome& run) {
     const HeadlessGraph& g = run.r.graph_shots.back();
     EXPECT_TRUE(g.shown && g.image);
     EXPECT_EQ(g.width, 640);
@@ -611,8 +595,7 @@ bool dot(const HeadlessGraph& g, int x, int y) { return g.pixels[static_cast<siz
 
 // The text is drawn with its top-left corner at (x, y) and nothing else
 // lies in its box: every dot as the font draws the text on a clean surface.
-::testing::AssertionResult text_drawn(const HeadlessGraph& g, int x, int y, const char* text)
-{
+::testing::AssertionResult text_drawn(const HeadlessGraph& g, int x, int y, const char* text) {
     GraphSurface ref = graph_pixel_surface();
     GraphContext ctx = gr_context(&ref);
     gr_text(ctx, x, y, text);
@@ -620,21 +603,19 @@ bool dot(const HeadlessGraph& g, int x, int y) { return g.pixels[static_cast<siz
     for (int yy = y; yy < y + 8; yy++)
         for (int xx = x; xx < x + w && xx < 640; xx++)
             if (dot(g, xx, yy) != (ref.dots[static_cast<size_t>(yy * 640 + xx)] != 0))
-                return ::testing::AssertionFailure() << "'" << text << "' differs at (" << xx << ", " << yy << ")";
+                return ::testing::AssertionFailure()
+                    << "'" << text << "' differs at (" << xx << ", " << yy << ")";
     return ::testing::AssertionSuccess();
 }
 
-bool box_empty(const HeadlessGraph& g, int x1, int y1, int x2, int y2)
-{
+bool box_empty(const HeadlessGraph& g, int x1, int y1, int x2, int y2) {
     for (int y = y1; y <= y2; y++)
         for (int x = x1; x <= x2; x++)
-            if (dot(g, x, y))
-                return false;
+            if (dot(g, x, y)) return false;
     return true;
 }
 
-TEST(SurvivalCurve, StepsTiesCensoringScalesAndNamesOnPixels)
-{
+TEST(SurvivalCurve, StepsTiesCensoringScalesAndNamesOnPixels) {
     // 2·sample (solid), 20 subjects: 1 event at 0, 2 at 20, one censored at
     // 40, 1 event at 60, 15 at 97. 3·sample (dotted): events at 10, 30, 50,
     // ...; its table stops after 50 (5 left). Times 0..97: sx = 559 / 97.
@@ -644,8 +625,7 @@ TEST(SurvivalCurve, StepsTiesCensoringScalesAndNamesOnPixels)
     // 443, 501, 558. Percent levels y 16, 60, 105, 150, 194, 239, 284, 328,
     // 373, 418; the eleventh level adds up to 463.00006 > 463, so no 0 %.
     Arm a = {{0, false}, {20, false}, {20, false}, {40, true}, {60, false}};
-    for (int k = 0; k < 15; k++)
-        a.push_back({97, false});
+    for (int k = 0; k < 15; k++) a.push_back({97, false});
     const std::vector<Arm> arms = {a, events({10, 30, 50, 70, 90, 93, 95, 96})};
     const Outcome run = run_life(dialogue(2) + "xxxy<Shot><Enter>", [&] {
         headless_set_terminal(25, 80, GRAPHICS_SIXEL, true);
@@ -654,25 +634,21 @@ TEST(SurvivalCurve, StepsTiesCensoringScalesAndNamesOnPixels)
     const HeadlessGraph& g = pixel_graph(run);
 
     // The step shape: along at the old level, then down at the time.
-    for (int x = 41; x < 155; x++)
-        EXPECT_TRUE(dot(g, x, 38)) << x;
+    for (int x = 41; x < 155; x++) EXPECT_TRUE(dot(g, x, 38)) << x;
     EXPECT_FALSE(dot(g, 156, 38));
     EXPECT_FALSE(dot(g, 154, 83));
     // The tie at 20 is one drop from 95 % to 85 %: the vertical at x 155
     // and nothing above or below it there, no step at the 90 % level.
-    for (int y = 38; y <= 83; y++)
-        EXPECT_TRUE(dot(g, 155, y)) << y;
+    for (int y = 38; y <= 83; y++) EXPECT_TRUE(dot(g, 155, y)) << y;
     EXPECT_FALSE(dot(g, 155, 37));
     EXPECT_FALSE(dot(g, 155, 84));
     EXPECT_TRUE(box_empty(g, 156, 55, 165, 65));
     // The censored subject at 40 continues the curve flat through x 270.
-    for (int x = 155; x <= 385; x++)
-        EXPECT_TRUE(dot(g, x, 83)) << x;
+    for (int x = 155; x <= 385; x++) EXPECT_TRUE(dot(g, x, 83)) << x;
     EXPECT_TRUE(box_empty(g, 270, 84, 270, 105));
     EXPECT_TRUE(box_empty(g, 270, 39, 270, 82));
     // The last drop to 0 % at the largest time.
-    for (int y = 106; y <= 463; y++)
-        EXPECT_TRUE(dot(g, 599, y)) << y;
+    for (int y = 106; y <= 463; y++) EXPECT_TRUE(dot(g, 599, y)) << y;
 
     // 3·sample dotted: 1 dot on, 2 off from the start of each line (x 155
     // is 2·sample's drop).
@@ -687,8 +663,11 @@ TEST(SurvivalCurve, StepsTiesCensoringScalesAndNamesOnPixels)
 
     // The labels: the censoring sample on top, the column centred below,
     // the smallest and the largest time at the frame's edges.
-    EXPECT_TRUE(text_drawn(g, 0, 0, ("Survival proportion " + std::string(12, ' ') + "1\xFAsample censored").c_str()));
-    EXPECT_TRUE(text_drawn(g, (639 - 5 * 8) / 2, 471, "1\xFA" "col"));
+    EXPECT_TRUE(text_drawn(g, 0, 0,
+                           ("Survival proportion " + std::string(12, ' ') + "1\xFAsample censored").c_str()));
+    EXPECT_TRUE(text_drawn(g, (639 - 5 * 8) / 2, 471,
+                           "1\xFA"
+                           "col"));
     EXPECT_TRUE(text_drawn(g, 40, 471, "0"));
     EXPECT_TRUE(text_drawn(g, 599, 471, "97"));
 
@@ -712,8 +691,7 @@ TEST(SurvivalCurve, StepsTiesCensoringScalesAndNamesOnPixels)
     EXPECT_FALSE(dot(g, 599, 468));
 }
 
-TEST(SurvivalCurve, LineStylesRunSolidDottedCentreAndSolidAgain)
-{
+TEST(SurvivalCurve, LineStylesRunSolidDottedCentreAndSolidAgain) {
     // Sample i of four: i + 1 of 10 die at 0, the rest at 100, so each curve
     // runs along the whole frame at 90, 80, 70 and 60 % (y 60, 105, 150,
     // 194). From x 46 on (past the percent ticks) its dots show its style,
@@ -721,8 +699,7 @@ TEST(SurvivalCurve, LineStylesRunSolidDottedCentreAndSolidAgain)
     std::vector<Arm> arms;
     for (int i = 0; i < 4; i++) {
         Arm a;
-        for (int k = 0; k < 10; k++)
-            a.push_back({k <= i ? 0.0f : 100.0f, false});
+        for (int k = 0; k < 10; k++) a.push_back({k <= i ? 0.0f : 100.0f, false});
         arms.push_back(a);
     }
     const Outcome run = run_life(dialogue(4) + repeat("x", 5) + "y<Shot><Enter>", [&] {
@@ -743,8 +720,7 @@ TEST(SurvivalCurve, LineStylesRunSolidDottedCentreAndSolidAgain)
 // survival_curve called directly on two samples of the same two rows (times
 // in column 0, both at 50 %), the first with count_of_first of them, shown
 // on the pixel surface.
-HeadlessGraph direct_curve(float smallest, float largest, int count_of_first)
-{
+HeadlessGraph direct_curve(float smallest, float largest, int count_of_first) {
     static float times[2];
     static int count;
     times[0] = smallest;
@@ -777,13 +753,11 @@ HeadlessGraph direct_curve(float smallest, float largest, int count_of_first)
     return r.graph_shots.at(0);
 }
 
-TEST(SurvivalCurve, ASampleWithoutObservationsGetsNeitherCurveNorName)
-{
+TEST(SurvivalCurve, ASampleWithoutObservationsGetsNeitherCurveNorName) {
     // 2·sample has no numeric time; 3·sample (the second, dotted) is drawn
     // as usual: 1 of 10 at 0 (90 %, y 60), the rest at 100.
     Arm b;
-    for (int k = 0; k < 10; k++)
-        b.push_back({k == 0 ? 0.0f : 100.0f, false});
+    for (int k = 0; k < 10; k++) b.push_back({k == 0 ? 0.0f : 100.0f, false});
     const Outcome run = run_life(dialogue(2) + "xxxy<Shot><Enter>", [&] {
         headless_set_terminal(25, 80, GRAPHICS_SIXEL, true);
         put_arms({{{NO_TIME, false}}, b});
@@ -793,8 +767,7 @@ TEST(SurvivalCurve, ASampleWithoutObservationsGetsNeitherCurveNorName)
     // above and below the frame's outline at y 14: nothing.
     EXPECT_TRUE(box_empty(g, 46, 8, 120, 13));
     EXPECT_TRUE(box_empty(g, 46, 15, 120, 20));
-    for (int x = 46; x < 599; x++)
-        EXPECT_EQ(dot(g, x, 60), (x - 40) % 3 == 0) << x;
+    for (int x = 46; x < 599; x++) EXPECT_EQ(dot(g, x, 60), (x - 40) % 3 == 0) << x;
     EXPECT_TRUE(text_drawn(g, 607, 459, "3\xFAsample"));
 
     // Called directly with a count of 0 beside a survival array: the same.
@@ -804,8 +777,7 @@ TEST(SurvivalCurve, ASampleWithoutObservationsGetsNeitherCurveNorName)
     EXPECT_TRUE(text_drawn(d, 607, 235, "3\xFAsample"));
 }
 
-TEST(SurvivalCurve, TimeTicksStartAtTheMultipleOfTheStepNextToTheSmallestTime)
-{
+TEST(SurvivalCurve, TimeTicksStartAtTheMultipleOfTheStepNextToTheSmallestTime) {
     // step = 10 ^ trunc(log10(range)); the first tick at rem(step -
     // smallest, step): the next multiple of step for a smallest time up to
     // step, else the one below it, left of the frame: in the margin at time
@@ -828,14 +800,12 @@ TEST(SurvivalCurve, TimeTicksStartAtTheMultipleOfTheStepNextToTheSmallestTime)
         ASSERT_TRUE(g.shown && g.image);
         std::vector<int> seen;
         for (int x = 0; x < 640; x++)
-            if (dot(g, x, 468))
-                seen.push_back(x);
+            if (dot(g, x, 468)) seen.push_back(x);
         EXPECT_EQ(seen, c.ticks);
     }
 }
 
-TEST(SurvivalCurve, NoTimeRangeAsksNothing)
-{
+TEST(SurvivalCurve, NoTimeRangeAsksNothing) {
     // A single time (range 0), and no included sample at all (range
     // 3.0e-38 - 3.0e38): the report's prompt is the last key read, so a
     // question would find the script ended.
@@ -846,8 +816,7 @@ TEST(SurvivalCurve, NoTimeRangeAsksNothing)
     }
 }
 
-TEST(SurvivalCurve, CellSurfaceShowsTheCurvesAndLabels)
-{
+TEST(SurvivalCurve, CellSurfaceShowsTheCurvesAndLabels) {
     // The AML trial on 80 x 25 cells: both names, the labels, braille dots.
     std::vector<int> o;
     std::vector<double> e;

@@ -52,9 +52,9 @@ void values_one_to(int n) {
 // Keys: the sample, the column, the key at the "more" prompt, No to the graph.
 const char* const FULL_RUN = "<Enter><Enter><Shot>xn";
 
-const char* const LABELS[13] = {" Min. ---> ", "  0.5% ...", "  2.5% ...", "  5.0% ...", " 10.0% ...",
-                                " 25.0% ...", " Median -> ", " 75.0% ...", " 90.0% ...", " 95.0% ...",
-                                " 97.5% ...", " 99.5%",      " Max. --->"};
+const char* const LABELS[13] = {" Min. ---> ", "  0.5% ...",  "  2.5% ...", "  5.0% ...", " 10.0% ...",
+                                " 25.0% ...",  " Median -> ", " 75.0% ...", " 90.0% ...", " 95.0% ...",
+                                " 97.5% ...",  " 99.5%",      " Max. --->"};
 
 // Rows 6 to 18 of the form: label, percentile at column 11, the bracket and
 // its caption, the limit (or the median) at column 21, the prompt's marker.
@@ -77,26 +77,32 @@ struct FormCase {
 
 const FormCase FORM_CASES[] = {
     // n = 3: only min, median (x_1) and max; no limits at any level.
-    {3, {"1", "", "", "", "", "", "2", "", "", "", "", "", "3"},
+    {3,
+     {"1", "", "", "", "", "", "2", "", "", "", "", "", "3"},
      {"", "", "", "", "", "", "2", "", "", "", "", "", ""}},
     // n = 4: 25 % = x_1 (h = 0.75), median (x_1 + x_2) / 2, 75 % = x_2;
     // only the 80 % limits (index 0).
-    {4, {"1", "", "", "", "", "2", "2.5", "3", "", "", "", "", "4"},
+    {4,
+     {"1", "", "", "", "", "2", "2.5", "3", "", "", "", "", "4"},
      {"", "", "", "", "1", "", "2.5", "", "4", "", "", "", ""}},
     // n = 7: 25 % = (x_1 + x_2) / 2 (h = 1.5), 75 % = (x_5 + x_4) / 2;
     // limits: none at 99 %, x_0..x_6 at 95 and 90 %, x_1..x_5 at 80 %.
-    {7, {"1", "", "", "", "2", "2.5", "4", "5.5", "6", "", "", "", "7"},
+    {7,
+     {"1", "", "", "", "2", "2.5", "4", "5.5", "6", "", "", "", "7"},
      {"", "", "1", "1", "2", "", "4", "", "6", "7", "7", "", ""}},
     // n = 10: limits x_0..x_9, x_1..x_8, x_1..x_8, x_2..x_7.
-    {10, {"1", "", "", "", "2", "3", "5.5", "8", "9", "", "", "", "10"},
+    {10,
+     {"1", "", "", "", "2", "3", "5.5", "8", "9", "", "", "", "10"},
      {"", "1", "2", "2", "3", "", "5.5", "", "8", "9", "9", "10", ""}},
     // n = 101: 0.5 % and 99.5 % blank (h = 0.5, lo = 0); 2.5 % half-way
     // (h = 2.5). Limit indices 37, 40, 41, 43.
-    {101, {"1", "", "3.5", "6", "11", "26", "51", "76", "91", "96", "98.5", "", "101"},
+    {101,
+     {"1", "", "3.5", "6", "11", "26", "51", "76", "91", "96", "98.5", "", "101"},
      {"", "38", "41", "42", "44", "", "51", "", "58", "60", "61", "64", ""}},
     // n = 102: x_1 and x_100 at 0.5 and 99.5 % (h = 0.505). Limit indices
     // 37, 40, 42, 44.
-    {102, {"1", "2", "4", "6", "11", "26", "51.5", "77", "92", "97", "99", "101", "102"},
+    {102,
+     {"1", "2", "4", "6", "11", "26", "51.5", "77", "92", "97", "99", "101", "102"},
      {"", "38", "41", "43", "45", "", "51.5", "", "58", "60", "62", "65", ""}},
 };
 
@@ -175,10 +181,14 @@ TEST(MedianScreen, FiguresFitTheirFieldsAtAnyMagnitude) {
         const char* name;
         float scale;
     } cases[] = {
-        {"a million and more", 1234567.0f}, {"below minus a million", -1234567.0f},
-        {"near 1e29", 1.234567e29f},        {"near -1e29", -1.234567e29f},
-        {"up to 3.4e38", 3.4e37f},          {"down to -3.4e38", -3.4e37f},
-        {"near 1e-40", 1e-41f},             {"near -1e-40", -1e-41f},
+        {"a million and more", 1234567.0f},
+        {"below minus a million", -1234567.0f},
+        {"near 1e29", 1.234567e29f},
+        {"near -1e29", -1.234567e29f},
+        {"up to 3.4e38", 3.4e37f},
+        {"down to -3.4e38", -3.4e37f},
+        {"near 1e-40", 1e-41f},
+        {"near -1e-40", -1e-41f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,12 +237,25 @@ TEST(MedianScreen, FiguresFitTheirFieldsAtAnyMagnitude) {
             int row, col, end;  // the figure may reach up to column end - 1
             double value;
         } fields[] = {
-            {1, 66, 76, 5.5 * static_cast<double>(scale)}, {2, 66, 76, 3.0276504 * a}, {3, 66, 76, 0.9574271 * a},
-            {6, 11, 76, x[0]},  {10, 11, 21, x[1]}, {11, 11, 35, x[2]}, {12, 11, 21, (x[4] + x[5]) / 2},
-            {13, 11, 35, x[7]}, {14, 11, 21, x[8]}, {18, 11, 73, x[9]},
-            {7, 26, 76, x[0]},  {8, 26, 35, x[1]},  {9, 26, 35, x[1]},  {10, 26, 35, x[2]},
-            {12, 26, 35, (x[4] + x[5]) / 2},        {14, 26, 35, x[7]}, {15, 26, 35, x[8]},
-            {16, 26, 35, x[8]}, {17, 26, 76, x[9]},
+            {1, 66, 76, 5.5 * static_cast<double>(scale)},
+            {2, 66, 76, 3.0276504 * a},
+            {3, 66, 76, 0.9574271 * a},
+            {6, 11, 76, x[0]},
+            {10, 11, 21, x[1]},
+            {11, 11, 35, x[2]},
+            {12, 11, 21, (x[4] + x[5]) / 2},
+            {13, 11, 35, x[7]},
+            {14, 11, 21, x[8]},
+            {18, 11, 73, x[9]},
+            {7, 26, 76, x[0]},
+            {8, 26, 35, x[1]},
+            {9, 26, 35, x[1]},
+            {10, 26, 35, x[2]},
+            {12, 26, 35, (x[4] + x[5]) / 2},
+            {14, 26, 35, x[7]},
+            {15, 26, 35, x[8]},
+            {16, 26, 35, x[8]},
+            {17, 26, 76, x[9]},
         };
         for (const Field& f : fields) {
             const std::string text = figure_at(s, f.row, f.col, f.end);
@@ -318,7 +341,8 @@ TEST(MedianScreen, SeventeenEqualValuesShowNoSpreadAndEveryPercentileEqual) {
     const std::string v = "15.325";
     const std::string pct[13] = {v, "", "", v, v, v, v, v, v, v, "", "", v};
     const std::string lim[13] = {"", v, v, v, v, "", v, "", v, v, v, v, ""};
-    for (int row = 6; row <= 18; row++) EXPECT_EQ(inner(s, row), form_row(row, pct[row - 6], lim[row - 6])) << row;
+    for (int row = 6; row <= 18; row++)
+        EXPECT_EQ(inner(s, row), form_row(row, pct[row - 6], lim[row - 6])) << row;
 }
 
 TEST(MedianScreen, DialoguePathsThatEndWithoutAReport) {
@@ -331,7 +355,8 @@ TEST(MedianScreen, DialoguePathsThatEndWithoutAReport) {
         std::string row1, row2;
     } cases[] = {
         {"Esc at the sample", "<Esc><Shot>x", 1, line({{1, "Sample        =  "}}), BLANK},
-        {"sample not defined", "<Down><Enter><Shot>x<Shot>x", 2, line({{1, "Sample        =  2·sample"}}), BLANK},
+        {"sample not defined", "<Down><Enter><Shot>x<Shot>x", 2, line({{1, "Sample        =  2·sample"}}),
+         BLANK},
         {"Esc at the column", "<Enter><Esc><Shot>x", 1, line({{1, "Sample        =  1·sample"}}),
          line({{0, " Numeric colum =  "}})},
         {"two numbers", "<Down><Down><Enter><Enter><Shot>x", 1, line({{1, "Sample        =  3·sample"}}),

@@ -58,8 +58,7 @@ std::string repeated(const std::string& keys, int n) {
 // 12·sample made GROUP 'all', so that eleven samples hold every row; then
 // the life table of TIME with 2·sample censoring and those eleven
 // included, each table (ten lines) and the log-rank page, then the graph.
-const std::string LIFE_TABLE_OF_ELEVEN =
-    "s<Down><Right><Enter><Home><Enter>" +
+const std::string LIFE_TABLE_OF_ELEVEN = "s<Down><Right><Enter><Home><Enter>" +
     repeated("<Up><Enter><Down><Enter><Down><Enter><Enter><Right><Enter><Enter>", 9) +
     "<Esc>pl<Home><Down><Down><Enter><Home><Down><Enter><Home><Enter><Down><Down><Enter>" +
     repeated("<Down><Enter>", 9) + "<Esc>" + repeated("<Enter>", 11) + "<Shot><Enter>y";
@@ -87,27 +86,32 @@ TEST(MemoryBudget, AtTheSmallestBudgetAFullTableLoadsAndEveryAnalysisRuns) {
     struct Case {
         const char* name;
         std::string keys;
-        const char* shows;  // a text of the first screen that the whole table gave
+        const char* shows;   // a text of the first screen that the whole table gave
         bool graph = false;  // the last screen shows a graph
     } cases[] = {
         {"median", "qm<Home><Enter><Home><Down><Down><Enter>", "N= 750"},
         {"correlation", "qs<Home><Enter><Home><Down><Down><Down><Enter><Down><Enter>", "N=750"},
-        {"n-sample, two groups", "qk<Home><Down><Down><Down><Enter><Home><Down><Enter><Down><Enter><Esc>", "N=  750"},
+        {"n-sample, two groups", "qk<Home><Down><Down><Down><Enter><Home><Down><Enter><Down><Enter><Esc>",
+         "N=  750"},
         {"one-sample, median of differences", "qf<Home><Enter><Home><Down><Down><Enter><Down><Enter><Esc>y",
          "Median differance of (time - x3) in 1·sample"},
-        {"one-sample, eighteen columns", "qf<Home><Enter><Home><Down><Down><Enter>" + [] {
-             std::string s;
-             for (int i = 0; i < 17; i++) s += "<Down><Enter>";
-             return s;
-         }() + "<Esc>",
+        {"one-sample, eighteen columns",
+         "qf<Home><Enter><Home><Down><Down><Enter>" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 17; i++) s += "<Down><Enter>";
+                 return s;
+             }() +
+             "<Esc>",
          "N= 750 matched rows"},
         {"life table", "pl<Home><Down><Down><Enter><Home><Down><Enter><Home><Enter><Down><Down><Enter><Esc>",
          "LIFE TABLE: 1·sample"},
         {"life table, eleven samples of 750 rows, and its graph", LIFE_TABLE_OF_ELEVEN,
          "  12·sample       375    375.00", true},
         {"cross table", "pt<Home><Enter><Home><Enter><Home><Down><Enter>", "N=750"},
-        {"Mantel-Haenszel", "pm<Home><Enter><Home><Down><Down><Enter>" + downs(1) + "<Enter>" + downs(1) + "<Enter>" +
-                                downs(1) + "<Enter>",
+        {"Mantel-Haenszel",
+         "pm<Home><Enter><Home><Down><Down><Enter>" + downs(1) + "<Enter>" + downs(1) + "<Enter>" + downs(1) +
+             "<Enter>",
          "Total Cas(+)"},
         {"binomial distribution", "pb", "BINOMIAL DISTRIBUTION"},
         {"single proportion", "ps", "SINGLE PROPORTION"},
@@ -134,8 +138,10 @@ TEST(MemoryBudget, AtTheSmallestBudgetAFullTableLoadsAndEveryAnalysisRuns) {
             EXPECT_EQ(r.graph_shots.back().shown, c.graph);
         }
         ASSERT_EQ(screens[1].size(), screens[0].size());
-        for (size_t i = 0; i < screens[0].size(); i++) EXPECT_TRUE(screens[1][i] == screens[0][i]) << screens[1][i];
-        for (size_t i = 0; i < graphs[0].size(); i++) EXPECT_TRUE(same_graph(graphs[1][i], graphs[0][i])) << i;
+        for (size_t i = 0; i < screens[0].size(); i++)
+            EXPECT_TRUE(screens[1][i] == screens[0][i]) << screens[1][i];
+        for (size_t i = 0; i < graphs[0].size(); i++)
+            EXPECT_TRUE(same_graph(graphs[1][i], graphs[0][i])) << i;
     }
 }
 
@@ -148,13 +154,15 @@ TEST(MemoryBudget, AtTheSmallestBudgetAFullTableOfTheWidestRecordsLoads) {
     std::vector<Field> fields;
     for (int c = 0; c < 20; c++) fields.push_back({"F" + std::to_string(c), 'C', 255});
     std::vector<std::string> records;
-    for (int r = 0; r < 750; r++) records.push_back(dbf_fixture::record(fields, std::vector<std::string>(20, "A")));
+    for (int r = 0; r < 750; r++)
+        records.push_back(dbf_fixture::record(fields, std::vector<std::string>(20, "A")));
     dbf_fixture::write_file(qtest::scratch_dir() + "/WIDE.DBF", dbf_fixture::build(fields, records));
     qtest::RunOptions o;
     o.memory_budget = MEMORY_BUDGET_MIN;
     const qtest::RunResult r = qtest::run_program("xfl<End><Enter><Shot><Enter><Shot>", o);
     ASSERT_EQ(r.shots.size(), 2u);
-    EXPECT_NE(qtest::screen_text(r.shots[0]).find("File is loaded"), std::string::npos) << qtest::screen_text(r.shots[0]);
+    EXPECT_NE(qtest::screen_text(r.shots[0]).find("File is loaded"), std::string::npos)
+        << qtest::screen_text(r.shots[0]);
     EXPECT_EQ(qtest::row_text(r.shots[1], 0).rfind("(C) C:\\WIDE.DBF", 0), 0u);
 }
 
@@ -203,23 +211,24 @@ TEST(MemoryBudget, AnAnalysisShortOfMemorySaysSo) {
         static const Case* now;
         now = &c;
         static int windows_left;
-        const qtest::RunResult r = qtest::run(c.keys + std::string(c.window_opens ? "<Shot>x<Shot>x" : "<Shot>x"), [] {
-            std::strcpy(column_names[0], "WEIGHTINKGS");
-            std::vector<int> rows;
-            for (int i = 0; i < 10; i++) {
-                qtest::put_number(i, 0, static_cast<float>(i + 1));
-                rows.push_back(i);
-            }
-            qtest::define_sample(0, rows);
-            table_extent();
-            ASSERT_GT(mem_free_bytes(), now->free);
-            const size_t filler = mem_free_bytes() - now->free;
-            ASSERT_TRUE(mem_reserve(filler));
-            const int before = win_count();
-            now->handler();
-            windows_left = win_count() - before;
-            mem_unreserve(filler);
-        });
+        const qtest::RunResult r =
+            qtest::run(c.keys + std::string(c.window_opens ? "<Shot>x<Shot>x" : "<Shot>x"), [] {
+                std::strcpy(column_names[0], "WEIGHTINKGS");
+                std::vector<int> rows;
+                for (int i = 0; i < 10; i++) {
+                    qtest::put_number(i, 0, static_cast<float>(i + 1));
+                    rows.push_back(i);
+                }
+                qtest::define_sample(0, rows);
+                table_extent();
+                ASSERT_GT(mem_free_bytes(), now->free);
+                const size_t filler = mem_free_bytes() - now->free;
+                ASSERT_TRUE(mem_reserve(filler));
+                const int before = win_count();
+                now->handler();
+                windows_left = win_count() - before;
+                mem_unreserve(filler);
+            });
         EXPECT_FALSE(r.exhausted);
         EXPECT_EQ(r.unused_events, 0u);
         EXPECT_EQ(windows_left, 0);

@@ -83,21 +83,24 @@ TEST(NSampleScreen, KruskalWallisWithItsPairsAfterTheBellAndAKey) {
     EXPECT_EQ(r.bells, 1);
     const ScreenModel& first = r.shots[0];
     EXPECT_TRUE(qtest::shows_more_prompt(first));
-    EXPECT_NE(qtest::row_text(first, 4).find(" N-SAMPLE TEST (Mann-Whitney, Kruskal-Wallis) "), std::string::npos);
+    EXPECT_NE(qtest::row_text(first, 4).find(" N-SAMPLE TEST (Mann-Whitney, Kruskal-Wallis) "),
+              std::string::npos);
     EXPECT_EQ(inner(first, 0), BLANK);
     EXPECT_EQ(inner(first, 1), line({{0, " Numeric colum:"}, {16, "weight"}}));
     EXPECT_EQ(inner(first, 2), BLANK);
     const char* medians[3] = {"2", "5", "8"};
     const char* sums[3] = {"      6.0", "     15.0", "     24.0"};
     for (int g = 0; g < 3; g++)
-        EXPECT_EQ(inner(first, g + 3), line({{1, std::to_string(g + 1) + "·sample  n=    3"},
-                                             {20, std::string("RankSum=") + sums[g]},
-                                             {40, std::string("Median= ") + medians[g]}}))
+        EXPECT_EQ(inner(first, g + 3),
+                  line({{1, std::to_string(g + 1) + "·sample  n=    3"},
+                        {20, std::string("RankSum=") + sums[g]},
+                        {40, std::string("Median= ") + medians[g]}}))
             << g;
     // The N line over the unanswered fourth prompt.
     EXPECT_EQ(inner(first, 6), line("           N=    9  RANKSUM=     45.0"));
     EXPECT_EQ(inner(first, 7), BLANK);
-    EXPECT_EQ(inner(first, 8), line(" Kruskal-Wallis Test:  KW=  7.200  KWt=  7.200    df=   2     p < 0.02732"));
+    EXPECT_EQ(inner(first, 8),
+              line(" Kruskal-Wallis Test:  KW=  7.200  KWt=  7.200    df=   2     p < 0.02732"));
     EXPECT_EQ(inner(first, 9), BLANK);
     const ScreenModel& last = r.shots[1];
     EXPECT_EQ(inner(last, 10), line(" (1·sample - 3·sample) p < 0.05"));
@@ -120,7 +123,8 @@ TEST(NSampleScreen, PairsBeyondAWindowArePagedWithTheMorePrompt) {
     std::vector<std::string> pairs;
     for (int i = 1; i <= 12; i++)
         for (int j = i + 6; j <= 12; j++)
-            pairs.push_back(" (" + std::to_string(i) + "·sample - " + std::to_string(j) + "·sample) p < 0.05");
+            pairs.push_back(" (" + std::to_string(i) + "·sample - " + std::to_string(j) +
+                            "·sample) p < 0.05");
     ASSERT_EQ(pairs.size(), 21u);
     std::string keys = "<Enter><Enter>";
     for (int g = 1; g < 12; g++) keys += "<Down><Enter>";  // twelve groups: no thirteenth prompt
@@ -134,7 +138,8 @@ TEST(NSampleScreen, PairsBeyondAWindowArePagedWithTheMorePrompt) {
         return qtest::text_at(s, qtest::REPORT_TOP + row, qtest::REPORT_LEFT, 40);
     };
     const ScreenModel& first = r.shots[1];
-    for (int row = 0; row < 19; row++) EXPECT_EQ(pair_text(first, row), line({{0, pairs[static_cast<size_t>(row)]}}, 40)) << row;
+    for (int row = 0; row < 19; row++)
+        EXPECT_EQ(pair_text(first, row), line({{0, pairs[static_cast<size_t>(row)]}}, 40)) << row;
     qtest::expect_more_prompt(first);
     const ScreenModel& second = r.shots[2];
     EXPECT_EQ(inner(second, 0), BLANK);
@@ -150,7 +155,8 @@ TEST(NSampleScreen, KruskalWallisNotSignificantHasNoBellAndNoPairs) {
     expect_no_key_left(r);
     ASSERT_EQ(r.shots.size(), 1u);
     EXPECT_EQ(r.bells, 0);
-    EXPECT_EQ(inner(r.shots[0], 8), line(" Kruskal-Wallis Test:  KW=  0.800  KWt=  0.800    df=   2     p < 1.00000"));
+    EXPECT_EQ(inner(r.shots[0], 8),
+              line(" Kruskal-Wallis Test:  KW=  0.800  KWt=  0.800    df=   2     p < 1.00000"));
     for (int row = 9; row < 18; row++) EXPECT_EQ(inner(r.shots[0], row), BLANK) << row;
 }
 
@@ -168,12 +174,14 @@ TEST(NSampleScreen, MannWhitneyWithTheMedianOfDifferencesInEitherOrder) {
         {"<Enter><Enter><Down><Enter><Esc><Shot>y<Shot>xn",
          {"1·sample  n=    5", "2·sample  n=    5"},
          " Median differance of 'weight' of (1·sample - 2·sample) = -5",
-         {"   90% limit:    -7          to         -3         ", "   95% limit:    -8          to         -2         ",
+         {"   90% limit:    -7          to         -3         ",
+          "   95% limit:    -8          to         -2         ",
           "   99% limit:    -9          to         -1         "}},
         {"<Enter><Down><Enter><Up><Enter><Esc><Shot>y<Shot>xn",
          {"2·sample  n=    5", "1·sample  n=    5"},
          " Median differance of 'weight' of (2·sample - 1·sample) = 5",
-         {"   90% limit:    3           to         7          ", "   95% limit:    2           to         8          ",
+         {"   90% limit:    3           to         7          ",
+          "   95% limit:    2           to         8          ",
           "   99% limit:    1           to         9          "}},
     };
     for (const Case& c : cases) {
@@ -190,7 +198,8 @@ TEST(NSampleScreen, MannWhitneyWithTheMedianOfDifferencesInEitherOrder) {
         EXPECT_EQ(inner(s, 3).substr(0, 18), line({{1, c.groups_row[0]}}).substr(0, 18));
         EXPECT_EQ(inner(s, 4).substr(0, 18), line({{1, c.groups_row[1]}}).substr(0, 18));
         EXPECT_EQ(inner(s, 5), line("           N=   10  RANKSUM=     55.0"));
-        EXPECT_EQ(inner(s, 7), line(" Mann-Whitney two-tailed test:   tt(1)=  2.51     df=   8     p < 0.0353"));
+        EXPECT_EQ(inner(s, 7),
+                  line(" Mann-Whitney two-tailed test:   tt(1)=  2.51     df=   8     p < 0.0353"));
         EXPECT_EQ(inner(s, 8), BLANK);
         EXPECT_EQ(inner(s, 9), line(c.median_line));
         EXPECT_EQ(inner(s, 10), BLANK);
@@ -355,13 +364,19 @@ TEST(NSampleScreen, ShortSelections) {
         size_t shots;
         std::vector<std::string> rows;  // rows 3.. of the last shot
     } cases[] = {
-        {"no numbers", "<Enter><Enter><Down><Down><Enter><Shot>x<Shot>xn", 2,
+        {"no numbers",
+         "<Enter><Enter><Down><Down><Enter><Shot>x<Shot>xn",
+         2,
          {line({{1, "1·sample  n=    5"}, {20, "RankSum=     15.0"}, {40, "Median= 3"}}),
           line("           N=    5  RANKSUM=     15.0"), BLANK, BLANK}},
-        {"one group", "<Enter><Enter><Esc><Shot>xn", 1,
+        {"one group",
+         "<Enter><Enter><Esc><Shot>xn",
+         1,
          {line({{1, "1·sample  n=    5"}, {20, "RankSum=     15.0"}, {40, "Median= 3"}}),
           line("           N=    5  RANKSUM=     15.0"), BLANK, BLANK}},
-        {"picked twice", "<Enter><Enter><Enter><Shot>xn", 1,
+        {"picked twice",
+         "<Enter><Enter><Enter><Shot>xn",
+         1,
          {line({{1, "1·sample  n=    5"}, {20, "RankSum=     15.0"}, {40, "Median= 3"}}),
           line("           N=    5  RANKSUM=     15.0"), BLANK, BLANK}},
         {"Esc at the first sample", "<Enter><Esc><Shot>x", 1, {line({{1, "Sample->"}}), BLANK}},
@@ -379,7 +394,8 @@ TEST(NSampleScreen, ShortSelections) {
         const ScreenModel& s = r.shots.back();
         EXPECT_TRUE(qtest::shows_more_prompt(s));
         EXPECT_EQ(r.bells, 0);
-        for (size_t i = 0; i < c.rows.size(); i++) EXPECT_EQ(inner(s, 3 + static_cast<int>(i)), c.rows[i]) << i;
+        for (size_t i = 0; i < c.rows.size(); i++)
+            EXPECT_EQ(inner(s, 3 + static_cast<int>(i)), c.rows[i]) << i;
         if (c.shots == 2) {
             EXPECT_NE(qtest::screen_text(r.shots[0]).find("Sample not defined!"), std::string::npos);
         }
@@ -417,7 +433,8 @@ TEST(NSampleScreen, EntryListAscendingByValueWithEqualValuesInPickingOrder) {
     // the order of the rows differ for the ties between the groups.
     static std::vector<GroupEntry> got, listed;
     static std::vector<float> value_of_row(40);
-    for (int r = 0; r < 40; r++) value_of_row[static_cast<size_t>(r)] = static_cast<float>((r * 7) % 5) * 0.5f;
+    for (int r = 0; r < 40; r++)
+        value_of_row[static_cast<size_t>(r)] = static_cast<float>((r * 7) % 5) * 0.5f;
     qtest::run("", [] {
         for (int r = 0; r < 40; r++) put_number(r, 0, value_of_row[static_cast<size_t>(r)]);
         std::vector<int> first, second;
@@ -514,7 +531,8 @@ TEST(NSamplePlot, FiveEqualValuesSideBySideFourDotsApart) {
         std::vector<int> xs;
         for (int x = 120; x < 170; x++)
             if (p.px(x, y)) xs.push_back(x);
-        EXPECT_EQ(xs, (std::vector<int>{132, 133, 134, 136, 137, 138, 140, 141, 142, 144, 145, 146, 148, 149, 150}))
+        EXPECT_EQ(
+            xs, (std::vector<int>{132, 133, 134, 136, 137, 138, 140, 141, 142, 144, 145, 146, 148, 149, 150}))
             << y;
     }
     EXPECT_EQ(p.px(133, 237), 0);

@@ -28,8 +28,7 @@ const std::string THREE_COLUMNS = "<Enter><Enter><Down><Enter><Down><Enter><Esc>
 const std::string TWO_COLUMNS = "<Enter><Enter><Down><Enter><Esc>";
 
 // Rows of two columns: x1 = 100 + d, x2 = 100.
-Rows differences(const std::vector<double>& d)
-{
+Rows differences(const std::vector<double>& d) {
     Rows rows;
     for (double v : d) {
         char x1[32];
@@ -43,8 +42,7 @@ const Rows THREE_ORDERED = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}};
 
 }  // namespace
 
-TEST(OneSampleScreen, ThreeRowsInTheSameOrderListTheFirstAndThirdColumn)
-{
+TEST(OneSampleScreen, ThreeRowsInTheSameOrderListTheFirstAndThirdColumn) {
     // Rank sums 3, 6, 9; X2R = 6.000 = (X2R)t, df 2, p = e^-3 = 0.04979;
     // W = 1; after the bell and a key only the pair 1 - 3 (|3 - 9| = 6 >
     // sqrt(6) 2.394 = 5.864). The graph is declined.
@@ -69,8 +67,7 @@ TEST(OneSampleScreen, ThreeRowsInTheSameOrderListTheFirstAndThirdColumn)
         BLANK,
         BLANK,
     };
-    for (size_t r = 0; r < want.size(); r++)
-        EXPECT_EQ(inner(s, static_cast<int>(r)), want[r]) << "row " << r;
+    for (size_t r = 0; r < want.size(); r++) EXPECT_EQ(inner(s, static_cast<int>(r)), want[r]) << "row " << r;
     expect_more_prompt(s);
     // The second page: the pairs under the report.
     EXPECT_EQ(inner(o.shot(1), 12), line(" (1·col - 3·col) p < 0.05"));
@@ -78,8 +75,7 @@ TEST(OneSampleScreen, ThreeRowsInTheSameOrderListTheFirstAndThirdColumn)
     expect_more_prompt(o.shot(1));
 }
 
-TEST(OneSampleScreen, PairsBeyondAWindowArePagedWithTheMorePrompt)
-{
+TEST(OneSampleScreen, PairsBeyondAWindowArePagedWithTheMorePrompt) {
     // Eight columns over 120 rows, each row ordering them alike (10 j plus
     // a part of the row under 10): rank sums 120 j, and every pair differs
     // by 120 or more against sqrt(120 8 9 / 6) 3.124 = 118.55, so all 28
@@ -88,34 +84,32 @@ TEST(OneSampleScreen, PairsBeyondAWindowArePagedWithTheMorePrompt)
     // with the other 9.
     Rows rows(120);
     for (int r = 0; r < 120; r++)
-        for (int j = 0; j < 8; j++)
-            rows[static_cast<size_t>(r)].push_back(std::to_string(10 * j + r % 7));
+        for (int j = 0; j < 8; j++) rows[static_cast<size_t>(r)].push_back(std::to_string(10 * j + r % 7));
     std::vector<std::string> pairs;
     for (int i = 1; i <= 8; i++)
         for (int j = i + 1; j <= 8; j++)
             pairs.push_back(" (" + std::to_string(i) + "·col - " + std::to_string(j) + "·col) p < 0.05");
     std::string keys = "<Enter><Enter>";
-    for (int j = 1; j < 8; j++)
-        keys += "<Down><Enter>";
+    for (int j = 1; j < 8; j++) keys += "<Down><Enter>";
     const Outcome o = run_handler(keys + "<Esc><Shot>x<Shot>x<Shot>xn", one_sample_test, rows);
     expect_complete(o, 3);
     EXPECT_EQ(inner(o.shot(0), 14).rfind(" Kendall coefficient of concordance: W= 1.000", 0), 0u);
     // The pairs' text, left of the prompt's marker (the marker of the
     // report's pause scrolls up with the lines).
-    auto pair_text = [](const ScreenModel& s, int row) { return text_at(s, REPORT_TOP + row, REPORT_LEFT, 40); };
+    auto pair_text = [](const ScreenModel& s, int row) {
+        return text_at(s, REPORT_TOP + row, REPORT_LEFT, 40);
+    };
     for (int row = 0; row < 19; row++)
         EXPECT_EQ(pair_text(o.shot(1), row), line({{0, pairs[static_cast<size_t>(row)]}}, 40)) << row;
     expect_more_prompt(o.shot(1));
     EXPECT_EQ(inner(o.shot(2), 0), BLANK);
     for (int row = 1; row <= 9; row++)
         EXPECT_EQ(inner(o.shot(2), row), line(pairs[static_cast<size_t>(18 + row)])) << row;
-    for (int row = 10; row < 18; row++)
-        EXPECT_EQ(inner(o.shot(2), row), BLANK) << row;
+    for (int row = 10; row < 18; row++) EXPECT_EQ(inner(o.shot(2), row), BLANK) << row;
     expect_more_prompt(o.shot(2));
 }
 
-TEST(OneSampleScreen, TiesWithinARowAndNoSignificance)
-{
+TEST(OneSampleScreen, TiesWithinARowAndNoSignificance) {
     // Row 4, 4, 7 ranks 1.5, 1.5, 3 and adds 6 to T; with rows 1 2 3 and
     // 3 2 1: R = 5.5, 5.5, 7, S = 109.5, X2R = 12 S / 36 - 36 = 0.500,
     // (X2R)t = 0.5 / (1 - 6 / 3 / 24) = 0.545, chi-square below 1 gives
@@ -129,12 +123,10 @@ TEST(OneSampleScreen, TiesWithinARowAndNoSignificance)
     EXPECT_EQ(inner(s, 5), line({{0, " 3·col"}, {12, "Ranksum=    7.0"}, {34, "Median= 3"}}));
     EXPECT_EQ(inner(s, 7), line(" Friedman test:   X²R=  0.500   (X²R)t=  0.545   df=  2      p < 1.00000"));
     EXPECT_EQ(inner(s, 9), line(" Kendall coefficient of concordance: W= 0.091                p < 1.00000"));
-    for (int r = 10; r < 18; r++)
-        EXPECT_EQ(inner(s, r), BLANK) << r;
+    for (int r = 10; r < 18; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
 }
 
-TEST(OneSampleScreen, RowsTiedThroughoutGiveNoTest)
-{
+TEST(OneSampleScreen, RowsTiedThroughoutGiveNoTest) {
     // Every row holds one value throughout: X2R = 0, and the corrected
     // statistic and W would divide by zero; no p, no bell. The rows differ
     // from each other, so the plot is still offered (declined here).
@@ -143,19 +135,20 @@ TEST(OneSampleScreen, RowsTiedThroughoutGiveNoTest)
     expect_complete(o, 1);
     EXPECT_EQ(o.r.bells, 0);
     EXPECT_EQ(inner(o.shot(), 3), line({{0, " 1·col"}, {12, "Ranksum=    6.0"}, {34, "Median= 2"}}));
-    EXPECT_EQ(inner(o.shot(), 7), line(" Friedman test:   X²R=  0.000   (X²R)t= not defined (every row tied)"));
+    EXPECT_EQ(inner(o.shot(), 7),
+              line(" Friedman test:   X²R=  0.000   (X²R)t= not defined (every row tied)"));
     EXPECT_EQ(inner(o.shot(), 9), line(" Kendall coefficient of concordance: W= not defined"));
 }
 
-TEST(OneSampleScreen, RowsWithAnEmptyOrTextCellTakeNoPartButWidenTheRange)
-{
+TEST(OneSampleScreen, RowsWithAnEmptyOrTextCellTakeNoPartButWidenTheRange) {
     // Rows 4 and 5 fail to match: 50 and -20 are read before their empty
     // cells; 100 after the empty cell is never read. (A text cell cannot
     // stop a row: a column holding text is refused, see below.) The plot's labels of
     // the largest and the smallest value show the range (cell surface: the
     // largest at y = 8 - 2 in cell row 2, the smallest at y = 91 - 2 in row
     // 22; the heading at x = 10, column 5).
-    const Rows rows = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"50", "", "100"}, {"-20", "", "0"}};
+    const Rows rows = {
+        {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"50", "", "100"}, {"-20", "", "0"}};
     const Outcome o = run_handler(THREE_COLUMNS + "<Shot>x<Shot>xy<Shot>x", one_sample_test, rows);
     expect_complete(o, 3);
     EXPECT_EQ(inner(o.shot(0), 1), line({{0, " 1·sample"}, {12, "N= 3 matched rows"}}));
@@ -180,8 +173,7 @@ TEST(OneSampleScreen, RowsWithAnEmptyOrTextCellTakeNoPartButWidenTheRange)
     EXPECT_EQ(text(0, 7, 31), "sample      N=3      p < 0.0498");
 }
 
-TEST(OneSampleScreen, WilcoxonTableAtTenDifferences)
-{
+TEST(OneSampleScreen, WilcoxonTableAtTenDifferences) {
     // x1 = 100 + d, x2 = 100, |d| = 1..10 with the ranks in `negative`
     // negative: Tmin = R-; the table at n = 10 gives 10 (0.10), 8 (0.05),
     // 3 (0.01). |d| = 1, 2, 3, 4, 4, 6, ..., 10 with one 4 and the 6
@@ -212,18 +204,19 @@ TEST(OneSampleScreen, WilcoxonTableAtTenDifferences)
         const ScreenModel& s = o.shot();
         EXPECT_EQ(inner(s, 1), line({{0, " 1·sample"}, {12, "N= 10 matched rows"}}));
         EXPECT_EQ(inner(s, 3),
-                  line({{0, " 1·col"}, {12, std::string("Ranksum=    ") + c.r_plus}, {34, std::string("Median= ") + c.median}}));
-        EXPECT_EQ(inner(s, 4), line({{0, " 2·col"}, {12, std::string("Ranksum=    ") + c.r_minus}, {34, "Median= 100"}}));
+                  line({{0, " 1·col"},
+                        {12, std::string("Ranksum=    ") + c.r_plus},
+                        {34, std::string("Median= ") + c.median}}));
+        EXPECT_EQ(inner(s, 4),
+                  line({{0, " 2·col"}, {12, std::string("Ranksum=    ") + c.r_minus}, {34, "Median= 100"}}));
         EXPECT_EQ(inner(s, 5), BLANK);
         EXPECT_EQ(inner(s, 6), line(" (10 non-zero differences)"));
         EXPECT_EQ(inner(s, 8), line(std::string(" Wilcoxon signed rank test:  ") + c.result));
-        for (int r = 9; r < 18; r++)
-            EXPECT_EQ(inner(s, r), BLANK) << r;
+        for (int r = 9; r < 18; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
     }
 }
 
-TEST(OneSampleScreen, FiveOrFewerDifferencesReachNoLevel)
-{
+TEST(OneSampleScreen, FiveOrFewerDifferencesReachNoLevel) {
     // Five positive differences: Tmin = 0, yet "p > 0.10"; no question.
     const Outcome o = run_handler(TWO_COLUMNS + "<Shot>xn", one_sample_test, differences({1, 2, 3, 4, 5}));
     expect_complete(o, 1);
@@ -233,8 +226,7 @@ TEST(OneSampleScreen, FiveOrFewerDifferencesReachNoLevel)
     EXPECT_EQ(inner(o.shot(), 8), line(" Wilcoxon signed rank test:  p > 0.10"));
 }
 
-TEST(OneSampleScreen, MedianOfDifferencesWithoutThe99PercentLine)
-{
+TEST(OneSampleScreen, MedianOfDifferencesWithoutThe99PercentLine) {
     // N = 6 or 7 matched rows: the 99 % position from the table is -1 and
     // its line is left out. The zero difference of the second case is left
     // out of the signed-rank test (6 non-zero differences, all positive:
@@ -247,9 +239,13 @@ TEST(OneSampleScreen, MedianOfDifferencesWithoutThe99PercentLine)
         const char* l90;
         const char* l95;
     } cases[] = {
-        {{1, 2, 3, 4, 5, 6}, "3.5", "    90% limit:    2           to         5          ",
+        {{1, 2, 3, 4, 5, 6},
+         "3.5",
+         "    90% limit:    2           to         5          ",
          "    95% limit:    1           to         6          "},
-        {{0, 1, 2, 4, 8, 16, 32}, "7", "    90% limit:    1           to         18         ",
+        {{0, 1, 2, 4, 8, 16, 32},
+         "7",
+         "    90% limit:    1           to         18         ",
          "    95% limit:    1           to         20         "},
     };
     for (const Case& c : cases) {
@@ -262,7 +258,8 @@ TEST(OneSampleScreen, MedianOfDifferencesWithoutThe99PercentLine)
         const ScreenModel& s = o.shot(1);
         EXPECT_EQ(inner(s, 6), line(" (6 non-zero differences)"));
         EXPECT_EQ(inner(s, 8), line(" Wilcoxon signed rank test:  p < 0.05"));
-        EXPECT_EQ(inner(s, 10), line(std::string(" Median differance of (1·col - 2·col) in 1·sample = ") + c.median));
+        EXPECT_EQ(inner(s, 10),
+                  line(std::string(" Median differance of (1·col - 2·col) in 1·sample = ") + c.median));
         EXPECT_EQ(inner(s, 12), line(" Confidence limits of median differences:"));
         EXPECT_EQ(inner(s, 13), BLANK);
         EXPECT_EQ(inner(s, 14), line(c.l90));
@@ -271,16 +268,14 @@ TEST(OneSampleScreen, MedianOfDifferencesWithoutThe99PercentLine)
     }
 }
 
-TEST(OneSampleScreen, MedianOfDifferencesWithLongNamesKeepsToItsLines)
-{
+TEST(OneSampleScreen, MedianOfDifferencesWithLongNamesKeepsToItsLines) {
     // Names of eleven characters and d = 1234567 k, k = 1..6: the median of
     // the Walsh averages 3.5 1234567 = 4320984.5 ("4.32098e+06") and the
     // names take 78 columns, two more than the window has. The figure goes
     // on a line of its own; the limits follow one row further down (no 99 %
     // line at N = 6).
     std::vector<double> d;
-    for (int k = 1; k <= 6; k++)
-        d.push_back(1234567.0 * k);
+    for (int k = 1; k <= 6; k++) d.push_back(1234567.0 * k);
     const Outcome o = run_handler(TWO_COLUMNS + "<Shot>y<Shot>xn", one_sample_test, differences(d), {}, [] {
         std::strcpy(column_names[0], "BEFORE_TEST");
         std::strcpy(column_names[1], "AFTER_TESTS");
@@ -300,8 +295,7 @@ TEST(OneSampleScreen, MedianOfDifferencesWithLongNamesKeepsToItsLines)
     EXPECT_EQ(inner(s, 17), BLANK);
 }
 
-TEST(OneSampleScreen, FiftyOneDifferencesUseTheNormalApproximation)
-{
+TEST(OneSampleScreen, FiftyOneDifferencesUseTheNormalApproximation) {
     // d = 1..51, all positive: Tmin = 0, z = (51 52 / 4) / sqrt(51 52 103 /
     // 24) = 663 / 106.684 = 6.21, df = 50; p far below 0.00005 shows as the
     // least the conversion prints. Above 50 rows the limits come from z:
@@ -309,8 +303,7 @@ TEST(OneSampleScreen, FiftyOneDifferencesUseTheNormalApproximation)
     // averages (formed and sorted by hand): 22.5 to 29.5, 21.5 to 30.5, 20
     // to 32; the median is 26.
     std::vector<double> d;
-    for (int i = 1; i <= 51; i++)
-        d.push_back(i);
+    for (int i = 1; i <= 51; i++) d.push_back(i);
     const Outcome o = run_handler(TWO_COLUMNS + "y<Shot>xn", one_sample_test, differences(d));
     expect_complete(o, 1);
     EXPECT_EQ(o.r.bells, 1);
@@ -324,30 +317,26 @@ TEST(OneSampleScreen, FiftyOneDifferencesUseTheNormalApproximation)
     EXPECT_EQ(inner(s, 16), line("    99% limit:    20          to         32         "));
 }
 
-TEST(OneSampleScreen, MedianOfDifferencesAtAnySize)
-{
+TEST(OneSampleScreen, MedianOfDifferencesAtAnySize) {
     // 300 matched rows, d = 1..300: the median of the 45150 Walsh averages
     // is 150.5 (every average formed and sorted by hand); no limit on N.
     std::vector<double> d;
-    for (int i = 1; i <= 300; i++)
-        d.push_back(i);
+    for (int i = 1; i <= 300; i++) d.push_back(i);
     const Outcome o = run_handler(TWO_COLUMNS + "y<Shot>xn", one_sample_test, differences(d));
     expect_complete(o, 1);
     EXPECT_EQ(inner(o.shot(), 1), line({{0, " 1·sample"}, {12, "N= 300 matched rows"}}));
     EXPECT_EQ(inner(o.shot(), 10), line(" Median differance of (1·col - 2·col) in 1·sample = 150.5"));
 }
 
-TEST(OneSampleScreen, NoToTheMedianOfDifferences)
-{
-    const Outcome o = run_handler(TWO_COLUMNS + "n<Shot>xn", one_sample_test, differences({1, 2, 3, 4, 5, 6}));
+TEST(OneSampleScreen, NoToTheMedianOfDifferences) {
+    const Outcome o =
+        run_handler(TWO_COLUMNS + "n<Shot>xn", one_sample_test, differences({1, 2, 3, 4, 5, 6}));
     expect_complete(o, 1);
     EXPECT_EQ(inner(o.shot(), 8), line(" Wilcoxon signed rank test:  p < 0.05"));
-    for (int r = 9; r < 18; r++)
-        EXPECT_EQ(inner(o.shot(), r), BLANK) << r;
+    for (int r = 9; r < 18; r++) EXPECT_EQ(inner(o.shot(), r), BLANK) << r;
 }
 
-TEST(OneSampleScreen, EscapesAndSamplesThatAreNotDefined)
-{
+TEST(OneSampleScreen, EscapesAndSamplesThatAreNotDefined) {
     // Esc at the sample: the pause, nothing else, no graph.
     const Outcome esc = run_handler("<Esc><Shot>x", one_sample_test, THREE_ORDERED);
     expect_complete(esc, 1);
@@ -373,37 +362,36 @@ TEST(OneSampleScreen, EscapesAndSamplesThatAreNotDefined)
     const Outcome one = run_handler("<Enter><Enter><Esc><Shot>x", one_sample_test, THREE_ORDERED);
     expect_complete(one, 1);
     EXPECT_EQ(inner(one.shot(), 3), line({{0, " 1·col"}, {12, "Ranksum=    3.0"}, {34, "Median= 4"}}));
-    for (int r = 4; r < 18; r++)
-        EXPECT_EQ(inner(one.shot(), r), BLANK) << r;
+    for (int r = 4; r < 18; r++) EXPECT_EQ(inner(one.shot(), r), BLANK) << r;
 }
 
-TEST(OneSampleScreen, RefusedColumnsAskAgainOnTheSameRow)
-{
+TEST(OneSampleScreen, RefusedColumnsAskAgainOnTheSameRow) {
     // Column 1 a second time, then the text column 2: both refused; column
     // 3 is taken as the second column, on row 4.
     const Rows rows = {{"1", "A", "3"}, {"4", "B", "2"}, {"7", "C", "5"}};
-    const Outcome o = run_handler("<Enter><Enter><Enter><Down><Enter><Down><Enter><Esc><Shot>xn", one_sample_test, rows);
+    const Outcome o =
+        run_handler("<Enter><Enter><Enter><Down><Enter><Down><Enter><Esc><Shot>xn", one_sample_test, rows);
     expect_complete(o, 1);
     EXPECT_EQ(inner(o.shot(), 3).rfind(" 1·col      Ranksum=", 0), 0u);
     EXPECT_EQ(inner(o.shot(), 4).rfind(" 3·col      Ranksum=", 0), 0u);
     EXPECT_EQ(inner(o.shot(), 6), line(" (3 non-zero differences)"));
 }
 
-TEST(OneSampleScreen, FewerThanThreeMatchedRows)
-{
+TEST(OneSampleScreen, FewerThanThreeMatchedRows) {
     // Two matched rows: only the count; the graph is still offered. One
     // row: no graph.
-    const Outcome two = run_handler(THREE_COLUMNS + "<Shot>xn", one_sample_test, {{"1", "2", "3"}, {"4", "5", "6"}});
+    const Outcome two =
+        run_handler(THREE_COLUMNS + "<Shot>xn", one_sample_test, {{"1", "2", "3"}, {"4", "5", "6"}});
     expect_complete(two, 1);
     EXPECT_EQ(inner(two.shot(), 1), line({{0, " 1·sample"}, {12, "N= 2 matched rows"}}));
     for (int r = 3; r < 18; r++)
-        EXPECT_EQ(text_at(two.shot(), REPORT_TOP + r, REPORT_LEFT + 7, REPORT_WIDTH - 7), BLANK.substr(7)) << r;
+        EXPECT_EQ(text_at(two.shot(), REPORT_TOP + r, REPORT_LEFT + 7, REPORT_WIDTH - 7), BLANK.substr(7))
+            << r;
     const Outcome one = run_handler(THREE_COLUMNS + "<Shot>x", one_sample_test, {{"1", "2", "3"}});
     expect_complete(one, 1);
 }
 
-TEST(OneSampleScreen, MemoryBudget)
-{
+TEST(OneSampleScreen, MemoryBudget) {
     // 400 rows of two columns, d = 200 throughout. The report window takes
     // 21 x 78 cells of 2 bytes; the entry list one record of 8 bytes (a
     // 16-bit tag and a float, aligned) per table row; the column medians
@@ -411,8 +399,7 @@ TEST(OneSampleScreen, MemoryBudget)
     // the wait window's windows take well under 1000 bytes while open.
     const size_t window = 21 * 78 * 2, entries = 400 * 8, medians = 401 * 4;
     Rows rows;
-    for (int i = 0; i < 400; i++)
-        rows.push_back({std::to_string(200 + i), std::to_string(i)});
+    for (int i = 0; i < 400; i++) rows.push_back({std::to_string(200 + i), std::to_string(i)});
 
     // Short of the entry list: nothing is asked; a message box says why
     // until a key closes it, and the window closes with it.
@@ -423,7 +410,8 @@ TEST(OneSampleScreen, MemoryBudget)
 
     // Short of the medians and of the differences: the report without
     // medians, and no question about the median of differences.
-    const Outcome tight = run_handler_leaving(window + entries + 1000, TWO_COLUMNS + "<Shot>xn", one_sample_test, rows);
+    const Outcome tight =
+        run_handler_leaving(window + entries + 1000, TWO_COLUMNS + "<Shot>xn", one_sample_test, rows);
     expect_complete(tight, 1);
     EXPECT_EQ(inner(tight.shot(), 3), line({{0, " 1·col"}, {12, "Ranksum= 80200.0"}}));
     EXPECT_EQ(inner(tight.shot(), 6), line(" (400 non-zero differences)"));
@@ -437,8 +425,7 @@ TEST(OneSampleScreen, MemoryBudget)
     EXPECT_EQ(inner(room.shot(), 3), line({{0, " 1·col"}, {12, "Ranksum= 80200.0"}, {34, "Median= 399.5"}}));
 }
 
-TEST(OneSampleScreen, MoreColumnsThanRowsArePagedBesideTheirNames)
-{
+TEST(OneSampleScreen, MoreColumnsThanRowsArePagedBesideTheirNames) {
     // Twenty columns: choosing them scrolls the window, so the report starts
     // it afresh and shows fifteen columns a page, each column's rank sum
     // and median on its own name's row. Three rows, value 10 j + row in
@@ -446,11 +433,9 @@ TEST(OneSampleScreen, MoreColumnsThanRowsArePagedBesideTheirNames)
     // / 20 / 21 - 189 = 57.000 without ties; no pairs above 12 columns.
     Rows rows(3);
     for (int r = 0; r < 3; r++)
-        for (int j = 0; j < 20; j++)
-            rows[static_cast<size_t>(r)].push_back(std::to_string(10 * j + r));
+        for (int j = 0; j < 20; j++) rows[static_cast<size_t>(r)].push_back(std::to_string(10 * j + r));
     std::string keys = "<Enter><Enter>";
-    for (int j = 1; j < 20; j++)
-        keys += "<Down><Enter>";
+    for (int j = 1; j < 20; j++) keys += "<Down><Enter>";
     const Outcome o = run_handler(keys + "<Shot>x<Shot>xn", one_sample_test, rows);
     expect_complete(o, 2);
     EXPECT_EQ(o.r.bells, 0);
@@ -464,16 +449,14 @@ TEST(OneSampleScreen, MoreColumnsThanRowsArePagedBesideTheirNames)
     EXPECT_EQ(inner(first, 0), BLANK);
     EXPECT_EQ(inner(first, 1), line({{0, " 1·sample"}, {12, "N= 3 matched rows"}}));
     EXPECT_EQ(inner(first, 2), BLANK);
-    for (int j = 0; j < 15; j++)
-        EXPECT_EQ(inner(first, 3 + j), column_line(j)) << j;
+    for (int j = 0; j < 15; j++) EXPECT_EQ(inner(first, 3 + j), column_line(j)) << j;
     expect_more_prompt(first);
     const ScreenModel& second = o.shot(1);
     EXPECT_EQ(inner(second, 1), line({{0, " 1·sample"}, {12, "N= 3 matched rows"}}));
-    for (int j = 15; j < 20; j++)
-        EXPECT_EQ(inner(second, 3 + j - 15), column_line(j)) << j;
+    for (int j = 15; j < 20; j++) EXPECT_EQ(inner(second, 3 + j - 15), column_line(j)) << j;
     EXPECT_EQ(inner(second, 8), BLANK);
-    EXPECT_EQ(inner(second, 9).rfind(" Friedman test:   X²R= 57.000   (X²R)t= 57.000   df= 19      p < ", 0), 0u);
+    EXPECT_EQ(inner(second, 9).rfind(" Friedman test:   X²R= 57.000   (X²R)t= 57.000   df= 19      p < ", 0),
+              0u);
     EXPECT_EQ(inner(second, 11).rfind(" Kendall coefficient of concordance: W= 1.000", 0), 0u);
-    for (int r = 12; r < 18; r++)
-        EXPECT_EQ(inner(second, r), BLANK) << r;
+    for (int r = 12; r < 18; r++) EXPECT_EQ(inner(second, r), BLANK) << r;
 }

@@ -47,21 +47,43 @@ TEST(PrintTable, ListingOfTwoColumns) {
     });
     const std::string header = "\r\n row          age        SEX ";
     const std::string& p = r.printer;
-    EXPECT_EQ(p.substr(0, 12), "\r\n1\xFA" "sample\r\n");
+    EXPECT_EQ(p.substr(0, 12),
+              "\r\n1\xFA"
+              "sample\r\n");
     EXPECT_EQ(p.substr(12, header.size()), header);
     // Row number "\r\n%4d   ", a number " %9.3f ", a text or *0* "%10s ".
     EXPECT_EQ(p.substr(12 + header.size(), 4 * 31),
-              "\r\n   1   " "    20.250 " "         M "
-              "\r\n   2   " "    21.250 " "         F "
-              "\r\n   3   " "    22.250 " "         M "
-              "\r\n   4   " "       *0* " "         F ");
+              "\r\n   1   "
+              "    20.250 "
+              "         M "
+              "\r\n   2   "
+              "    21.250 "
+              "         F "
+              "\r\n   3   "
+              "    22.250 "
+              "         M "
+              "\r\n   4   "
+              "       *0* "
+              "         F ");
     // A header before rows 1, 11 and 21 of the listing, 25 rows, the end.
     EXPECT_EQ(count(p, header), 3u);
-    EXPECT_NE(p.find("         F " + header + "\r\n  11   " "    30.250 " "         M "), std::string::npos);
-    EXPECT_NE(p.find("         F " + header + "\r\n  21   " "    40.250 " "         M "), std::string::npos);
+    EXPECT_NE(p.find("         F " + header +
+                     "\r\n  11   "
+                     "    30.250 "
+                     "         M "),
+              std::string::npos);
+    EXPECT_NE(p.find("         F " + header +
+                     "\r\n  21   "
+                     "    40.250 "
+                     "         M "),
+              std::string::npos);
     EXPECT_EQ(count(p, "\r\n  25   "), 1u);
     EXPECT_EQ(count(p, "\r\n  26   "), 0u);
-    EXPECT_EQ(p.substr(p.size() - 37), "\r\n  25   " "    44.250 " "         M " "\r\n>>>\f");
+    EXPECT_EQ(p.substr(p.size() - 37),
+              "\r\n  25   "
+              "    44.250 "
+              "         M "
+              "\r\n>>>\f");
     EXPECT_EQ(count(p, "\f"), 1u);
     EXPECT_EQ(current_sample, 0);
 }
@@ -77,7 +99,8 @@ TEST(PrintTable, FormFeedEveryFiftyRowsAndNoColumns) {
         print_table();
         EXPECT_EQ(current_sample, 1);
     });
-    std::string expected = "\r\n2\xFA" "sample\r\n";
+    std::string expected = "\r\n2\xFA"
+                           "sample\r\n";
     int listed = 0;
     for (int row = 0; row < 129; ++row) {
         if (row % 13 == 12 && row < 117) continue;
@@ -147,12 +170,14 @@ TEST(PrintTable, SampleListRepeatsWhileTheSampleIsNotDefined) {
         print_table();
         EXPECT_EQ(current_sample, 0);
     });
-    EXPECT_EQ(r.printer.substr(0, 12), "\r\n1\xFA" "sample\r\n");
+    EXPECT_EQ(r.printer.substr(0, 12),
+              "\r\n1\xFA"
+              "sample\r\n");
 }
 
 TEST(PrintTable, NothingIsPrintedOnNoEscOrAPrinterNotReady) {
-    for (const char* keys : {"kk<Enter><Enter><Esc>n<Shot>k", "kk<Enter><Enter><Esc><Esc><Shot>k",
-                             "kk<Esc><Shot>k"}) {
+    for (const char* keys :
+         {"kk<Enter><Enter><Esc>n<Shot>k", "kk<Enter><Enter><Esc><Esc><Shot>k", "kk<Esc><Shot>k"}) {
         auto r = qtest::run(keys, [] {
             ages_and_sexes();
             print_table();
@@ -163,10 +188,13 @@ TEST(PrintTable, NothingIsPrintedOnNoEscOrAPrinterNotReady) {
     }
     qtest::RunOptions o;
     o.printer_ready = false;
-    auto r = qtest::run("k<Shot>x<Shot>k", [] {
-        ages_and_sexes();
-        print_table();
-    }, o);
+    auto r = qtest::run(
+        "k<Shot>x<Shot>k",
+        [] {
+            ages_and_sexes();
+            print_table();
+        },
+        o);
     EXPECT_EQ(text_at(r.shots.at(0), 12, 24, 31), " Make sure, printer is ready ! ");
     EXPECT_EQ(text_at(r.shots.at(1), 23, 75, 1), ">");
     EXPECT_EQ(r.printer, "");

@@ -34,8 +34,7 @@ struct Outcome {
     const ScreenModel& shot(size_t i = 0) const { return r.shots.at(i); }
 };
 
-Outcome run_keys(const std::string& keys, void (*handler)())
-{
+Outcome run_keys(const std::string& keys, void (*handler)()) {
     Outcome out;
     out.r = qtest::run(keys, [&] {
         const int before = win_count();
@@ -46,8 +45,7 @@ Outcome run_keys(const std::string& keys, void (*handler)())
 }
 
 // The form closed by itself: no pause, no key left over, no window open.
-void expect_closed_quietly(const Outcome& run)
-{
+void expect_closed_quietly(const Outcome& run) {
     EXPECT_FALSE(run.r.exhausted);
     EXPECT_EQ(run.r.unused_events, 0u);
     EXPECT_TRUE(run.r.shots.empty());
@@ -55,8 +53,7 @@ void expect_closed_quietly(const Outcome& run)
 }
 
 // A full run that ended at the pause: one shot there, then a key.
-void expect_report(const Outcome& run)
-{
+void expect_report(const Outcome& run) {
     ASSERT_FALSE(run.r.exhausted);
     ASSERT_EQ(run.r.shots.size(), 1u);
     EXPECT_EQ(run.r.unused_events, 0u);
@@ -64,25 +61,28 @@ void expect_report(const Outcome& run)
     expect_more_prompt(run.shot());
 }
 
-double number_after(const std::string& text, const std::string& label)
-{
+double number_after(const std::string& text, const std::string& label) {
     const size_t at = text.find(label);
-    if (at == std::string::npos)
-        return -1;
+    if (at == std::string::npos) return -1;
     return std::strtod(text.c_str() + at + label.size(), nullptr);
 }
 
 // ---------------------------------------------------------------- binomial distribution
 
-TEST(BinomialScreen, TwoOfTen)
-{
+TEST(BinomialScreen, TwoOfTen) {
     const Outcome run = run_keys("0.5<Enter>2<Enter>10<Enter><Shot>x", binomial_distribution);
     expect_report(run);
     const ScreenModel& s = run.shot();
     EXPECT_NE(qtest::row_text(s, 4).find(" BINOMIAL DISTRIBUTION "), std::string::npos);
     EXPECT_EQ(inner(s, 1), line({{50, "p{ x >   2 }= 0.9453"}}));
     EXPECT_EQ(inner(s, 2),
-              line({{2, "p="}, {5, "0.5"}, {18, "x="}, {21, "2"}, {30, "N="}, {33, "10"}, {50, "p{ x =   2 }= 0.04395"}}));
+              line({{2, "p="},
+                    {5, "0.5"},
+                    {18, "x="},
+                    {21, "2"},
+                    {30, "N="},
+                    {33, "10"},
+                    {50, "p{ x =   2 }= 0.04395"}}));
     EXPECT_EQ(inner(s, 3), line({{50, "p{ x <   2 }= 0.01074"}}));
     EXPECT_EQ(inner(s, 6), line({{2, "'Exact' two-tailed  binonial test:  p < 0.10937"}}));
     // The term of x = 2 passes 2.5 % and 5 % at once: the 5 % row closes one
@@ -90,29 +90,26 @@ TEST(BinomialScreen, TwoOfTen)
     EXPECT_EQ(inner(s, 9), line({{2, "p{ x<=  0 }= 0.0009766"}, {30, "p{ x>= 10 }= 0.0009766"}}));
     EXPECT_EQ(inner(s, 10), line({{2, "p{ x<=  1 }= 0.01074"}, {30, "p{ x>=  9 }= 0.01074"}}));
     EXPECT_EQ(inner(s, 11), line({{2, "p{ x<=  2 }= 0.05469"}, {30, "p{ x>=  8 }= 0.05469"}}));
-    for (int r : {4, 5, 7, 8, 12, 13, 17})
-        EXPECT_EQ(inner(s, r), BLANK) << r;
+    for (int r : {4, 5, 7, 8, 12, 13, 17}) EXPECT_EQ(inner(s, r), BLANK) << r;
     // The entry fields keep their input colours.
     EXPECT_EQ(attr_at(s, REPORT_TOP + 2, REPORT_LEFT + 5), 112);
     EXPECT_EQ(attr_at(s, REPORT_TOP + 2, REPORT_LEFT + 33), 112);
     EXPECT_EQ(attr_at(s, REPORT_TOP + 6, REPORT_LEFT + 2), 30);
 }
 
-TEST(BinomialScreen, UnusablePIsReplacedByOneHalf)
-{
+TEST(BinomialScreen, UnusablePIsReplacedByOneHalf) {
     for (const char* p : {"", "0", "1", "1.5", "ABC", "-0.3"}) {
-        const Outcome run = run_keys(std::string(p) + "<Enter>2<Enter>10<Enter><Shot>x", binomial_distribution);
+        const Outcome run =
+            run_keys(std::string(p) + "<Enter>2<Enter>10<Enter><Shot>x", binomial_distribution);
         expect_report(run);
         const ScreenModel& s = run.shot();
         EXPECT_EQ(text_at(s, REPORT_TOP + 2, REPORT_LEFT + 5, 7), "0.5    ") << p;
-        for (int c = 5; c < 12; c++)
-            EXPECT_EQ(attr_at(s, REPORT_TOP + 2, REPORT_LEFT + c), 30) << p;
+        for (int c = 5; c < 12; c++) EXPECT_EQ(attr_at(s, REPORT_TOP + 2, REPORT_LEFT + c), 30) << p;
         EXPECT_EQ(inner(s, 6), line({{2, "'Exact' two-tailed  binonial test:  p < 0.10937"}})) << p;
     }
 }
 
-TEST(BinomialScreen, NegativeCountsAreTakenAsTheirAbsoluteValues)
-{
+TEST(BinomialScreen, NegativeCountsAreTakenAsTheirAbsoluteValues) {
     const Outcome run = run_keys("0.5<Enter>-2<Enter>-10<Enter><Shot>x", binomial_distribution);
     expect_report(run);
     EXPECT_EQ(text_at(run.shot(), REPORT_TOP + 2, REPORT_LEFT + 21, 2), "-2");
@@ -120,19 +117,16 @@ TEST(BinomialScreen, NegativeCountsAreTakenAsTheirAbsoluteValues)
     EXPECT_EQ(inner(run.shot(), 6), line({{2, "'Exact' two-tailed  binonial test:  p < 0.10937"}}));
 }
 
-TEST(BinomialScreen, CountsOutsideTheTableCloseTheForm)
-{
+TEST(BinomialScreen, CountsOutsideTheTableCloseTheForm) {
     for (const char* keys : {"0.5<Enter>11<Enter>10<Enter>", "0.5<Enter>1<Enter>1<Enter>",
                              "0.5<Enter>3<Enter>1001<Enter>", "<Esc><Esc><Esc>"})
         expect_closed_quietly(run_keys(keys, binomial_distribution));
 }
 
-TEST(BinomialScreen, TailTablesFromEightTrials)
-{
+TEST(BinomialScreen, TailTablesFromEightTrials) {
     const Outcome seven = run_keys("0.5<Enter>3<Enter>7<Enter><Shot>x", binomial_distribution);
     expect_report(seven);
-    for (int r = 9; r <= 11; r++)
-        EXPECT_EQ(inner(seven.shot(), r), BLANK) << r;
+    for (int r = 9; r <= 11; r++) EXPECT_EQ(inner(seven.shot(), r), BLANK) << r;
     const Outcome eight = run_keys("0.5<Enter>3<Enter>8<Enter><Shot>x", binomial_distribution);
     expect_report(eight);
     // binomial(8, 1/2): P(X = 0) = 1/256 = 0.003906 stays below 0.5 %; the
@@ -144,8 +138,7 @@ TEST(BinomialScreen, TailTablesFromEightTrials)
     EXPECT_EQ(inner(eight.shot(), 11), line({{2, "p{ x<=  2 }= 0.1445"}, {30, "p{ x>=  6 }= 0.1445"}}));
 }
 
-TEST(BinomialScreen, AllTrialsSuccessfulNearCertainty)
-{
+TEST(BinomialScreen, AllTrialsSuccessfulNearCertainty) {
     // p = 0.999, x = N = 8: the first upper term alone exceeds 0.5 %, so that
     // row stays empty; the 5 % row of the lower table is still open when its
     // scan reaches x = 8 and stays empty too.
@@ -157,8 +150,7 @@ TEST(BinomialScreen, AllTrialsSuccessfulNearCertainty)
     EXPECT_EQ(text_at(s, REPORT_TOP + 11, REPORT_LEFT + 2, 20), std::string(20, ' '));
 }
 
-TEST(BinomialScreen, NoOutcomeBelowZero)
-{
+TEST(BinomialScreen, NoOutcomeBelowZero) {
     const Outcome run = run_keys("0.5<Enter>0<Enter>10<Enter><Shot>x", binomial_distribution);
     expect_report(run);
     EXPECT_EQ(text_at(run.shot(), REPORT_TOP + 3, REPORT_LEFT + 50, 20), "p{ x <   0 }= 0     ");
@@ -173,8 +165,7 @@ TEST(BinomialScreen, NoOutcomeBelowZero)
 
 // ---------------------------------------------------------------- single proportion
 
-TEST(SingleProportionScreen, FiveOfTwentyExactOnly)
-{
+TEST(SingleProportionScreen, FiveOfTwentyExactOnly) {
     // No normal limits (N p = 5); the empty confidence entry is 95 %.
     const Outcome run = run_keys("5<Enter>20<Enter><Enter><Enter><Enter><Shot>x", single_proportion);
     expect_report(run);
@@ -185,8 +176,7 @@ TEST(SingleProportionScreen, FiveOfTwentyExactOnly)
     EXPECT_EQ(inner(s, 7), line("  p= ( 8.65%  to  49.11% )     95% Exact Conf.Lim.  (1-2*a)=2.5%"));
 }
 
-TEST(SingleProportionScreen, NormalAndExactLimits)
-{
+TEST(SingleProportionScreen, NormalAndExactLimits) {
     const Outcome run = run_keys("50<Enter>200<Enter><Enter><Enter><Enter><Shot>x", single_proportion);
     expect_report(run);
     const ScreenModel& s = run.shot();
@@ -194,8 +184,7 @@ TEST(SingleProportionScreen, NormalAndExactLimits)
     EXPECT_EQ(inner(s, 7), line("  p= ( 19.16%  to  31.60% )     95% Exact Conf.Lim.  (1-2*a)=2.5%"));
 }
 
-TEST(SingleProportionScreen, SmallProportionUsesThePoissonError)
-{
+TEST(SingleProportionScreen, SmallProportionUsesThePoissonError) {
     // p = 4 %: SE = sqrt(12)/300 = 0.0115; 4 +- 1.96 (1.155) = 1.7 to 6.3,
     // 4 +- 2.576 (1.155) = 1.0 to 7.0. No to the exact limits ends the report.
     const Outcome run = run_keys("12<Enter>300<Enter><Enter>n<Shot>x", single_proportion);
@@ -205,18 +194,18 @@ TEST(SingleProportionScreen, SmallProportionUsesThePoissonError)
     EXPECT_EQ(inner(s, 7), line("  Calculate 'exact' confidence limits for 'p' [Yes,No]? No"));
 }
 
-TEST(SingleProportionScreen, ExactLimitsAtTheEnds)
-{
+TEST(SingleProportionScreen, ExactLimitsAtTheEnds) {
     const Outcome none = run_keys("0<Enter>10<Enter><Enter><Enter><Enter><Shot>x", single_proportion);
     expect_report(none);
-    EXPECT_EQ(inner(none.shot(), 7), line("  p= ( 0.00%  to  30.86% )     95% Exact Conf.Lim.  (1-2*a)=2.5%"));
+    EXPECT_EQ(inner(none.shot(), 7),
+              line("  p= ( 0.00%  to  30.86% )     95% Exact Conf.Lim.  (1-2*a)=2.5%"));
     const Outcome all = run_keys("10<Enter>10<Enter><Enter><Enter>99<Enter><Shot>x", single_proportion);
     expect_report(all);
-    EXPECT_EQ(inner(all.shot(), 7), line("  p= ( 58.89%  to  100.00% )     99% Exact Conf.Lim.  (1-2*a)=0.5%"));
+    EXPECT_EQ(inner(all.shot(), 7),
+              line("  p= ( 58.89%  to  100.00% )     99% Exact Conf.Lim.  (1-2*a)=0.5%"));
 }
 
-TEST(SingleProportionScreen, ConfidenceEntryShowsItsField)
-{
+TEST(SingleProportionScreen, ConfidenceEntryShowsItsField) {
     // The question is replaced by the entry line; the "%" stands right of the
     // two-character field at column 45.
     const Outcome run = run_keys("5<Enter>20<Enter><Enter><Enter><Shot><Esc>", single_proportion);
@@ -230,8 +219,7 @@ TEST(SingleProportionScreen, ConfidenceEntryShowsItsField)
     EXPECT_TRUE(run.r.exhausted);
 }
 
-TEST(SingleProportionScreen, NoExactLimitsAboveOneThousand)
-{
+TEST(SingleProportionScreen, NoExactLimitsAboveOneThousand) {
     // By hand: p = 0.4995, SE = sqrt(p (1 - p) / 1001) = 0.015803; 49.95 +-
     // 3.10 = 46.9 to 53.0, 49.95 +- 4.07 = 45.9 to 54.0.
     const Outcome run = run_keys("500<Enter>1001<Enter><Enter><Shot>x", single_proportion);
@@ -240,51 +228,50 @@ TEST(SingleProportionScreen, NoExactLimitsAboveOneThousand)
     EXPECT_EQ(inner(run.shot(), 7), BLANK);
 }
 
-TEST(SingleProportionScreen, ConfidenceOfHalfOrLessClosesAtOnce)
-{
+TEST(SingleProportionScreen, ConfidenceOfHalfOrLessClosesAtOnce) {
     for (const char* v : {"50", "5", "AB", "00"})
-        expect_closed_quietly(run_keys(std::string("5<Enter>20<Enter><Enter><Enter>") + v + "<Enter>", single_proportion));
+        expect_closed_quietly(
+            run_keys(std::string("5<Enter>20<Enter><Enter><Enter>") + v + "<Enter>", single_proportion));
 }
 
-TEST(SingleProportionScreen, NoAtTheConfirmationAsksForTheCountsAgain)
-{
-    const Outcome run = run_keys("5<Enter>20<Enter>n<Shot>6<Enter>20<Enter><Enter>n<Shot>x", single_proportion);
+TEST(SingleProportionScreen, NoAtTheConfirmationAsksForTheCountsAgain) {
+    const Outcome run =
+        run_keys("5<Enter>20<Enter>n<Shot>6<Enter>20<Enter><Enter>n<Shot>x", single_proportion);
     ASSERT_EQ(run.r.shots.size(), 2u);
     EXPECT_EQ(run.r.unused_events, 0u);
     // Back at the first field, the answer still showing.
     EXPECT_EQ(inner(run.shot(0), 5), line(" Correct [Yes,No]? No"));
-    EXPECT_EQ(inner(run.shot(1), 2), line({{2, "x="}, {5, "6"}, {14, "N="}, {17, "20"}, {29, " p= 30.00% "}}));
+    EXPECT_EQ(inner(run.shot(1), 2),
+              line({{2, "x="}, {5, "6"}, {14, "N="}, {17, "20"}, {29, " p= 30.00% "}}));
     expect_more_prompt(run.shot(1));
 }
 
-TEST(SingleProportionScreen, ImpossibleCountsCloseTheForm)
-{
+TEST(SingleProportionScreen, ImpossibleCountsCloseTheForm) {
     for (const char* keys : {"6<Enter>5<Enter>", "0<Enter>0<Enter>", "<Esc><Esc>"})
         expect_closed_quietly(run_keys(keys, single_proportion));
 }
 
 // ---------------------------------------------------------------- unpaired 2x2 table
 
-TEST(UnpairedScreen, SmallTableHasNoChiSquareNorEffects)
-{
+TEST(UnpairedScreen, SmallTableHasNoChiSquareNorEffects) {
     const Outcome run = run_keys("3<Enter>1<Enter>1<Enter>3<Enter><Enter><Shot>x", unpaired_2x2_table);
     expect_report(run);
     const ScreenModel& s = run.shot();
     EXPECT_NE(qtest::row_text(s, 4).find(" COMPARISION OF TWO PROPORTIONS "), std::string::npos);
     EXPECT_EQ(inner(s, 7), line(" Likelihood ratio: .........................  p(H)/p(Ho) = 2.85"));
     EXPECT_EQ(inner(s, 9), line(" Fisher's exact test  (two-sided): ................... p < 0.48571"));
-    for (int r = 10; r <= 17; r++)
-        EXPECT_EQ(inner(s, r), BLANK) << r;
+    for (int r = 10; r <= 17; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
 }
 
-TEST(UnpairedScreen, FullReport)
-{
+TEST(UnpairedScreen, FullReport) {
     const Outcome run = run_keys("10<Enter>20<Enter>15<Enter>15<Enter><Enter><Shot>x", unpaired_2x2_table);
     expect_report(run);
     const ScreenModel& s = run.shot();
     EXPECT_EQ(inner(s, 1), line("              'Yes'        'No'"));
-    EXPECT_EQ(inner(s, 2), line({{0, "  Sample 1"}, {13, "10"}, {25, "20"}, {36, "n1= 30         p1=  33.3%"}}));
-    EXPECT_EQ(inner(s, 3), line({{0, "  Sample 2"}, {13, "15"}, {25, "15"}, {36, "n2= 30         p2=  50.0%"}}));
+    EXPECT_EQ(inner(s, 2),
+              line({{0, "  Sample 1"}, {13, "10"}, {25, "20"}, {36, "n1= 30         p1=  33.3%"}}));
+    EXPECT_EQ(inner(s, 3),
+              line({{0, "  Sample 2"}, {13, "15"}, {25, "15"}, {36, "n2= 30         p2=  50.0%"}}));
     EXPECT_EQ(inner(s, 4), line({{13, "25          35         N=  60         p0=  41.7%"}}));
     // Likelihood ratio by hand: 0.8^10 (8/7)^20 1.2^15 (6/7)^15 = 2.367.
     EXPECT_EQ(inner(s, 7), line(" Likelihood ratio: .........................  p(H)/p(Ho) = 2.37"));
@@ -299,8 +286,7 @@ TEST(UnpairedScreen, FullReport)
     EXPECT_EQ(inner(s, 17), line(" Odds ratio   = 0.5  (0.18 to 1.4) [95%]  (0.13 to   2) [99%]"));
 }
 
-TEST(UnpairedScreen, CountOfExactlyTenLeavesOutTheEffects)
-{
+TEST(UnpairedScreen, CountOfExactlyTenLeavesOutTheEffects) {
     // b = 10 of n1 = 40: n1 (1 - p1) = 10 exactly does not pass.
     const Outcome run = run_keys("30<Enter>10<Enter>15<Enter>25<Enter><Enter><Shot>x", unpaired_2x2_table);
     expect_report(run);
@@ -308,19 +294,17 @@ TEST(UnpairedScreen, CountOfExactlyTenLeavesOutTheEffects)
     // R: fisher.test 0.00143287.
     EXPECT_EQ(inner(s, 9), line(" Fisher's exact test  (two-sided): ................... p < 0.0014329"));
     EXPECT_EQ(inner(s, 11), line(" Chi-squared: ............. =   9.96      (df=1)       p < 0.00160"));
-    for (int r = 12; r <= 17; r++)
-        EXPECT_EQ(inner(s, r), BLANK) << r;
+    for (int r = 12; r <= 17; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
 }
 
-TEST(UnpairedScreen, LinesFollowTheSizeOfTheTable)
-{
+TEST(UnpairedScreen, LinesFollowTheSizeOfTheTable) {
     struct Case {
         const char* counts;
         bool lr, fisher, chi2;
     };
     const Case cases[] = {
-        {"10<Enter>10<Enter>10<Enter>10<Enter>", true, true, false},    // N = 40
-        {"10<Enter>10<Enter>10<Enter>11<Enter>", true, true, true},     // N = 41
+        {"10<Enter>10<Enter>10<Enter>10<Enter>", true, true, false},     // N = 40
+        {"10<Enter>10<Enter>10<Enter>11<Enter>", true, true, true},      // N = 41
         {"500<Enter>1<Enter>250<Enter>250<Enter>", false, false, true},  // N = 1001, X2 >= 100
         {"100<Enter>10<Enter>10<Enter>100<Enter>", false, true, true},   // X2 = 131
         {"5<Enter>0<Enter>3<Enter>4<Enter>", false, true, false},        // a zero cell
@@ -338,8 +322,7 @@ TEST(UnpairedScreen, LinesFollowTheSizeOfTheTable)
     }
 }
 
-TEST(UnpairedScreen, NoAtTheConfirmationReturnsToTheFirstRow)
-{
+TEST(UnpairedScreen, NoAtTheConfirmationReturnsToTheFirstRow) {
     const Outcome run = run_keys("3<Enter>1<Enter>1<Enter>3<Enter>n<Shot>4<Enter>", unpaired_2x2_table);
     ASSERT_EQ(run.r.shots.size(), 1u);
     EXPECT_TRUE(run.r.exhausted);
@@ -350,8 +333,7 @@ TEST(UnpairedScreen, NoAtTheConfirmationReturnsToTheFirstRow)
     EXPECT_EQ(inner(s, 6), line(" Correct [Yes,No]? No"));
 }
 
-TEST(UnpairedScreen, TooSmallSamplesOrAnEmptyColumnClose)
-{
+TEST(UnpairedScreen, TooSmallSamplesOrAnEmptyColumnClose) {
     for (const char* keys : {"0<Enter>0<Enter>", "1<Enter>0<Enter>", "3<Enter>2<Enter>1<Enter>0<Enter>",
                              "0<Enter>3<Enter>0<Enter>4<Enter>"})
         expect_closed_quietly(run_keys(keys, unpaired_2x2_table));
@@ -359,8 +341,7 @@ TEST(UnpairedScreen, TooSmallSamplesOrAnEmptyColumnClose)
 
 // ---------------------------------------------------------------- paired 2x2 table
 
-TEST(PairedScreen, DescriptionKappaAndExactBranch)
-{
+TEST(PairedScreen, DescriptionKappaAndExactBranch) {
     const Outcome run = run_keys("40<Enter>10<Enter>5<Enter>45<Enter><Shot><Enter><Shot>x", paired_2x2_table);
     ASSERT_EQ(run.r.shots.size(), 2u);
     EXPECT_FALSE(run.r.exhausted);
@@ -368,8 +349,11 @@ TEST(PairedScreen, DescriptionKappaAndExactBranch)
     const ScreenModel& d = run.shot(0);
     EXPECT_NE(qtest::row_text(d, 4).find(" COMPARISION OF TWO PROPORTIONS - PAIRED CASE  (\"cross-over\") "),
               std::string::npos);
-    EXPECT_EQ(inner(d, 1), line({{0, "             B pos.      B neg."}, {36, "False pos. A=     10/50     =  20.0%"}}));
-    EXPECT_EQ(inner(d, 2), line({{0, "    A pos."}, {13, "40"}, {25, "10"}, {36, "False neg. A=      5/50     =  10.0%"}}));
+    EXPECT_EQ(inner(d, 1),
+              line({{0, "             B pos.      B neg."}, {36, "False pos. A=     10/50     =  20.0%"}}));
+    EXPECT_EQ(
+        inner(d, 2),
+        line({{0, "    A pos."}, {13, "40"}, {25, "10"}, {36, "False neg. A=      5/50     =  10.0%"}}));
     EXPECT_EQ(inner(d, 3), line({{0, "    A neg."}, {13, "5"}, {25, "45"}}));
     EXPECT_EQ(inner(d, 4), line({{36, "Sensit. of A=     40/45     =  88.9%"}}));
     EXPECT_EQ(inner(d, 5), line({{36, "Specif. of A=     45/55     =  81.8%"}}));
@@ -377,7 +361,8 @@ TEST(PairedScreen, DescriptionKappaAndExactBranch)
     EXPECT_EQ(inner(d, 8), line({{2, "B pos.  ........ =     45/100    =  45.0%"}}));
     EXPECT_EQ(inner(d, 9), line({{2, "Accuracy observed=     85/100    =  85.0%"}}));
     // z = 0.7 / 0.1 = 7: a tail that prints as 0.0000 is shown as the bound 0.0001.
-    EXPECT_EQ(inner(d, 10), line({{2, "Accuracy by chance ............. =  50.0%   Kappa=  70.0%   p < 0.0001"}}));
+    EXPECT_EQ(inner(d, 10),
+              line({{2, "Accuracy by chance ............. =  50.0%   Kappa=  70.0%   p < 0.0001"}}));
     EXPECT_EQ(inner(d, 12), line(" Correct [Yes,No]?"));
 
     const ScreenModel& s = run.shot(1);
@@ -391,8 +376,7 @@ TEST(PairedScreen, DescriptionKappaAndExactBranch)
     EXPECT_EQ(inner(s, 17), BLANK);
 }
 
-TEST(PairedScreen, LargeSampleBranch)
-{
+TEST(PairedScreen, LargeSampleBranch) {
     const Outcome run = run_keys("300<Enter>80<Enter>40<Enter>500<Enter><Enter><Shot>x", paired_2x2_table);
     expect_report(run);
     const ScreenModel& s = run.shot();
@@ -406,24 +390,25 @@ TEST(PairedScreen, LargeSampleBranch)
     // 4.348 +- 196 SED = 2.0 to 6.7, +- 257.6 SED = 1.3 to 7.4;
     // 2^(1 +- 1.96/3.5602) = 1.37 to 2.93, 2^(1 +- 2.576/3.5602) = 1.21 to 3.30.
     EXPECT_EQ(inner(s, 16), line(" Difference= 4.3%  (2% to 7%)[95%]  (1% to 7%)[99%]  SED= 0.0118"));
-    EXPECT_EQ(inner(s, 18), line({{0, " Odds ratio= 2   (1.4 to 2.9) [95%]   (1.2 to 3.3) [99%]"}, {73, ">"}}));
+    EXPECT_EQ(inner(s, 18),
+              line({{0, " Odds ratio= 2   (1.4 to 2.9) [95%]   (1.2 to 3.3) [99%]"}, {73, ">"}}));
 }
 
-TEST(PairedScreen, BranchFollowsTheDiscordantCounts)
-{
+TEST(PairedScreen, BranchFollowsTheDiscordantCounts) {
     struct Case {
         const char* bc;  // b and c
         bool sign, exact;
     };
     const Case cases[] = {
-        {"95<Enter>5<Enter>", true, true},      // nd = 100, m = 5
-        {"90<Enter>11<Enter>", true, false},    // nd = 101, m = 11
-        {"91<Enter>10<Enter>", true, true},     // nd = 101, m = 10
-        {"500<Enter>600<Enter>", false, false}, // nd = 1100
-        {"30<Enter>970<Enter>", true, true},    // nd = 1000, m = 30
+        {"95<Enter>5<Enter>", true, true},       // nd = 100, m = 5
+        {"90<Enter>11<Enter>", true, false},     // nd = 101, m = 11
+        {"91<Enter>10<Enter>", true, true},      // nd = 101, m = 10
+        {"500<Enter>600<Enter>", false, false},  // nd = 1100
+        {"30<Enter>970<Enter>", true, true},     // nd = 1000, m = 30
     };
     for (const Case& c : cases) {
-        const Outcome run = run_keys(std::string("20<Enter>") + c.bc + "20<Enter><Enter><Shot>x", paired_2x2_table);
+        const Outcome run =
+            run_keys(std::string("20<Enter>") + c.bc + "20<Enter><Enter><Shot>x", paired_2x2_table);
         expect_report(run);
         const std::string text = qtest::screen_text(run.shot());
         EXPECT_EQ(text.find("'Exact' binomial test") != std::string::npos, c.sign) << c.bc;
@@ -434,8 +419,7 @@ TEST(PairedScreen, BranchFollowsTheDiscordantCounts)
     }
 }
 
-TEST(PairedScreen, NoOddsRatioWithoutNegativePositivePairs)
-{
+TEST(PairedScreen, NoOddsRatioWithoutNegativePositivePairs) {
     for (const char* keys : {"5<Enter>10<Enter><Enter>5<Enter><Enter><Shot>x",       // exact branch
                              "5<Enter>1100<Enter><Enter>5<Enter><Enter><Shot>x"}) {  // large sample
         const Outcome run = run_keys(keys, paired_2x2_table);
@@ -446,8 +430,7 @@ TEST(PairedScreen, NoOddsRatioWithoutNegativePositivePairs)
     }
 }
 
-TEST(PairedScreen, AllInOneConcordantCell)
-{
+TEST(PairedScreen, AllInOneConcordantCell) {
     // Pe = 1: no kappa line; nd = 0: the window closes after the confirmation.
     const Outcome run = run_keys("12<Enter><Enter><Enter><Enter><Shot><Enter>", paired_2x2_table);
     ASSERT_EQ(run.r.shots.size(), 1u);
@@ -457,13 +440,13 @@ TEST(PairedScreen, AllInOneConcordantCell)
     EXPECT_EQ(inner(run.shot(), 9), line({{2, "Accuracy observed=     12/12     = 100.0%"}}));
     EXPECT_EQ(inner(run.shot(), 10), BLANK);
     // Without negatives, the lines over rN and cN are left out.
-    EXPECT_EQ(inner(run.shot(), 1), line({{0, "             B pos.      B neg."}, {36, "False pos. A=      0/12     =   0.0%"}}));
+    EXPECT_EQ(inner(run.shot(), 1),
+              line({{0, "             B pos.      B neg."}, {36, "False pos. A=      0/12     =   0.0%"}}));
     EXPECT_EQ(inner(run.shot(), 2), line({{0, "    A pos."}, {13, "12"}}));
     EXPECT_EQ(inner(run.shot(), 5), BLANK);
 }
 
-TEST(PairedScreen, AllInOneDiscordantCell)
-{
+TEST(PairedScreen, AllInOneDiscordantCell) {
     // Pe = 0: the margins admit no agreement at all; kappa is 0 and its test
     // shows no evidence, instead of dividing 0 by 0.
     const Outcome run = run_keys("<Enter>7<Enter><Enter><Enter><Shot><Enter><Shot>x", paired_2x2_table);
@@ -471,12 +454,12 @@ TEST(PairedScreen, AllInOneDiscordantCell)
     EXPECT_EQ(inner(run.shot(0), 10),
               line({{2, "Accuracy by chance ............. =   0.0%   Kappa=   0.0%   p < 1.0000"}}));
     // nd = 7, m = 0: the exact branch; 2 * 0.5^7 = 0.015625.
-    EXPECT_EQ(inner(run.shot(1), 12), line(" 'Exact' binomial test  (two-sided): ...................  p < 0.015625"));
+    EXPECT_EQ(inner(run.shot(1), 12),
+              line(" 'Exact' binomial test  (two-sided): ...................  p < 0.015625"));
     EXPECT_EQ(qtest::screen_text(run.shot(1)).find("Odds"), std::string::npos);
 }
 
-TEST(PairedScreen, OddsRatioLimitsWhenTheDiscordantCountsDifferByOne)
-{
+TEST(PairedScreen, OddsRatioLimitsWhenTheDiscordantCountsDifferByOne) {
     // b = 51, c = 50: McNemar's X2 = 0, so OR^(1 +- z / sqrt(X2)) has no
     // value; the limits come from the standard error of ln OR,
     // sqrt(1/51 + 1/50) = 0.19901: exp(ln 1.02 +- 1.96 s) = 0.69 to 1.51,
@@ -485,7 +468,8 @@ TEST(PairedScreen, OddsRatioLimitsWhenTheDiscordantCountsDifferByOne)
     expect_report(run);
     const ScreenModel& s = run.shot();
     EXPECT_EQ(inner(s, 14), line(" McNemar's chi-squared =    0.00    (df=1)  ............  p < 1.00000"));
-    EXPECT_EQ(inner(s, 18), line({{0, " Odds ratio= 1.02   (0.69 to 1.5) [95%]   (0.61 to 1.7) [99%]"}, {73, ">"}}));
+    EXPECT_EQ(inner(s, 18),
+              line({{0, " Odds ratio= 1.02   (0.69 to 1.5) [95%]   (0.61 to 1.7) [99%]"}, {73, ">"}}));
     // b = c: the ratio is 1 and its limits are not collapsed to 1 to 1.
     const Outcome even = run_keys("10<Enter>60<Enter>60<Enter>10<Enter><Enter><Shot>x", paired_2x2_table);
     expect_report(even);
@@ -494,10 +478,10 @@ TEST(PairedScreen, OddsRatioLimitsWhenTheDiscordantCountsDifferByOne)
     EXPECT_LT(number_after(odds, "("), 0.9);
 }
 
-TEST(PairedScreen, NoClearsTheWindowAndAsksForAllFourAgain)
-{
-    const Outcome run = run_keys("40<Enter>10<Enter>5<Enter>45<Enter>n1<Enter>2<Enter><Shot>3<Enter>4<Enter><Enter><Shot>x",
-                          paired_2x2_table);
+TEST(PairedScreen, NoClearsTheWindowAndAsksForAllFourAgain) {
+    const Outcome run =
+        run_keys("40<Enter>10<Enter>5<Enter>45<Enter>n1<Enter>2<Enter><Shot>3<Enter>4<Enter><Enter><Shot>x",
+                 paired_2x2_table);
     ASSERT_EQ(run.r.shots.size(), 2u);
     const ScreenModel& s = run.shot(0);
     // The old report is gone; the new first row is entered, the second not yet.
@@ -508,8 +492,7 @@ TEST(PairedScreen, NoClearsTheWindowAndAsksForAllFourAgain)
     EXPECT_EQ(inner(run.shot(1), 7), line({{2, "A pos.  ........ =      3/10     =  30.0%"}}));
 }
 
-TEST(PairedScreen, NoSubjectsCloseTheForm)
-{
+TEST(PairedScreen, NoSubjectsCloseTheForm) {
     expect_closed_quietly(run_keys("<Enter><Enter><Enter><Enter>", paired_2x2_table));
 }
 
@@ -519,8 +502,7 @@ namespace {
 
 // ---------------------------------------------------------------- the menu
 
-TEST(ProportionsMenu, ItemsOpenTheirForms)
-{
+TEST(ProportionsMenu, ItemsOpenTheirForms) {
     const std::pair<const char*, const char*> items[] = {
         {"B", " BINOMIAL DISTRIBUTION "},
         {"S", " SINGLE PROPORTION:  p= x/N "},
@@ -545,7 +527,8 @@ TEST(PairedScreen, NoPPrintsAsZero) {
     auto r = qtest::run("0<Enter>950<Enter>50<Enter>0<Enter>y<Shot><Enter>", [] { paired_2x2_table(); });
     ASSERT_EQ(r.shots.size(), 1u);
     const std::string text = qtest::screen_text(r.shots[0]);
-    EXPECT_NE(text.find("'Exact' binomial test  (two-sided): ...................  p < 1.1755e-38"), std::string::npos)
+    EXPECT_NE(text.find("'Exact' binomial test  (two-sided): ...................  p < 1.1755e-38"),
+              std::string::npos)
         << text;
     EXPECT_EQ(text.find("p < 0 "), std::string::npos);
 }

@@ -19,18 +19,15 @@ struct Pixels {
     const HeadlessGraph& g;
     int at(int x, int y) const { return g.pixels[static_cast<size_t>(y * 640 + x)]; }
     // Dots of colour 15 in the box [x0, x1] x [y0, y1].
-    int white(int x0, int y0, int x1, int y1) const
-    {
+    int white(int x0, int y0, int x1, int y1) const {
         int n = 0;
         for (int y = y0; y <= y1; y++)
-            for (int x = x0; x <= x1; x++)
-                n += at(x, y) == 15;
+            for (int x = x0; x <= x1; x++) n += at(x, y) == 15;
         return n;
     }
 };
 
-const HeadlessGraph& pixel_shot(const Outcome& o, size_t i)
-{
+const HeadlessGraph& pixel_shot(const Outcome& o, size_t i) {
     const HeadlessGraph& g = o.r.graph_shots.at(i);
     EXPECT_TRUE(g.shown && g.image);
     EXPECT_EQ(g.width, 640);
@@ -42,8 +39,7 @@ void pixel_display() { headless_set_terminal(25, 80, GRAPHICS_SIXEL, true); }
 
 // The plots' records as the analyses fill them, over sample 0 of the table
 // and its columns 0 and 1.
-void one_sample_plot_of(float smallest, float largest, float p)
-{
+void one_sample_plot_of(float smallest, float largest, float p) {
     static const int columns[2] = {0, 1};
     OneSamplePlot plot;
     plot.sample_name = sample_names[0];
@@ -55,9 +51,8 @@ void one_sample_plot_of(float smallest, float largest, float p)
     one_sample_plot(plot);
 }
 
-void correlation_plot_of(float x_min, float y_min, float x_max, float y_max, float rs, float p, float a, float b,
-                         float r)
-{
+void correlation_plot_of(float x_min, float y_min, float x_max, float y_max, float rs, float p, float a,
+                         float b, float r) {
     CorrelationPlot plot;
     plot.sample_name = sample_names[0];
     plot.x_name = column_names[0];
@@ -80,15 +75,15 @@ void correlation_plot_of(float x_min, float y_min, float x_max, float y_max, flo
 
 }  // namespace
 
-TEST(OneSamplePlot, TwoColumnsGiveStraightSegmentsAndIncompleteRowsNothing)
-{
+TEST(OneSamplePlot, TwoColumnsGiveStraightSegmentsAndIncompleteRowsNothing) {
     // Columns at xc = 40 + (c + 0.5) 279.5: 179 and 459. Values 10..20:
     // sy = 44.7, y(20) = 16, y(15) = 239, y(10) = 463. Rows (10, 20),
     // (15, 15), (20, 10) are drawn; (12, text) at y 373 and (13, empty) at
     // y 328 are members without a number in each column and draw nothing.
     const Outcome o = run_handler(
         "y<Shot><Enter>", [] { one_sample_plot_of(10, 20, 0.05f); },
-        {{"10", "20"}, {"15", "15"}, {"20", "10"}, {"12", "T"}, {"13", ""}}, {}, [] {
+        {{"10", "20"}, {"15", "15"}, {"20", "10"}, {"12", "T"}, {"13", ""}}, {},
+        [] {
             pixel_display();
             table_extent();  // the analysis has done so before it calls the plot
         });
@@ -121,13 +116,13 @@ TEST(OneSamplePlot, TwoColumnsGiveStraightSegmentsAndIncompleteRowsNothing)
     EXPECT_EQ(p.white(199, 471, 438, 478), 0);
 }
 
-TEST(CorrelationPlot, FivePairsWithTheirDottedLine)
-{
+TEST(CorrelationPlot, FivePairsWithTheirDottedLine) {
     // sx = 559 / 4 = 139.75, sy = 447 / 4 = 111.75. The pair (3, 4) at
     // (319, 127). The line y = 0.6 + 0.8 x from (40, py(1.4) = 418) to
     // (599, py(4.6) = 60), its label "r=+0.80" at (599 - 8 x 8 = 535, 60).
-    const Outcome o = run_handler("<Enter><Enter><Down><Enter>xy<Shot><Enter>", rank_correlation,
-                                  {{"1", "2"}, {"2", "1"}, {"3", "4"}, {"4", "3"}, {"5", "5"}}, {}, pixel_display);
+    const Outcome o =
+        run_handler("<Enter><Enter><Down><Enter>xy<Shot><Enter>", rank_correlation,
+                    {{"1", "2"}, {"2", "1"}, {"3", "4"}, {"4", "3"}, {"5", "5"}}, {}, pixel_display);
     expect_complete(o, 1);
     const Pixels p{pixel_shot(o, 0)};
     // A circle of radius 2: its four ends set, its inside empty.
@@ -152,22 +147,20 @@ TEST(CorrelationPlot, FivePairsWithTheirDottedLine)
     EXPECT_GT(p.white(535, 60, 535 + 7 * 8, 67), 0);
     // Ticks of step 1 across, at x 40, 179, 319, 459, 599 below the frame;
     // up, at y 16, 127, 239, 351, 463 left of it.
-    for (int x : {40, 179, 319, 459, 599})
-        EXPECT_EQ(p.white(x, 465, x, 472), 8) << x;
+    for (int x : {40, 179, 319, 459, 599}) EXPECT_EQ(p.white(x, 465, x, 472), 8) << x;
     EXPECT_EQ(p.white(100, 465, 140, 472), 0);
-    for (int y : {16, 127, 239, 351, 463})
-        EXPECT_EQ(p.white(30, y, 38, y), 9) << y;
+    for (int y : {16, 127, 239, 351, 463}) EXPECT_EQ(p.white(30, y, 38, y), 9) << y;
     EXPECT_EQ(p.white(30, 200, 38, 230), 0);
 }
 
-TEST(CorrelationPlot, NoLineWhereTheInterceptIsZero)
-{
+TEST(CorrelationPlot, NoLineWhereTheInterceptIsZero) {
     // y = x through the origin: the same as no regression. Circles at
     // (40, 463), (319, 239), (599, 16); the line would pass x = 100 at
     // y 415, and its label would stand at (535, 16).
     const Outcome o = run_handler(
         "y<Shot><Enter>", [] { correlation_plot_of(1, 1, 3, 3, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f); },
-        {{"1", "1"}, {"2", "2"}, {"3", "3"}}, {}, [] {
+        {{"1", "1"}, {"2", "2"}, {"3", "3"}}, {},
+        [] {
             pixel_display();
             table_extent();
         });
@@ -180,16 +173,15 @@ TEST(CorrelationPlot, NoLineWhereTheInterceptIsZero)
 
 namespace {
 
-TEST(CorrelationPlot, TickAtTheLeftEdgeWhereTheRemainderRoundsToZero)
-{
+TEST(CorrelationPlot, TickAtTheLeftEdgeWhereTheRemainderRoundsToZero) {
     // x from -0.4 to -0.375: step 0.1, and rem(0.1 + 0.4, 0.1) in single
     // precision is 0 (the quotient rounds to 5), so a tick stands at the
     // frame's left edge. The exact remainder (fmod) would be 0.1 less one
     // unit, and the tick 2240 pixels to the right, off the surface.
     const Outcome o = run_handler(
-        "y<Shot><Enter>",
-        [] { correlation_plot_of(-0.4f, 1, -0.375f, 3, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f); },
-        {{"-0.4", "1"}, {"-0.39", "2"}, {"-0.375", "3"}}, {}, [] {
+        "y<Shot><Enter>", [] { correlation_plot_of(-0.4f, 1, -0.375f, 3, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f); },
+        {{"-0.4", "1"}, {"-0.39", "2"}, {"-0.375", "3"}}, {},
+        [] {
             pixel_display();
             table_extent();
         });

@@ -56,12 +56,16 @@ struct EnvSetting {
     std::optional<std::string> before;
     EnvSetting(const char* n, const std::optional<std::string>& value) : name(n) {
         if (const char* v = std::getenv(n)) before = v;
-        if (value) setenv(n, value->c_str(), 1);
-        else unsetenv(n);
+        if (value)
+            setenv(n, value->c_str(), 1);
+        else
+            unsetenv(n);
     }
     ~EnvSetting() {
-        if (before) setenv(name.c_str(), before->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (before)
+            setenv(name.c_str(), before->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 };
 
@@ -70,7 +74,7 @@ bool holds_the_table(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     return bytes.size() > 32 && bytes[0] == 3 && bytes[4] == 1 && bytes[5] == 0 &&
-           bytes.find("    35.000") != std::string::npos;
+        bytes.find("    35.000") != std::string::npos;
 }
 
 const char* const ENDED = "quincunx: ended by signal 15 (Terminated) with unsaved changes; ";
@@ -130,8 +134,9 @@ TEST(Rescue, TheCopyGoesToTheFirstPlaceThatCanTakeItAndTheNoteSaysWhy) {
             if (std::string(c.kept) == "DATA") {
                 EXPECT_EQ(note, ENDED + std::string("the table is kept in D:\\PEOPLE.SAV (") + kept + ")");
             } else if (*c.kept) {
-                EXPECT_EQ(note, ENDED + std::string("the table is kept in ") + kept + " (not beside its file: " +
-                                    why + ")");
+                EXPECT_EQ(note,
+                          ENDED + std::string("the table is kept in ") + kept +
+                              " (not beside its file: " + why + ")");
                 struct stat st {};
                 ASSERT_EQ(stat(kept.c_str(), &st), 0);
                 EXPECT_EQ(st.st_mode & 0777, 0600u);  // outside the table's own place: the user's alone
@@ -179,13 +184,15 @@ TEST(Rescue, APlaceIsTriedOnceAndTheTemporaryDirectoryIsTmpByDefault) {
         const std::string note = rescue_table(SIGTERM);
 
         fs::remove(kept);
-        EXPECT_EQ(note, ENDED + std::string("the table is kept in ") + kept + " (not beside its file: D:\\" + name +
-                            ".SAV: No such file or directory; " + root + "/START/" + name +
-                            ".SAV to .SV9: no rescue name was free)");
+        EXPECT_EQ(note,
+                  ENDED + std::string("the table is kept in ") + kept + " (not beside its file: D:\\" + name +
+                      ".SAV: No such file or directory; " + root + "/START/" + name +
+                      ".SAV to .SV9: no rescue name was free)");
 
         current_file_name[0] = '\0';
         table_modified = 1;
-        EXPECT_EQ(rescue_table(SIGHUP), "quincunx: ended by signal 1 (Hangup) with unsaved changes; the table is kept in " +
-                                            root + "/START/NONAME.SAV (not beside its file: the table has no file name)");
+        EXPECT_EQ(rescue_table(SIGHUP),
+                  "quincunx: ended by signal 1 (Hangup) with unsaved changes; the table is kept in " + root +
+                      "/START/NONAME.SAV (not beside its file: the table has no file name)");
     });
 }

@@ -51,8 +51,10 @@ void criterion(int k, int column, char kind, const char* include, int iop, doubl
 std::set<int> members(int s) {
     std::set<int> rows;
     for (int r = 0; r < MAX_ROWS; ++r) {
-        if (sample_members[s][r] == MEMBER_MARK) rows.insert(r);
-        else EXPECT_EQ(sample_members[s][r], 0) << r;
+        if (sample_members[s][r] == MEMBER_MARK)
+            rows.insert(r);
+        else
+            EXPECT_EQ(sample_members[s][r], 0) << r;
     }
     EXPECT_EQ(sample_size[s], static_cast<int>(rows.size()));
     return rows;
@@ -65,7 +67,9 @@ TEST(Samples, MembershipFromCriteria) {
         std::set<int> rows;
     };
     const Case cases[] = {
-        {"all on SEX: rows with a SEX cell", [] { criterion(0, 0, 'T', "'all'", 0, 0); }, {0, 1, 2, 4, 5, 6, 7}},
+        {"all on SEX: rows with a SEX cell",
+         [] { criterion(0, 0, 'T', "'all'", 0, 0); },
+         {0, 1, 2, 4, 5, 6, 7}},
         {"SEX = M less AGE >= 65; empty AGE stays",
          [] {
              criterion(0, 0, 'T', "M", 0, 0);
@@ -92,16 +96,20 @@ TEST(Samples, MembershipFromCriteria) {
         {"AGE <= 0.1", [] { criterion(0, 1, 'N', "<=", 3, 0.1); }, {7}},
         {"AGE > 0.1", [] { criterion(0, 1, 'N', "> ", 4, 0.1); }, {0, 1, 2, 3, 5, 6}},
         {"a numeric condition on a text column holds for no text",
-         [] { criterion(0, 0, 'N', "<>", 6, 0); }, {}},
+         [] { criterion(0, 0, 'N', "<>", 6, 0); },
+         {}},
         {"a text condition on a number column holds for no number",
-         [] { criterion(0, 1, 'T', "M", 0, 0); }, {}},
+         [] { criterion(0, 1, 'T', "M", 0, 0); },
+         {}},
         {"a criterion out of use says nothing",
          [] {
              criterion(0, 0, 'T', "M", 0, 0);
              criterion(1, -1, 'T', "F", 0, 0);
          },
          {0, 2, 4, 6}},
-        {"values beyond single precision", [] { criterion(0, 1, 'N', "< ", 2, 1e300); }, {0, 1, 2, 3, 5, 6, 7}},
+        {"values beyond single precision",
+         [] { criterion(0, 1, 'N', "< ", 2, 1e300); },
+         {0, 1, 2, 3, 5, 6, 7}},
     };
     for (const Case& c : cases) {
         qtest::run("", [&] {
@@ -183,22 +191,21 @@ TEST(Samples, FormDefinesATextCriterion) {
 
 TEST(Samples, FormDefinesANumericCriterion) {
     // Column age (number 1 in the list), exclude ">=" (fifth operator) 65.
-    auto r = qtest::run(
-        "<Down><Enter><Enter><Right><Enter><Enter>"            // include 'all'
-        "<Right><Enter><Shot><Down><Down><Down><Down><Down><Enter><Shot>65<Enter><Shot><Esc>",
-        [] {
-            people();
-            current_column = 1;
-            sample_definition();
-            const SampleCriterion& k = sample_criteria[0][0];
-            EXPECT_EQ(k.column, 1);
-            EXPECT_EQ(k.kind, 'N');
-            EXPECT_STREQ(k.include, "'all'");
-            EXPECT_STREQ(k.exclude, ">=");
-            EXPECT_EQ(k.exclude_op, 5);
-            EXPECT_EQ(k.exclude_value, 65.0);
-            EXPECT_EQ(members(0), (std::set<int>{0, 3, 5, 7}));
-        });
+    auto r = qtest::run("<Down><Enter><Enter><Right><Enter><Enter>"  // include 'all'
+                        "<Right><Enter><Shot><Down><Down><Down><Down><Down><Enter><Shot>65<Enter><Shot><Esc>",
+                        [] {
+                            people();
+                            current_column = 1;
+                            sample_definition();
+                            const SampleCriterion& k = sample_criteria[0][0];
+                            EXPECT_EQ(k.column, 1);
+                            EXPECT_EQ(k.kind, 'N');
+                            EXPECT_STREQ(k.include, "'all'");
+                            EXPECT_STREQ(k.exclude, ">=");
+                            EXPECT_EQ(k.exclude_op, 5);
+                            EXPECT_EQ(k.exclude_value, 65.0);
+                            EXPECT_EQ(members(0), (std::set<int>{0, 3, 5, 7}));
+                        });
     ASSERT_EQ(r.shots.size(), 3u);
     const ScreenModel& list = r.shots[0];
     const char* entries[] = {"'all'", "=    ", "<    ", "<=   ", ">    ", ">=   ", "<>   "};

@@ -25,8 +25,12 @@ namespace {
 // Bar items at their columns (inside the bar window, which starts at 1).
 std::string bar_row() {
     std::string row(80, ' ');
-    const std::pair<int, const char*> items[] = {{0, " File "}, {7, " Data "}, {14, " Sample "},
-        {24, " Proportions/rates "}, {45, " Quantitative variables "}, {72, " Exit "}};
+    const std::pair<int, const char*> items[] = {{0, " File "},
+                                                 {7, " Data "},
+                                                 {14, " Sample "},
+                                                 {24, " Proportions/rates "},
+                                                 {45, " Quantitative variables "},
+                                                 {72, " Exit "}};
     for (const auto& [col, text] : items) row.replace(static_cast<size_t>(col + 1), std::strlen(text), text);
     return row;
 }
@@ -43,11 +47,11 @@ TEST(Shell, StartScreenThenMenuBarWithDataHighlighted) {
     EXPECT_EQ(row_text(menu, 2), bar_row());
     EXPECT_EQ(row_text(menu, 0), row_text(start, 0));
     for (int c = 8; c < 14; ++c) EXPECT_EQ(attr_at(menu, 2, c), 94) << c;
-    EXPECT_EQ(attr_at(menu, 2, 2), 27);   // F of File
+    EXPECT_EQ(attr_at(menu, 2, 2), 27);  // F of File
     EXPECT_EQ(attr_at(menu, 2, 3), 30);
     EXPECT_EQ(attr_at(menu, 2, 7), 19);   // between items
     EXPECT_EQ(attr_at(menu, 2, 16), 27);  // S of Sample
-    EXPECT_TRUE(r.exhausted);  // still running
+    EXPECT_TRUE(r.exhausted);             // still running
 }
 
 struct PullDown {
@@ -60,12 +64,24 @@ struct PullDown {
 TEST(Shell, EveryPullDownHasItsItemsPositionsAndColours) {
     const PullDown menus[] = {
         {"f", 3, 1, 7, {{0, " Load  "}, {1, " Save  "}, {2, " Drive "}, {3, " Print "}}, {1, 1, 1, 1}},
-        {"d", 3, 8, 18,
-         {{0, " Edit Data        "}, {1, " New              "}, {3, " 1: Delete Colum  "},
-          {4, " 2: Insert Colum  "}, {5, " 3: Swap Colums   "}, {6, " 4: Delete Sample "},
-          {7, " 5: Keep Sample   "}, {8, " 6: Sort on Colum "}, {9, " 7: Erase cells   "}},
+        {"d",
+         3,
+         8,
+         18,
+         {{0, " Edit Data        "},
+          {1, " New              "},
+          {3, " 1: Delete Colum  "},
+          {4, " 2: Insert Colum  "},
+          {5, " 3: Swap Colums   "},
+          {6, " 4: Delete Sample "},
+          {7, " 5: Keep Sample   "},
+          {8, " 6: Sort on Colum "},
+          {9, " 7: Erase cells   "}},
          {6, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {"p", 3, 25, 52,
+        {"p",
+         3,
+         25,
+         52,
          {{0, " cross Table of character colums                    "},
           {2, " Binomial distribution                [Direct input]"},
           {3, " Single proportion (conf. lim. of p ) [Direct input]"},
@@ -75,9 +91,14 @@ TEST(Shell, EveryPullDownHasItsItemsPositionsAndColours) {
           {9, " Mantel-Haenszel test (2x2 tables)                  "},
           {11, " Life table (Kaplan-Meier)                          "}},
          {7, 1, 1, 21, 1, 1, 1, 1}},
-        {"q", 3, 46, 31,
-         {{0, " Median of single variable     "}, {2, " correlation (Spearman)        "},
-          {4, " n-sample test (Kruskal-Wallis)"}, {5, " one-sample test (Friedman)    "}},
+        {"q",
+         3,
+         46,
+         31,
+         {{0, " Median of single variable     "},
+          {2, " correlation (Spearman)        "},
+          {4, " n-sample test (Kruskal-Wallis)"},
+          {5, " one-sample test (Friedman)    "}},
          {1, 14, 16, 18}},
     };
     for (const PullDown& m : menus) {
@@ -178,7 +199,8 @@ TEST(Shell, PullDownItemsRunWithThePullDownClosed) {
 TEST(Shell, MouseOpensPullDownsAndRunsItems) {
     // Click Proportions on the bar, then Life table; right clicks leave the
     // life table and the menu.
-    auto r = qtest::run_program("x<Click 2,30><Shot><Click 15,30><Shot><RClick 0,0><RClick 0,0><RClick 0,0><Shot>");
+    auto r = qtest::run_program(
+        "x<Click 2,30><Shot><Click 15,30><Shot><RClick 0,0><RClick 0,0><RClick 0,0><Shot>");
     ASSERT_EQ(r.shots.size(), 3u);
     EXPECT_EQ(text_at(r.shots[0], 4, 26, 22), " cross Table of charac");
     EXPECT_NE(row_text(r.shots[1], 4).find("LIFE TABLE (Kaplan-Meier)"), std::string::npos);
@@ -272,8 +294,8 @@ TEST(Shell, NewAsksThenEmptiesTheTable) {
 }
 
 TEST(Shell, ConfirmAndMakeSureSavedAnswers) {
-    const std::pair<const char*, bool> confirm_cases[] = {
-        {"N", false}, {"n", false}, {"<Enter>", false}, {"<Esc>", false}, {"Y", true}, {"y", true}};
+    const std::pair<const char*, bool> confirm_cases[] = {{"N", false},     {"n", false}, {"<Enter>", false},
+                                                          {"<Esc>", false}, {"Y", true},  {"y", true}};
     for (const auto& [keys, expected] : confirm_cases)
         qtest::run(keys, [&] { EXPECT_EQ(confirm(" Q "), expected) << keys; });
     const std::pair<const char*, int> saved_cases[] = {
@@ -288,9 +310,15 @@ TEST(Shell, LineInputTranslatesAndLimits) {
         const char* entry;
     };
     const Case cases[] = {
-        {"ab c,5<Enter>", "AB_C.5"},  {"-3-4<Enter>", "-3_4"},     {"abcdefg<Enter>", "ABCDEF"},
-        {"abc<Esc>", ""},             {"12<Up>", "12"},            {"x\"y<Enter>", "X_Y"},
-        {"abc<Backspace>d<Enter>", "ABD"}, {"<Backspace>z<Enter>", "Z"}, {"åæø<Enter>", "ÅÆØ"},
+        {"ab c,5<Enter>", "AB_C.5"},
+        {"-3-4<Enter>", "-3_4"},
+        {"abcdefg<Enter>", "ABCDEF"},
+        {"abc<Esc>", ""},
+        {"12<Up>", "12"},
+        {"x\"y<Enter>", "X_Y"},
+        {"abc<Backspace>d<Enter>", "ABD"},
+        {"<Backspace>z<Enter>", "Z"},
+        {"åæø<Enter>", "ÅÆØ"},
         {"a<Tab>b<Enter>", "AB"},
     };
     for (const Case& c : cases) {
@@ -359,12 +387,15 @@ TEST(Shell, WaitWindowAndMessageDialogs) {
 TEST(Shell, WaitWindowThatCouldNotOpenClosesNothing) {
     qtest::RunOptions o;
     o.memory_budget = 15000 * 8 + 21 * 78 * 2 + 20;
-    qtest::run("", [] {
-        ASSERT_NE(win_open({4, 1, 24, 78}, {0, 23, 16}), 0);  // takes most of what is left
-        wait_window(1);
-        wait_window(0);
-        EXPECT_EQ(win_count(), 1);
-    }, o);
+    qtest::run(
+        "",
+        [] {
+            ASSERT_NE(win_open({4, 1, 24, 78}, {0, 23, 16}), 0);  // takes most of what is left
+            wait_window(1);
+            wait_window(0);
+            EXPECT_EQ(win_count(), 1);
+        },
+        o);
 }
 
 TEST(Shell, LogFactorialTable) {
@@ -522,7 +553,6 @@ TEST(Shell, ColumnKindShowsTheMixedEntryWarning) {
     EXPECT_FALSE(r.exhausted);
 }
 
-
 TEST(Shell, AltPPrintsAWindowNearTheTopAsItStoodAndLeavesItWhole) {
     // The Exit hint stands on rows 5 and 6, the first of which the file-name
     // line blanks: it prints whole and is painted again.
@@ -536,5 +566,8 @@ TEST(Shell, AltPPrintsAWindowNearTheTopAsItStoodAndLeavesItWhole) {
     r = qtest::run_program("x<Enter><Alt-P><Shot>");
     ASSERT_EQ(r.shots.size(), 1u);
     EXPECT_EQ(text_at(r.shots[0], 4, 9, 18), " Edit Data        ");
-    EXPECT_EQ(text_at(r.shots[0], 3, 8, 20), "\u250c" + std::string() + "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2510");
+    EXPECT_EQ(
+        text_at(r.shots[0], 3, 8, 20),
+        "\u250c" + std::string() +
+            "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2510");
 }

@@ -55,10 +55,27 @@ long env_number(const char* name, long fallback) {
 
 // ---------------------------------------------------------------- the soak's table
 
-enum SoakColumn { AGE, SEX, WEIGHT, HEIGHT, GROUP, TIME, LOST, SMOKER, BEFORE, AFTER, LATER, CA, CB, CC, CD, SOAK_COLUMNS };
-const char* const soak_column_names[SOAK_COLUMNS] = {"AGE",   "SEX",   "WEIGHT", "HEIGHT", "GROUP",
-                                                     "TIME",  "LOST",  "SMOKER", "BEFORE", "AFTER",
-                                                     "LATER", "A",     "B",      "C",      "D"};
+enum SoakColumn {
+    AGE,
+    SEX,
+    WEIGHT,
+    HEIGHT,
+    GROUP,
+    TIME,
+    LOST,
+    SMOKER,
+    BEFORE,
+    AFTER,
+    LATER,
+    CA,
+    CB,
+    CC,
+    CD,
+    SOAK_COLUMNS
+};
+const char* const soak_column_names[SOAK_COLUMNS] = {"AGE",   "SEX",  "WEIGHT", "HEIGHT", "GROUP",
+                                                     "TIME",  "LOST", "SMOKER", "BEFORE", "AFTER",
+                                                     "LATER", "A",    "B",      "C",      "D"};
 const int numeric_columns[] = {AGE, WEIGHT, HEIGHT, TIME, BEFORE, AFTER, LATER, CA, CB, CC, CD};
 const int text_columns[] = {SEX, GROUP, LOST, SMOKER};
 constexpr int SOAK_ROWS = 60;
@@ -90,7 +107,8 @@ const SoakTable& soak_table() {
             const int age = uni(20, 85);
             row[AGE] = number_text(age);
             row[SEX] = male ? "M" : "F";
-            if (r % 17 != 5) row[WEIGHT] = number_text(50 + age / 4 + (male ? 12 : 0) + 6 * group + uni(0, 16) / 2.0);
+            if (r % 17 != 5)
+                row[WEIGHT] = number_text(50 + age / 4 + (male ? 12 : 0) + 6 * group + uni(0, 16) / 2.0);
             if (r % 23 != 7) row[HEIGHT] = number_text(155 + (male ? 12 : 0) + uni(0, 15));
             row[GROUP] = std::string(1, "ABC"[group]);
             row[TIME] = number_text(uni(1, 30) + 10 * group);
@@ -107,7 +125,9 @@ const SoakTable& soak_table() {
     return t;
 }
 
-bool is_text_column(int c) { return std::find(std::begin(text_columns), std::end(text_columns), c) != std::end(text_columns); }
+bool is_text_column(int c) {
+    return std::find(std::begin(text_columns), std::end(text_columns), c) != std::end(text_columns);
+}
 
 // The table as a dBASE III file, written once by the program's own writer.
 const std::string& soak_file() {
@@ -154,15 +174,15 @@ struct SoakSample {
 };
 constexpr int OP_ALL = 0, OP_GREATER = 4, OP_AT_LEAST = 5;
 const SoakSample soak_samples[] = {
-    {SEX, "M", 0, 0, nullptr, -1, 0},           // 1·sample: men
-    {SEX, "F", 0, 0, nullptr, -1, 0},           // 2·sample: women
-    {GROUP, "A", 0, 0, nullptr, -1, 0},         // 3·sample to 5·sample: the groups, disjoint
+    {SEX, "M", 0, 0, nullptr, -1, 0},    // 1·sample: men
+    {SEX, "F", 0, 0, nullptr, -1, 0},    // 2·sample: women
+    {GROUP, "A", 0, 0, nullptr, -1, 0},  // 3·sample to 5·sample: the groups, disjoint
     {GROUP, "B", 0, 0, nullptr, -1, 0},
     {GROUP, "C", 0, 0, nullptr, -1, 0},
-    {LOST, "Y", 0, 0, nullptr, -1, 0},          // 6·sample: lost to follow-up (the censoring sample)
+    {LOST, "Y", 0, 0, nullptr, -1, 0},  // 6·sample: lost to follow-up (the censoring sample)
     {AGE, nullptr, OP_AT_LEAST, 50, nullptr, OP_GREATER, 70},  // 7·sample: aged 50 to 70
-    {AGE, nullptr, OP_ALL, 0, nullptr, -1, 0},  // 8·sample: everyone with an age
-    {SMOKER, "'all'", 0, 0, "Y", -1, 0},        // 9·sample: the non-smokers
+    {AGE, nullptr, OP_ALL, 0, nullptr, -1, 0},                 // 8·sample: everyone with an age
+    {SMOKER, "'all'", 0, 0, "Y", -1, 0},                       // 9·sample: the non-smokers
 };
 constexpr int SOAK_SAMPLES = static_cast<int>(std::size(soak_samples));
 
@@ -219,13 +239,25 @@ int value_index(int column, const char* value) {
 
 // The analyses the walks take in turn, with their menu letters.
 enum WalkKind {
-    WALK_MEDIAN, WALK_CORRELATION, WALK_N_SAMPLE, WALK_ONE_SAMPLE, WALK_LIFE_TABLE, WALK_CROSS_TABLE,
-    WALK_MANTEL_HAENSZEL, WALK_BINOMIAL, WALK_SINGLE_PROPORTION, WALK_UNPAIRED, WALK_PAIRED, WALK_RXK, WALK_KINDS
+    WALK_MEDIAN,
+    WALK_CORRELATION,
+    WALK_N_SAMPLE,
+    WALK_ONE_SAMPLE,
+    WALK_LIFE_TABLE,
+    WALK_CROSS_TABLE,
+    WALK_MANTEL_HAENSZEL,
+    WALK_BINOMIAL,
+    WALK_SINGLE_PROPORTION,
+    WALK_UNPAIRED,
+    WALK_PAIRED,
+    WALK_RXK,
+    WALK_KINDS
 };
-const char* const walk_letters[WALK_KINDS] = {"qm", "qs", "qk", "qf", "pl", "pt", "pm", "pb", "ps", "pf", "pp", "pc"};
-const char* const walk_names[WALK_KINDS] = {"median", "correlation", "n-sample", "one-sample", "life table",
-                                            "cross table", "Mantel-Haenszel", "binomial", "single proportion",
-                                            "unpaired 2x2", "paired 2x2", "r x k"};
+const char* const walk_letters[WALK_KINDS] = {"qm", "qs", "qk", "qf", "pl", "pt",
+                                              "pm", "pb", "ps", "pf", "pp", "pc"};
+const char* const walk_names[WALK_KINDS] = {
+    "median",          "correlation", "n-sample",          "one-sample",   "life table", "cross table",
+    "Mantel-Haenszel", "binomial",    "single proportion", "unpaired 2x2", "paired 2x2", "r x k"};
 bool walk_has_plot(int kind) { return kind <= WALK_LIFE_TABLE; }
 
 struct Soak {
@@ -235,7 +267,7 @@ struct Soak {
     std::deque<InputEvent> queued;  // a sequence under way
     enum Stage { RANDOM, AFTER_ESC_RUN, NEW_ASKED, RELOADING, WALKING, GUIDED } stage = RANDOM;
     int new_enters = 0;
-    size_t free_after_new = 0;  // 0: not measured yet
+    size_t free_after_new = 0;       // 0: not measured yet
     std::deque<std::string> recent;  // the last keys, to tell what led to a fault
     int faults = 0;
     int esc_runs_checked = 0;
@@ -293,8 +325,8 @@ void fault(const std::string& what) {
     if (++soak.faults > 10) return;
     std::string last;
     for (const std::string& k : soak.recent) last += "  " + k + "\n";
-    ADD_FAILURE() << what << " after key " << soak.keys_sent << " (seed " << env_number("QUINCUNX_SOAK_SEED", 1)
-                  << "); the keys before it:\n"
+    ADD_FAILURE() << what << " after key " << soak.keys_sent << " (seed "
+                  << env_number("QUINCUNX_SOAK_SEED", 1) << "); the keys before it:\n"
                   << last;
 }
 
@@ -305,7 +337,8 @@ void fault(const std::string& what) {
 InputEvent random_input() {
     const int k = uniform(0, 99);
     if (k < 35) {
-        static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,-_'<>=\\:*?";
+        static const char chars[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,-_'<>=\\:*?";
         return typed(chars[std::uniform_int_distribution<size_t>(0, sizeof chars - 2)(soak.rng)]);
     }
     if (k < 50) return key(KEY_CODE_ENTER);
@@ -388,7 +421,8 @@ void queue_sample_definition(int s) {
 void queue_reload() {
     const std::string dir = qtest::scratch_dir();
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(e.path(), ec);
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        std::filesystem::remove_all(e.path(), ec);
     std::ofstream(dir + "/SOAK.DBF", std::ios::binary) << soak_file();
     choose_terminal();
     if (dos_get_drive() != 2) {
@@ -416,14 +450,14 @@ void check_reload() {
     if (win_count() > 1) fault("the window stack is not back at the menu bar after the table was loaded");
     for (int s = 0; s < SOAK_SAMPLES; s++)
         if (sample_size[s] != expected_size(soak_samples[s]))
-            fault(cp865_to_utf8(sample_names[s], false) + " defined through the form holds " + std::to_string(sample_size[s]) +
-                  " rows, not " + std::to_string(expected_size(soak_samples[s])));
+            fault(cp865_to_utf8(sample_names[s], false) + " defined through the form holds " +
+                  std::to_string(sample_size[s]) + " rows, not " +
+                  std::to_string(expected_size(soak_samples[s])));
 }
 
 // ---------------------------------------------------------------- walks to the analyses
 
-template <size_t N>
-int one_of(const int (&list)[N]) {
+template <size_t N> int one_of(const int (&list)[N]) {
     return list[static_cast<size_t>(uniform(0, static_cast<int>(N) - 1))];
 }
 int a_sample() { return uniform(0, 99) < 90 ? uniform(0, SOAK_SAMPLES - 1) : uniform(0, MAX_SAMPLES - 1); }
@@ -538,7 +572,9 @@ void queue_walk() {
     soak.stage = Soak::WALKING;
 }
 
-bool is_confirm(const KitWindow* w) { return w && w->top == 17 && w->left == 20 && w->bottom == 22 && w->right == 59; }
+bool is_confirm(const KitWindow* w) {
+    return w && w->top == 17 && w->left == 20 && w->bottom == 22 && w->right == 59;
+}
 bool is_list(const KitWindow* w) { return w && w->border_attr == 27 && w->window_attr == 26; }
 
 // The next keys of a walk's dialogue, from what it shows: the keys that
@@ -561,8 +597,8 @@ void queue_guided() {
     const KitWindow* w = kit_active();
     if (is_confirm(w)) {
         const bool graph =
-            qtest::text_at(screen, kit_inner_top(*w) + 1, kit_inner_left(*w), kit_inner_cols(*w)).find("Show graph") !=
-            std::string::npos;
+            qtest::text_at(screen, kit_inner_top(*w) + 1, kit_inner_left(*w), kit_inner_cols(*w))
+                .find("Show graph") != std::string::npos;
         const int k = uniform(0, 99);
         if (k < (graph ? 92 : 70))
             queue(typed(chance(50) ? 'y' : 'Y'));
@@ -714,7 +750,8 @@ bool next_input(InputEvent& ev) {
             // Exit ends the session and the next one loads the table again:
             // at the menu bar its letter is kept one time in five.
             InputEvent e = random_input();
-            while (win_count() <= 1 && e.kind == INPUT_KEY && (e.key & 0xDF) == 'E' && !chance(20)) e = random_input();
+            while (win_count() <= 1 && e.kind == INPUT_KEY && (e.key & 0xDF) == 'E' && !chance(20))
+                e = random_input();
             queue(e);
         }
     }
@@ -746,24 +783,29 @@ TEST(Soak, RandomKeysOnALoadedTableWithSamples) {
         o.fresh_table = false;
         // Start screen, then the table loaded and the samples defined, then
         // the soak's keys.
-        qtest::RunResult r = qtest::run("", [] {
-            soak.queued.clear();
-            queue_text("x");
-            queue_reload();
-            headless_set_event_source(next_input);
-            quincunx_main();
-        }, o);
+        qtest::RunResult r = qtest::run(
+            "",
+            [] {
+                soak.queued.clear();
+                queue_text("x");
+                queue_reload();
+                headless_set_event_source(next_input);
+                quincunx_main();
+            },
+            o);
         EXPECT_TRUE(r.exhausted || r.exited) << "the program ended otherwise";
         EXPECT_TRUE(!r.exited || r.exit_code == 0) << "exit code " << r.exit_code;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soak: %ld keys, seed %ld, %d sessions, %.0f keys/s; %d runs of Esc, %d News and %d reloads checked; "
-                "%d walks, %d PNG keys\n",
-                soak.keys_sent, seed, sessions, static_cast<double>(soak.keys_sent) / seconds, soak.esc_runs_checked,
-                soak.news_checked, soak.reloads_checked, soak.walks, soak.pngs);
-    std::printf("  keys: %ld random, %ld in runs of Esc, %ld in News, %ld in reloads, %ld in walks' choices, %ld guided\n",
-                soak.keys_in[Soak::RANDOM], soak.keys_in[Soak::AFTER_ESC_RUN], soak.keys_in[Soak::NEW_ASKED],
-                soak.keys_in[Soak::RELOADING], soak.keys_in[Soak::WALKING], soak.keys_in[Soak::GUIDED]);
+    std::printf(
+        "soak: %ld keys, seed %ld, %d sessions, %.0f keys/s; %d runs of Esc, %d News and %d reloads checked; "
+        "%d walks, %d PNG keys\n",
+        soak.keys_sent, seed, sessions, static_cast<double>(soak.keys_sent) / seconds, soak.esc_runs_checked,
+        soak.news_checked, soak.reloads_checked, soak.walks, soak.pngs);
+    std::printf(
+        "  keys: %ld random, %ld in runs of Esc, %ld in News, %ld in reloads, %ld in walks' choices, %ld guided\n",
+        soak.keys_in[Soak::RANDOM], soak.keys_in[Soak::AFTER_ESC_RUN], soak.keys_in[Soak::NEW_ASKED],
+        soak.keys_in[Soak::RELOADING], soak.keys_in[Soak::WALKING], soak.keys_in[Soak::GUIDED]);
     for (int k = 0; k < WALK_KINDS; k++)
         std::printf("  %-18s %4d walks, %4d to the pause, %4d graphs\n", walk_names[k], soak.walks_of[k],
                     soak.pauses_of[k], soak.graphs_of[k]);
@@ -773,7 +815,8 @@ TEST(Soak, RandomKeysOnALoadedTableWithSamples) {
     // (the rarest of these outcomes comes about in about half of its walks).
     if (soak.walks >= 25 * WALK_KINDS) {
         for (int k = 0; k < WALK_KINDS; k++) {
-            EXPECT_GT(soak.pauses_of[k], 0) << walk_names[k] << ": no walk reached the pause at the end of its report";
+            EXPECT_GT(soak.pauses_of[k], 0)
+                << walk_names[k] << ": no walk reached the pause at the end of its report";
             if (walk_has_plot(k)) {
                 EXPECT_GT(soak.graphs_of[k], 0) << walk_names[k] << ": no walk showed its plot";
             }

@@ -31,7 +31,8 @@ void report(int fd, const char* text) {
 
 void put_text(int row, int col, const char* utf8, uint8_t attr) {
     const std::string cp = utf8_to_cp865(utf8);
-    for (size_t i = 0; i < cp.size(); i++) screen.cell[row][col + static_cast<int>(i)] = {static_cast<uint8_t>(cp[i]), attr};
+    for (size_t i = 0; i < cp.size(); i++)
+        screen.cell[row][col + static_cast<int>(i)] = {static_cast<uint8_t>(cp[i]), attr};
 }
 
 // The child: start the backend, present a screen, then report each event.
@@ -58,8 +59,12 @@ void put_text(int row, int col, const char* utf8, uint8_t attr) {
         char line[64];
         switch (ev.kind) {
         case INPUT_KEY: std::snprintf(line, sizeof line, "K%04X", ev.key); break;
-        case INPUT_MOUSE_PRESS: std::snprintf(line, sizeof line, "P%d@%d,%d", ev.button, ev.row, ev.col); break;
-        case INPUT_MOUSE_RELEASE: std::snprintf(line, sizeof line, "R%d@%d,%d", ev.button, ev.row, ev.col); break;
+        case INPUT_MOUSE_PRESS:
+            std::snprintf(line, sizeof line, "P%d@%d,%d", ev.button, ev.row, ev.col);
+            break;
+        case INPUT_MOUSE_RELEASE:
+            std::snprintf(line, sizeof line, "R%d@%d,%d", ev.button, ev.row, ev.col);
+            break;
         case INPUT_MOUSE_MOVE: std::snprintf(line, sizeof line, "M@%d,%d", ev.row, ev.col); break;
         case INPUT_RESIZE: std::snprintf(line, sizeof line, "Z"); break;
         default: std::snprintf(line, sizeof line, "?"); break;
@@ -147,12 +152,12 @@ struct PtyRun {
 
     // Read terminal output and reports for up to ms milliseconds, or until
     // `until` returns true.
-    template <typename Pred>
-    bool pump(int ms, Pred until) {
+    template <typename Pred> bool pump(int ms, Pred until) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
             if (until()) return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return false;
             struct pollfd fds[2] = {{master, POLLIN, 0}, {report_fd, POLLIN, 0}};
             if (poll(fds, 2, static_cast<int>(left)) <= 0) continue;
@@ -188,7 +193,9 @@ struct PtyRun {
         }
     }
 
-    void send(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void send(const std::string& bytes) {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
 
     // Wait for the child to end; its wait status, or -1 (killed on time-out).
     int finish(int ms = 5000) {
@@ -216,7 +223,9 @@ struct PtyRun {
     }
 };
 
-bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+bool contains(const std::string& hay, const std::string& needle) {
+    return hay.find(needle) != std::string::npos;
+}
 
 }  // namespace
 
@@ -239,10 +248,18 @@ TEST(TerminalBackend, DrawsTheScreenAndReadsRawInput) {
         std::string bytes;
         const char* report;
     } cases[] = {
-        {"\x03", "K2E03"},         {"a", "K1E61"},           {"\r", "K1C0D"},
-        {"\x1B[A", "K4800"},       {"\x1B[1;5D", "K4B00"},   {"\x1BOP", "K3B00"},
-        {"\x1Bp", "K1900"},        {"\x1B", "K011B"},        {"\xC3\xA5", "K0086"},
-        {"\x1B[<0;5;3M", "P0@2,4"}, {"\x1B[<2;5;3m", "R2@2,4"}, {"\x1B[<35;9;9M", "M@8,8"},
+        {"\x03", "K2E03"},
+        {"a", "K1E61"},
+        {"\r", "K1C0D"},
+        {"\x1B[A", "K4800"},
+        {"\x1B[1;5D", "K4B00"},
+        {"\x1BOP", "K3B00"},
+        {"\x1Bp", "K1900"},
+        {"\x1B", "K011B"},
+        {"\xC3\xA5", "K0086"},
+        {"\x1B[<0;5;3M", "P0@2,4"},
+        {"\x1B[<2;5;3m", "R2@2,4"},
+        {"\x1B[<35;9;9M", "M@8,8"},
     };
     for (const auto& c : cases) {
         run.send(c.bytes);

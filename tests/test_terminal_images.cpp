@@ -46,7 +46,9 @@ GraphSurface test_surface() {
     return s;
 }
 
-bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+bool contains(const std::string& hay, const std::string& needle) {
+    return hay.find(needle) != std::string::npos;
+}
 
 // ---------------------------------------------------------------- kitty
 
@@ -66,12 +68,18 @@ std::string base64_decode(const std::string& in, bool& ok) {
     for (size_t i = 0; i < in.size() && ok; ++i) {
         const char c = in[i];
         int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+') v = 62;
-        else if (c == '/') v = 63;
-        else if (c == '=' && i + 2 >= in.size()) continue;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else if (c == '=' && i + 2 >= in.size())
+            continue;
         else {
             ok = false;
             break;
@@ -124,9 +132,9 @@ using qtest::decode_png;
 // as 0xRRGGBB of those numbers.
 struct Sixels {
     bool ok = false;
-    int width = 0, height = 0;           // the raster attributes
-    std::vector<int32_t> rgb;            // per pixel, -1 where nothing was drawn
-    std::vector<int32_t> registers;      // every colour defined, in order
+    int width = 0, height = 0;       // the raster attributes
+    std::vector<int32_t> rgb;        // per pixel, -1 where nothing was drawn
+    std::vector<int32_t> registers;  // every colour defined, in order
 };
 
 // A PC colour as a register should hold it: each channel the whole percent
@@ -134,10 +142,10 @@ struct Sixels {
 int32_t pc_percent(uint32_t rgb) {
     const auto pct = [](uint32_t level) {
         switch (level) {
-            case 0x00: return 0;
-            case 0x55: return 33;
-            case 0xAA: return 67;
-            case 0xFF: return 100;
+        case 0x00: return 0;
+        case 0x55: return 33;
+        case 0xAA: return 67;
+        case 0xFF: return 100;
         }
         ADD_FAILURE() << "not a PC level: " << level;
         return -1;
@@ -212,8 +220,8 @@ Sixels read_sixels(const std::string& stream) {
                 for (int bit = 0; bit < 6; ++bit) {
                     const int y = band * 6 + bit;
                     if (((d - '?') >> bit & 1) && x < out.width && y < out.height)
-                        out.rgb[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)] =
-                            colour;
+                        out.rgb[static_cast<size_t>(y) * static_cast<size_t>(out.width) +
+                                static_cast<size_t>(x)] = colour;
                 }
         } else {
             return out;
@@ -253,7 +261,7 @@ TEST(ImagePlacement, KeepsTheAspectForEveryCellSize) {
     for (const Case& c : cases) {
         const ImagePlacement p = image_placement(640, 480, c.cell_w, c.cell_h, c.protocol);
         const std::string what = std::to_string(c.cell_w) + "x" + std::to_string(c.cell_h) +
-                                 (c.protocol == GRAPHICS_KITTY ? " kitty" : " sixel");
+            (c.protocol == GRAPHICS_KITTY ? " kitty" : " sixel");
         EXPECT_EQ(p.col, c.want.col) << what;
         EXPECT_EQ(p.row, c.want.row) << what;
         EXPECT_EQ(p.cols, c.want.cols) << what;
@@ -344,8 +352,10 @@ TEST(ImageSequence, SixelsAreTheSurfaceInItsColoursAtAnIntegerScale) {
         size_t differ = 0;
         for (int y = 0; y < x.height; ++y)
             for (int col = 0; col < x.width; ++col) {
-                const uint8_t dot = s.dots[static_cast<size_t>(y / times) * 640 + static_cast<size_t>(col / times)];
-                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(x.width) + static_cast<size_t>(col);
+                const uint8_t dot =
+                    s.dots[static_cast<size_t>(y / times) * 640 + static_cast<size_t>(col / times)];
+                const size_t i =
+                    static_cast<size_t>(y) * static_cast<size_t>(x.width) + static_cast<size_t>(col);
                 differ += x.rgb[i] != pc_percent(pc_palette[dot]);
             }
         EXPECT_EQ(differ, 0u) << times;
@@ -364,9 +374,12 @@ TEST(ImageSequence, SixelsAreTheSurfaceInItsColoursAtAnIntegerScale) {
 // a bright colour: its normal one).
 std::vector<int32_t> hue_of(int colour) {
     std::vector<int> c = {colour};
-    if (colour == 15) c = {15, 7, 8};
-    else if (colour == 7) c = {7, 8};
-    else if (colour >= 9) c = {colour, colour - 8};
+    if (colour == 15)
+        c = {15, 7, 8};
+    else if (colour == 7)
+        c = {7, 8};
+    else if (colour >= 9)
+        c = {colour, colour - 8};
     std::vector<int32_t> out;
     for (int k : c) out.push_back(pc_percent(pc_palette[k]));
     return out;
@@ -384,7 +397,7 @@ TEST(ImageSequence, SixelsScaledDownKeepOnePixelLinesInTheirHue) {
         bool vertical;
         int at;  // the column of a vertical line, the row of a horizontal one
     } lines[] = {
-        {7, true, 100}, {1, true, 201}, {14, true, 302}, {12, true, 403}, {10, true, 519},
+        {7, true, 100}, {1, true, 201},  {14, true, 302},  {12, true, 403}, {10, true, 519},
         {2, false, 50}, {9, false, 151}, {15, false, 252}, {4, false, 353}, {13, false, 454},
     };
     // Vertical lines over rows 20..470, horizontal ones over columns
@@ -393,11 +406,15 @@ TEST(ImageSequence, SixelsScaledDownKeepOnePixelLinesInTheirHue) {
     GraphContext ctx = gr_context(&s);
     for (const Line& l : lines) {
         gr_set_colour(ctx, l.colour);
-        if (l.vertical) gr_line(ctx, l.at, 20, l.at, 470);
-        else gr_line(ctx, 540, l.at, 630, l.at);
+        if (l.vertical)
+            gr_line(ctx, l.at, 20, l.at, 470);
+        else
+            gr_line(ctx, 540, l.at, 630, l.at);
     }
-    for (const auto& [cw, ch, w, h] : {std::array<int, 4>{8, 16, 512, 384}, std::array<int, 4>{6, 13, 416, 312}}) {
-        const Sixels x = read_sixels(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, cw, ch));
+    for (const auto& [cw, ch, w, h] :
+         {std::array<int, 4>{8, 16, 512, 384}, std::array<int, 4>{6, 13, 416, 312}}) {
+        const Sixels x =
+            read_sixels(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, cw, ch));
         ASSERT_TRUE(x.ok);
         ASSERT_EQ(x.width, w);
         ASSERT_EQ(x.height, h);
@@ -412,7 +429,8 @@ TEST(ImageSequence, SixelsScaledDownKeepOnePixelLinesInTheirHue) {
             const int32_t own = hue.front();
             const int scaled_at = l.at * w / 640;
             // Across the line's inner span (its ends scaled, one pixel in).
-            const int from = (l.vertical ? 20 : 540) * w / 640 + 1, to = (l.vertical ? 470 : 630) * w / 640 - 1;
+            const int from = (l.vertical ? 20 : 540) * w / 640 + 1,
+                      to = (l.vertical ? 470 : 630) * w / 640 - 1;
             int own_rows = 0;
             for (int along = from; along <= to; ++along) {
                 int shown = 0, first = -1, last = -1;
@@ -456,15 +474,20 @@ TEST(ImageSequence, SixelsScaledDownKeepTheShapesOfText) {
     double ink = 0;
     for (uint8_t d : s.dots) ink += d == 15;
     for (const auto& [cw, ch, w] : {std::array<int, 3>{8, 16, 512}, std::array<int, 3>{6, 13, 416}}) {
-        const Sixels x = read_sixels(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, cw, ch));
+        const Sixels x =
+            read_sixels(image_sequence(s.dots.data(), s.width, s.height, GRAPHICS_SIXEL, cw, ch));
         ASSERT_TRUE(x.ok);
         ASSERT_EQ(x.width, w);
         double light = 0;
         for (int32_t c : x.rgb) {
-            if (c == pc_percent(pc_palette[15])) light += 1;
-            else if (c == pc_percent(pc_palette[7])) light += 2.0 / 3;
-            else if (c == pc_percent(pc_palette[8])) light += 1.0 / 3;
-            else EXPECT_EQ(c, pc_percent(0));
+            if (c == pc_percent(pc_palette[15]))
+                light += 1;
+            else if (c == pc_percent(pc_palette[7]))
+                light += 2.0 / 3;
+            else if (c == pc_percent(pc_palette[8]))
+                light += 1.0 / 3;
+            else
+                EXPECT_EQ(c, pc_percent(0));
         }
         const double scale = w / 640.0;
         double full = 0;
@@ -520,7 +543,9 @@ struct ImageRun {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (output.find(text, from) == std::string::npos) {
             if (std::chrono::steady_clock::now() > deadline) return false;
-            struct pollfd p {master, POLLIN, 0};
+            struct pollfd p {
+                master, POLLIN, 0
+            };
             if (poll(&p, 1, 100) <= 0) continue;
             char buf[65536];
             const ssize_t n = read(master, buf, sizeof buf);
@@ -584,7 +609,8 @@ TEST(ImageSequence, TheBackendWritesTheImageForTheTerminalsCells) {
         const int status = run.finish();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         run.read_until("\033[?1049l");
-        EXPECT_EQ(contains(run.output.substr(shown), "\033_Ga=d\033\\"), c.protocol == GRAPHICS_KITTY) << c.placed;
+        EXPECT_EQ(contains(run.output.substr(shown), "\033_Ga=d\033\\"), c.protocol == GRAPHICS_KITTY)
+            << c.placed;
     }
 }
 

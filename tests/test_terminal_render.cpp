@@ -26,8 +26,8 @@ namespace {
 using qtest::Look;
 using qtest::parse_capture;
 using qtest::quote;
-using qtest::visible;
 using qtest::run_capture;
+using qtest::visible;
 
 using Case = std::tuple<const char*, int, int, int>;  // terminal, columns, rows, mode
 
@@ -38,14 +38,16 @@ TEST_P(Renderer, TheTerminalShowsEveryPictureAsPainted) {
     const std::string dir = qtest::scratch_dir();
     for (const char* f : {"ready", "go", "stop", "model", "rc"}) std::filesystem::remove(dir + "/" + f);
     const std::string socket = "quincunx-render-" + std::to_string(getpid());
-    std::ofstream(dir + "/tmux.conf") << "set -g status off\nset -g remain-on-exit on\nset -g default-terminal "
-                                      << terminal << "\n";
+    std::ofstream(dir + "/tmux.conf")
+        << "set -g status off\nset -g remain-on-exit on\nset -g default-terminal " << terminal << "\n";
     const std::string tmux = "tmux -L " + socket + " ";
-    const std::string probe = std::string(QUINCUNX_RENDER_PROBE) + " 11 80 " + std::to_string(mode) + " " + quote(dir);
-    ASSERT_EQ(std::system((tmux + "-f " + quote(dir + "/tmux.conf") + " new-session -d -x " + std::to_string(cols) +
-                           " -y " + std::to_string(rows) + " " + quote(probe + "; echo $? > " + quote(dir + "/rc")))
-                              .c_str()),
-              0);
+    const std::string probe =
+        std::string(QUINCUNX_RENDER_PROBE) + " 11 80 " + std::to_string(mode) + " " + quote(dir);
+    ASSERT_EQ(
+        std::system((tmux + "-f " + quote(dir + "/tmux.conf") + " new-session -d -x " + std::to_string(cols) +
+                     " -y " + std::to_string(rows) + " " + quote(probe + "; echo $? > " + quote(dir + "/rc")))
+                        .c_str()),
+        0);
     int pictures = 0, wrong = 0;
     for (;;) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -74,8 +76,8 @@ TEST_P(Renderer, TheTerminalShowsEveryPictureAsPainted) {
                 // tmux leaves cleared cells at a line's end out of the
                 // capture: those are checked for a blank only.
                 const bool trailing = shown[static_cast<size_t>(r)][static_cast<size_t>(c)].ch == U' ' &&
-                                      shown[static_cast<size_t>(r)][static_cast<size_t>(c)].fg == -1 &&
-                                      shown[static_cast<size_t>(r)][static_cast<size_t>(c)].bg == -1;
+                    shown[static_cast<size_t>(r)][static_cast<size_t>(c)].fg == -1 &&
+                    shown[static_cast<size_t>(r)][static_cast<size_t>(c)].bg == -1;
                 if (is != visible(want) && !(trailing && want.ch == U' ' && !want.reverse && !want.underline))
                     faults.push_back("row " + std::to_string(r) + " col " + std::to_string(c) + ": " + is +
                                      ", asked " + visible(want));
@@ -102,14 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values("tmux-256color", "xterm-256color", "screen-256color", "xterm"),
                        ::testing::Values(80), ::testing::Values(25), ::testing::Values(0, 1)),
     [](const ::testing::TestParamInfo<Case>& info) {
-        std::string name = std::string(std::get<0>(info.param)) + "_mode" + std::to_string(std::get<3>(info.param));
+        std::string name =
+            std::string(std::get<0>(info.param)) + "_mode" + std::to_string(std::get<3>(info.param));
         for (char& c : name)
             if (c == '-') c = '_';
         return name;
     });
 
 INSTANTIATE_TEST_SUITE_P(Larger, Renderer,
-                         ::testing::Values(Case{"tmux-256color", 120, 40, 1}, Case{"xterm-256color", 120, 40, 1}),
+                         ::testing::Values(Case{"tmux-256color", 120, 40, 1},
+                                           Case{"xterm-256color", 120, 40, 1}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              std::string name = std::string(std::get<0>(info.param)) + "_120x40";
                              for (char& c : name)

@@ -75,11 +75,13 @@ struct Tmux {
         socket = "quincunx-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++instance);
         const std::string conf = dir + "/tmux.conf";
         std::ofstream(conf) << "set -g remain-on-exit on\nset -g status off\n"
-                            << (pane.terminal.empty() ? "" : "set -g default-terminal " + pane.terminal + "\n");
+                            << (pane.terminal.empty() ? ""
+                                                      : "set -g default-terminal " + pane.terminal + "\n");
         std::string cmd = "tmux -L " + socket + " -f " + quote(conf) + " new-session -d -x " +
-                          std::to_string(pane.cols) + " -y " + std::to_string(pane.rows) + " -c " + quote(dir);
+            std::to_string(pane.cols) + " -y " + std::to_string(pane.rows) + " -c " + quote(dir);
         for (const std::string& e : env) cmd += " -e " + quote(e);
-        std::string inner = before + "\"$0\"; s=$?; " + after + (after.empty() ? "" : "; ") + "echo $s > \"$1\"";
+        std::string inner =
+            before + "\"$0\"; s=$?; " + after + (after.empty() ? "" : "; ") + "echo $s > \"$1\"";
         cmd += " /bin/sh -c " + quote(inner) + " " + quote(QUINCUNX_BINARY) + " " + quote(dir + "/rc");
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
@@ -175,7 +177,8 @@ inline void open_sample_form(const Tmux& t) {
 inline int braille_cells(const std::string& screen) {
     int n = 0;
     for (size_t i = 0; i + 2 < screen.size(); i++)
-        if (static_cast<unsigned char>(screen[i]) == 0xE2 && (static_cast<unsigned char>(screen[i + 1]) & 0xFC) == 0xA0)
+        if (static_cast<unsigned char>(screen[i]) == 0xE2 &&
+            (static_cast<unsigned char>(screen[i + 1]) & 0xFC) == 0xA0)
             n++;
     return n;
 }

@@ -23,8 +23,8 @@ struct Font {
     int glyph_count = 0;
     int height = 0;
     int width = 0;
-    std::vector<uint8_t> glyphs;            // glyph_count x height rows of one byte
-    std::map<char32_t, int> glyph_of;       // first glyph listed for a code point
+    std::vector<uint8_t> glyphs;       // glyph_count x height rows of one byte
+    std::map<char32_t, int> glyph_of;  // first glyph listed for a code point
 };
 
 std::string error_text;
@@ -47,7 +47,7 @@ bool read_all(const char* path, std::vector<uint8_t>& out) {
 
 uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
     return static_cast<uint32_t>(d[at]) | static_cast<uint32_t>(d[at + 1]) << 8 |
-           static_cast<uint32_t>(d[at + 2]) << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+        static_cast<uint32_t>(d[at + 2]) << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
 }
 
 void add_code_point(Font& font, char32_t cp, int glyph) { font.glyph_of.emplace(cp, glyph); }
@@ -129,10 +129,12 @@ bool parse_psf2(const std::vector<uint8_t>& d, Font& font) {
 bool parse_font(const std::vector<uint8_t>& d, Font& font) {
     if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
         if (!parse_psf1(d, font)) return false;
-        if (font.height != 8) return fail("has glyphs of 8 x " + std::to_string(font.height) + " dots, not 8 x 8");
+        if (font.height != 8)
+            return fail("has glyphs of 8 x " + std::to_string(font.height) + " dots, not 8 x 8");
         return true;
     }
-    if (d.size() >= 4 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) return parse_psf2(d, font);
+    if (d.size() >= 4 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86)
+        return parse_psf2(d, font);
     return fail("is not a PSF console font");
 }
 
@@ -173,10 +175,11 @@ int main(int argc, char** argv) {
         const bool found = it != font.glyph_of.end();
         const uint8_t* glyph = found ? &font.glyphs[static_cast<size_t>(it->second) * 8] : replacement;
         char line[160];
-        std::snprintf(line, sizeof line,
-                      "    {0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X},  // 0x%02X U+%04X%s\n",
-                      glyph[0], glyph[1], glyph[2], glyph[3], glyph[4], glyph[5], glyph[6], glyph[7], b,
-                      static_cast<unsigned>(cp), found ? "" : " missing");
+        std::snprintf(
+            line, sizeof line,
+            "    {0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X},  // 0x%02X U+%04X%s\n",
+            glyph[0], glyph[1], glyph[2], glyph[3], glyph[4], glyph[5], glyph[6], glyph[7], b,
+            static_cast<unsigned>(cp), found ? "" : " missing");
         text += line;
     }
     text += "};\n";

@@ -129,7 +129,8 @@ struct GroupOverlap {
 // and their numbers to the groups' values. Returns the count, or -1 when a
 // row belongs to an earlier group's sample too (overlap says where). The
 // group is not accepted yet.
-int n_sample_collect(NSampleGroups& groups, int sample, int column, GroupEntry* entries, GroupOverlap* overlap);
+int n_sample_collect(NSampleGroups& groups, int sample, int column, GroupEntry* entries,
+                     GroupOverlap* overlap);
 // Accept the count entries just collected as a group (count > 0): its median
 // of its own values.
 void n_sample_accept(NSampleGroups& groups, int sample, int count);

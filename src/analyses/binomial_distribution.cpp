@@ -17,8 +17,7 @@ const MenuEntry binomial_distribution_entry = {
     .handler = binomial_distribution,
 };
 
-void binomial_distribution()
-{
+void binomial_distribution() {
     ReportWindow report(" BINOMIAL DISTRIBUTION ", 30, 30);
     if (!report.is_open()) {
         tell_if_out_of_memory();
@@ -36,8 +35,7 @@ void binomial_distribution()
     }
     long x, n;
     read_two_counts(2, 21, &x, &n);
-    if (x > n || n < 2 || n > LOG_FACT_MAX)
-        return;
+    if (x > n || n < 2 || n > LOG_FACT_MAX) return;
     const int xi = static_cast<int>(x);
     const int ni = static_cast<int>(n);
 
@@ -77,8 +75,7 @@ void binomial_distribution()
     more_prompt();
 }
 
-void read_two_counts(int row, int col, long* first, long* second)
-{
+void read_two_counts(int row, int col, long* first, long* second) {
     win_fill({row, col + 12, row, col + 19}, ' ', 112);
     char entry[8];
     line_input(entry, row, col, 7);

@@ -36,8 +36,7 @@ const MenuEntry rank_correlation_entry = {
     .handler = rank_correlation,
 };
 
-void rank_correlation()
-{
+void rank_correlation() {
     PlotRequest plot;
     {
         ReportWindow report(" Correlation ", 0x70, 0x71);
@@ -48,20 +47,16 @@ void rank_correlation()
         correlation_report(plot);
         more_prompt();
     }
-    if (plot.offered)
-        correlation_plot(plot.plot);
+    if (plot.offered) correlation_plot(plot.plot);
 }
 
-int sample_pairs(int sample, int x_column, int y_column, float* x, float* y)
-{
+int sample_pairs(int sample, int x_column, int y_column, float* x, float* y) {
     int n = 0;
     for (int row = 0; row <= last_row; row++) {
-        if (!sample_members[sample][row])
-            continue;
+        if (!sample_members[sample][row]) continue;
         const Cell* cx = table_cell(row, x_column);
         const Cell* cy = table_cell(row, y_column);
-        if (!cell_is_number(cx) || !cell_is_number(cy))
-            continue;
+        if (!cell_is_number(cx) || !cell_is_number(cy)) continue;
         x[n] = cell_number(cx);
         y[n] = cell_number(cy);
         n++;
@@ -71,8 +66,7 @@ int sample_pairs(int sample, int x_column, int y_column, float* x, float* y)
 
 namespace {
 
-void correlation_report(PlotRequest& plot)
-{
+void correlation_report(PlotRequest& plot) {
     win_puts("\n Sample: ");
     const int sample = pick_sample(6, 11);
     if (sample < 0) {
@@ -104,8 +98,7 @@ void correlation_report(PlotRequest& plot)
     const int n = sample_pairs(sample, columns[0], columns[1], x.data(), y.data());
     const PairSums sums = pair_sums(x.data(), y.data(), n);
     wait_window(0);
-    if (n <= 1)
-        return;
+    if (n <= 1) return;
 
     wait_window(1);
     const Spearman sp = spearman_correlation(x.data(), y.data(), n);
@@ -113,23 +106,25 @@ void correlation_report(PlotRequest& plot)
     // The tie lines at column 10, beside the names from column 1; where a
     // name reaches column 10 or 11, both lines start right after the longer
     // one, as they do after a name of nine characters.
-    const size_t longer = std::max(std::strlen(column_names[columns[0]]), std::strlen(column_names[columns[1]]));
+    const size_t longer =
+        std::max(std::strlen(column_names[columns[0]]), std::strlen(column_names[columns[1]]));
     const int tie_col = std::max(10, static_cast<int>(longer) + 1);
     win_goto(3, tie_col);
     win_printf("%3d ties  T(%c)=%11g", sp.runs_x, 'x', sp.tie_x);
     win_goto(4, tie_col);
     win_printf("%3d ties  T(%c)=%11g", sp.runs_y, 'y', sp.tie_y);
 
-    win_printf("\n\n Spearman's rank correlation:  N=%3d   sum(D\xFD)=%-11g   rs= %+6.3f", n, sp.sum_d2, sp.rs);
+    win_printf("\n\n Spearman's rank correlation:  N=%3d   sum(D\xFD)=%-11g   rs= %+6.3f", n, sp.sum_d2,
+               sp.rs);
     if (sp.rs_t_defined)
         win_printf("\n Spearman's rank correlation:  corrected for ties ---------> rs= %+6.3f", sp.rs_t);
     else
         // A column tied throughout has no spread of ranks to correlate.
         win_puts("\n Spearman's rank correlation:  corrected for ties ---------> not defined");
     if (sp.t_shown) {
-        win_printf("\n\n Spearman  rs:       t=%9.3g   df=%3d    p <%8.3f", sp.t, sp.df, p_to_print(sp.p1, "%8.3f"));
-        if (sp.significant)
-            beep();
+        win_printf("\n\n Spearman  rs:       t=%9.3g   df=%3d    p <%8.3f", sp.t, sp.df,
+                   p_to_print(sp.p1, "%8.3f"));
+        if (sp.significant) beep();
     }
 
     CorrelationPlot& g = plot.plot;
@@ -150,8 +145,7 @@ void correlation_report(PlotRequest& plot)
 
 // Pearson's r, the line and the limits of r; the line goes to the plot
 // when it is shown (an intercept of 0 tells the plot there is none).
-void regression_part(const PairSums& sums, int x_column, int y_column, PlotRequest& plot)
-{
+void regression_part(const PairSums& sums, int x_column, int y_column, PlotRequest& plot) {
     const LinearRegression lr = linear_regression(sums);
     if (!lr.r_defined) {
         // A column without spread among the pairs: r would divide by zero.
@@ -159,8 +153,7 @@ void regression_part(const PairSums& sums, int x_column, int y_column, PlotReque
         win_printf("\n\n\n Linear Regression:  not defined (no spread in %s)", column_names[flat]);
         return;
     }
-    if (!lr.line_shown)
-        return;
+    if (!lr.line_shown) return;
     win_printf("\n\n\n Linear Regression:  t=%9.3g   df=%3d    p <%8.3f     r = %+6.3f", lr.t, lr.df,
                p_to_print(lr.p, "%8.3f"), lr.r);
     win_printf("\n\n Regression Line:    %s = %g + %g * %s", column_names[y_column], lr.a, lr.b,

@@ -17,19 +17,20 @@
 namespace {
 
 constexpr uint8_t TEXT_ATTR = 0x70;
-constexpr int LAST_ROW = 18;      // the window's last text row
-constexpr int WINDOW_COLS = 76;   // its text columns
-constexpr int HEADINGS = 14;      // column headings written at most
-constexpr int ONE_WAY_PAGE = 19;  // value lines between pauses
-constexpr int TWO_WAY_PAGE = 15;  // table rows between pauses
+constexpr int LAST_ROW = 18;                       // the window's last text row
+constexpr int WINDOW_COLS = 76;                    // its text columns
+constexpr int HEADINGS = 14;                       // column headings written at most
+constexpr int ONE_WAY_PAGE = 19;                   // value lines between pauses
+constexpr int TWO_WAY_PAGE = 15;                   // table rows between pauses
 constexpr const char* SHARE_UNDEFINED = "( -- )";  // a share of an empty row or column
 
 // Room for every row of the table and the closing null entry.
-using ValueList = const char* [MAX_ROWS + 2];
+using ValueList = const char * [MAX_ROWS + 2];
 
 int two_way_or_one_way(int sample);
 int one_way_count(int sample, int row_col, const ValueList rows, int r);
-int two_way_table(int sample, int row_col, int col_col, const ValueList rows, int r, const ValueList cols, int c);
+int two_way_table(int sample, int row_col, int col_col, const ValueList rows, int r, const ValueList cols,
+                  int c);
 void totals_and_test(const CrossCounts& t);
 
 }  // namespace
@@ -42,8 +43,7 @@ const MenuEntry cross_table_entry = {
     .handler = cross_table,
 };
 
-void cross_table()
-{
+void cross_table() {
     ReportWindow report(" [Count] of text colums ", TEXT_ATTR, 0x71);
     if (!report.is_open()) {
         tell_if_out_of_memory();
@@ -65,20 +65,17 @@ void cross_table()
     // row first, so that it does not cover a count.
     int row, col;
     win_where(&row, &col);
-    if (row == LAST_ROW && col > 60)
-        win_puts("\n");
+    if (row == LAST_ROW && col > 60) win_puts("\n");
     win_goto(LAST_ROW, 60);
     win_printf("N=%3d", n);
     more_prompt();
 }
 
-int collect_text_values(const char** list, int sample, int column)
-{
+int collect_text_values(const char** list, int sample, int column) {
     int n = 0;
     for (int row = 0; row < MAX_ROWS; row++) {
         const Cell* cell = table_cell(row, column);
-        if (sample_members[sample][row] != 0 && cell_is_text(cell))
-            list[n++] = cell_text(cell);
+        if (sample_members[sample][row] != 0 && cell_is_text(cell)) list[n++] = cell_text(cell);
     }
     const auto before = [](const char* a, const char* b) { return std::strcmp(a, b) < 0; };
     const auto same = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
@@ -91,19 +88,16 @@ int collect_text_values(const char** list, int sample, int column)
 namespace {
 
 // The column picker until it gives a column holding text; -1 on Esc.
-int pick_text_column()
-{
+int pick_text_column() {
     for (;;) {
         const int col = pick_column(8, 35);
-        if (col < 0 || column_kind(col) < 0)
-            return col;
+        if (col < 0 || column_kind(col) < 0) return col;
     }
 }
 
 // The dialogue after the sample: the row label, then the column label (Esc
 // there gives the one-way count). Returns N.
-int two_way_or_one_way(int sample)
-{
+int two_way_or_one_way(int sample) {
     win_puts("\n row label (charachter field): ");
     const int row_col = pick_text_column();
     if (row_col < 0) {
@@ -121,8 +115,7 @@ int two_way_or_one_way(int sample)
         not_enough_memory();
         return 0;
     }
-    if (col_col < 0)
-        return one_way_count(sample, row_col, rows, r);
+    if (col_col < 0) return one_way_count(sample, row_col, rows, r);
     win_puts(column_names[col_col]);
     ValueList cols;
     const int c = collect_text_values(cols, sample, col_col);
@@ -131,26 +124,22 @@ int two_way_or_one_way(int sample)
 
 // The index of a cell's text in a sorted value list, or -1 when the cell
 // holds no text.
-int value_index(const Cell* cell, const ValueList list, int n)
-{
-    if (!cell_is_text(cell))
-        return -1;
+int value_index(const Cell* cell, const ValueList list, int n) {
+    if (!cell_is_text(cell)) return -1;
     const char* text = cell_text(cell);
-    const char* const* at =
-        std::lower_bound(list, list + n, text, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    const char* const* at = std::lower_bound(
+        list, list + n, text, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
     return at != list + n && std::strcmp(*at, text) == 0 ? static_cast<int>(at - list) : -1;
 }
 
 // Each row value with its count, its share of N and the cumulative share.
-int one_way_count(int sample, int row_col, const ValueList rows, int r)
-{
+int one_way_count(int sample, int row_col, const ValueList rows, int r) {
     win_clear(TEXT_ATTR);
     win_printf("%s/%s\n", sample_names[sample], column_names[row_col]);
     std::vector<int> count(static_cast<size_t>(r));
     int n = 0;
     for (int row = 0; row < MAX_ROWS; row++) {
-        if (sample_members[sample][row] == 0)
-            continue;
+        if (sample_members[sample][row] == 0) continue;
         const int k = value_index(table_cell(row, row_col), rows, r);
         if (k >= 0) {
             count[static_cast<size_t>(k)]++;
@@ -165,8 +154,7 @@ int one_way_count(int sample, int row_col, const ValueList rows, int r)
         cumulative += x;
         win_printf("\n%8s   %4d  (%4.2f)  (%4.2f)", rows[k], x, static_cast<double>(x) / n,
                    static_cast<double>(cumulative) / n);
-        if ((k + 1) % ONE_WAY_PAGE == 0)
-            more_prompt();
+        if ((k + 1) % ONE_WAY_PAGE == 0) more_prompt();
     }
     win_printf("\n\ntotal--->  %4d", n);
     return n;
@@ -174,8 +162,8 @@ int one_way_count(int sample, int row_col, const ValueList rows, int r)
 
 // The table of counts, rows by columns, then its totals and test when it
 // has at most 15 rows and 10 columns.
-int two_way_table(int sample, int row_col, int col_col, const ValueList rows, int r, const ValueList cols, int c)
-{
+int two_way_table(int sample, int row_col, int col_col, const ValueList rows, int r, const ValueList cols,
+                  int c) {
     win_clear(TEXT_ATTR);
     win_printf("%s\n           %s\n%s", sample_names[sample], column_names[col_col], column_names[row_col]);
     // The headings that fit in the window, each value whole over the six
@@ -191,12 +179,10 @@ int two_way_table(int sample, int row_col, int col_col, const ValueList rows, in
     const int shown = std::min(c, CROSS_MAX_COLS);
     std::vector<int> count(static_cast<size_t>(r) * CROSS_MAX_COLS);
     for (int row = 0; row < MAX_ROWS; row++) {
-        if (sample_members[sample][row] == 0)
-            continue;
+        if (sample_members[sample][row] == 0) continue;
         const int k = value_index(table_cell(row, row_col), rows, r);
         const int l = value_index(table_cell(row, col_col), cols, shown);
-        if (k >= 0 && l >= 0)
-            count[static_cast<size_t>(k) * CROSS_MAX_COLS + static_cast<size_t>(l)]++;
+        if (k >= 0 && l >= 0) count[static_cast<size_t>(k) * CROSS_MAX_COLS + static_cast<size_t>(l)]++;
     }
 
     CrossCounts t{};
@@ -219,14 +205,11 @@ int two_way_table(int sample, int row_col, int col_col, const ValueList rows, in
             const int x = count[static_cast<size_t>(j) * CROSS_MAX_COLS + static_cast<size_t>(i)];
             win_printf(i == 0 ? "%4d " : "%5d ", x);
             n += x;
-            if (j < CROSS_MAX_ROWS)
-                t.count[j][i] = x;
+            if (j < CROSS_MAX_ROWS) t.count[j][i] = x;
         }
-        if ((j + 1) % TWO_WAY_PAGE == 0)
-            more_prompt();
+        if ((j + 1) % TWO_WAY_PAGE == 0) more_prompt();
     }
-    if (r <= CROSS_MAX_ROWS && c <= CROSS_MAX_COLS)
-        totals_and_test(t);
+    if (r <= CROSS_MAX_ROWS && c <= CROSS_MAX_COLS) totals_and_test(t);
     return n;
 }
 
@@ -237,8 +220,7 @@ struct Scroll {
     int scrolled = 0;
 };
 
-void goto_row(Scroll& s, int row, int col)
-{
+void goto_row(Scroll& s, int row, int col) {
     while (row - s.scrolled > LAST_ROW) {
         win_goto(LAST_ROW, 0);
         win_puts("\n");
@@ -247,8 +229,7 @@ void goto_row(Scroll& s, int row, int col)
     win_goto(row - s.scrolled, col);
 }
 
-void print_share(const CrossShare& share)
-{
+void print_share(const CrossShare& share) {
     if (share.defined)
         win_printf("(%3.2f)", share.value);
     else
@@ -257,8 +238,7 @@ void print_share(const CrossShare& share)
 
 // Row totals (with the first column's share of a two-column table), the rule,
 // column totals and N (with the first row's share of a two-row table).
-void print_totals(const CrossTableResult& res, int r, int c)
-{
+void print_totals(const CrossTableResult& res, int r, int c) {
     Scroll s;
     for (int k = 0; k < r; k++) {
         goto_row(s, k + 4, 6 * c + 5);
@@ -284,30 +264,20 @@ void print_totals(const CrossTableResult& res, int r, int c)
 
 // The totals of a table that has cells (without row or column values there
 // is nothing to total), then the test line, or why there is no test.
-void totals_and_test(const CrossCounts& t)
-{
+void totals_and_test(const CrossCounts& t) {
     const CrossTableResult res = cross_table_test(t);
-    if (t.r > 0 && t.c > 0)
-        print_totals(res, t.r, t.c);
+    if (t.r > 0 && t.c > 0) print_totals(res, t.r, t.c);
 
     switch (res.test) {
     case CROSS_TESTED:
-        if (res.significant)
-            beep();
+        if (res.significant) beep();
         win_printf("\n\nX\xFD=%6.2f   df=%d   p < %07.5f", static_cast<double>(res.x2), res.df,
                    p_to_print(res.p, "%07.5f"));
         break;
-    case CROSS_NO_COUNTS:
-        win_puts("\n\n No counts (N = 0): no test");
-        break;
-    case CROSS_EXPECTED_BELOW_1:
-        win_puts("\n\n No test (expected frequency < 1)");
-        break;
-    case CROSS_TOO_MANY_SMALL:
-        win_puts("\n\n No test (more than 20% expected frequencies < 5)");
-        break;
-    case CROSS_TOO_LARGE:
-        break;
+    case CROSS_NO_COUNTS: win_puts("\n\n No counts (N = 0): no test"); break;
+    case CROSS_EXPECTED_BELOW_1: win_puts("\n\n No test (expected frequency < 1)"); break;
+    case CROSS_TOO_MANY_SMALL: win_puts("\n\n No test (more than 20% expected frequencies < 5)"); break;
+    case CROSS_TOO_LARGE: break;
     }
 }
 

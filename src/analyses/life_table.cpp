@@ -57,24 +57,19 @@ const MenuEntry life_table_entry = {
     .handler = life_table,
 };
 
-void life_table()
-{
+void life_table() {
     LifeTableRun run;
-    if (report(run) && life_time_column != -1)
-        survival_curve(curve_of(run));
+    if (report(run) && life_time_column != -1) survival_curve(curve_of(run));
 }
 
-void life_table_sample(int sample, int time_column, int censor_sample, int16_t* rows, LifeTableSample& out)
-{
+void life_table_sample(int sample, int time_column, int censor_sample, int16_t* rows, LifeTableSample& out) {
     out.times.clear();
     out.censored.reset(new bool[static_cast<size_t>(last_row) + 1]());
     int n = 0;
     for (int r = 0; r <= last_row; r++) {
-        if (sample_members[sample][r] != MEMBER_MARK)
-            continue;
+        if (sample_members[sample][r] != MEMBER_MARK) continue;
         const Cell* c = table_cell(r, time_column);
-        if (!cell_is_number(c))
-            continue;
+        if (!cell_is_number(c)) continue;
         rows[n] = static_cast<int16_t>(r);
         out.times.push_back(cell_number(c));
         out.censored[n] = censor_sample >= 0 && sample_members[censor_sample][r] == MEMBER_MARK;
@@ -87,8 +82,7 @@ void life_table_sample(int sample, int time_column, int censor_sample, int16_t* 
         rows[j] = by_row[static_cast<size_t>(out.table.order[static_cast<size_t>(j)])];
 }
 
-LogRankTest life_table_log_rank(const LifeTableSample* samples, int count)
-{
+LogRankTest life_table_log_rank(const LifeTableSample* samples, int count) {
     std::vector<int> counts;
     std::vector<const float*> times;
     std::vector<const bool*> censored;
@@ -105,11 +99,9 @@ namespace {
 // The curves' record: every sample's times up to where its table stopped, in
 // the table's order (ascending), with its survival proportions where the
 // run kept them.
-SurvivalCurve curve_of(const LifeTableRun& run)
-{
+SurvivalCurve curve_of(const LifeTableRun& run) {
     SurvivalCurve c;
-    if (run.censor >= 0)
-        c.censor_name = sample_names[run.censor];
+    if (run.censor >= 0) c.censor_name = sample_names[run.censor];
     c.time_name = column_names[life_time_column];
     c.smallest = run.smallest;
     c.largest = run.largest;
@@ -119,8 +111,7 @@ SurvivalCurve curve_of(const LifeTableRun& run)
         k.name = sample_names[run.sample_number[i]];
         for (int j = 0; j < run.count[i]; j++)
             k.times.push_back(d.times[static_cast<size_t>(d.table.order[static_cast<size_t>(j)])]);
-        if (run.survival_of[i])
-            k.survival.assign(run.survival_of[i], run.survival_of[i] + run.count[i]);
+        if (run.survival_of[i]) k.survival.assign(run.survival_of[i], run.survival_of[i] + run.count[i]);
         c.samples.push_back(std::move(k));
     }
     return c;
@@ -128,23 +119,21 @@ SurvivalCurve curve_of(const LifeTableRun& run)
 
 // The dialogue, the tables and the log-rank test in the report window.
 // False when the curve is not to be offered (the window could not be opened).
-bool report(LifeTableRun& run)
-{
+bool report(LifeTableRun& run) {
     table_extent();
     ReportWindow window(" LIFE TABLE (Kaplan-Meier) ", TEXT_ATTR, 0x71);
     if (!window.is_open()) {
         tell_if_out_of_memory();
         return false;
     }
-    win_puts("\n\n Time between entry to study\n and a subsequent event            (colum) -->\n\n Sample "
-             "defining censored or\n (lost to follow-up) observations (sample)\n\n\n Sample(s) defining included "
-             "observations:");
+    win_puts(
+        "\n\n Time between entry to study\n and a subsequent event            (colum) -->\n\n Sample "
+        "defining censored or\n (lost to follow-up) observations (sample)\n\n\n Sample(s) defining included "
+        "observations:");
     if (choose(run)) {
         compute(run);
-        for (int i = 0; i < run.samples; i++)
-            print_table(run, i);
-        if (run.samples >= 2)
-            print_log_rank(run);
+        for (int i = 0; i < run.samples; i++) print_table(run, i);
+        if (run.samples >= 2) print_log_rank(run);
     } else {
         life_time_column = -1;
     }
@@ -153,10 +142,8 @@ bool report(LifeTableRun& run)
 }
 
 // Says once a run that memory is short.
-void tell_short(LifeTableRun& run)
-{
-    if (!run.told_short)
-        not_enough_memory();
+void tell_short(LifeTableRun& run) {
+    if (!run.told_short) not_enough_memory();
     run.told_short = true;
 }
 
@@ -165,8 +152,7 @@ void tell_short(LifeTableRun& run)
 // list finds no memory (said so) or when an included sample is not defined.
 // The included samples end at Esc, or where a list or a row list finds no
 // memory (said so).
-bool choose(LifeTableRun& run)
-{
+bool choose(LifeTableRun& run) {
     const int col = pick_numeric_column(6, 49);
     if (col < 0) {
         tell_if_out_of_memory();
@@ -187,14 +173,12 @@ bool choose(LifeTableRun& run)
     run.censor = censor;
     win_goto(6, 48);
     win_puts(sample_names[censor]);
-    if (sample_size[censor] == 0)
-        sample_not_defined();
+    if (sample_size[censor] == 0) sample_not_defined();
 
     for (int i = 0; i < MAX_SAMPLES;) {
         const int s = pick_sample(10, 65);
         if (s < 0) {
-            if (kit_error == KIT_NO_MEMORY)
-                tell_short(run);
+            if (kit_error == KIT_NO_MEMORY) tell_short(run);
             break;
         }
         if (sample_size[s] == 0) {
@@ -202,10 +186,8 @@ bool choose(LifeTableRun& run)
             return false;
         }
         bool taken = s == censor;
-        for (int j = 0; j < i; j++)
-            taken = taken || run.sample_number[j] == s;
-        if (taken)
-            continue;
+        for (int j = 0; j < i; j++) taken = taken || run.sample_number[j] == s;
+        if (taken) continue;
         run.rows[i].emplace(static_cast<size_t>(last_row) + 1);
         if (!run.rows[i]->ok()) {
             run.rows[i].reset();
@@ -230,18 +212,15 @@ bool choose(LifeTableRun& run)
 // test, with the Wait! window shown. A survival array that finds no memory
 // leaves its sample out of the curve, and the run says so after the Wait!
 // window.
-void compute(LifeTableRun& run)
-{
+void compute(LifeTableRun& run) {
     bool short_of_memory = false;
     wait_window(1);
     const int censor = sample_size[run.censor] > 0 ? run.censor : -1;
     for (int i = 0; i < run.samples; i++) {
         LifeTableSample& d = run.data[i];
         life_table_sample(run.sample_number[i], life_time_column, censor, run.rows[i]->data(), d);
-        if (d.table.smallest < run.smallest)
-            run.smallest = d.table.smallest;
-        if (d.table.largest > run.largest)
-            run.largest = d.table.largest;
+        if (d.table.smallest < run.smallest) run.smallest = d.table.smallest;
+        if (d.table.largest > run.largest) run.largest = d.table.largest;
         run.count[i] = d.table.shown;
         if (d.n > 0) {
             run.survival[i].emplace(static_cast<size_t>(d.n));
@@ -255,26 +234,23 @@ void compute(LifeTableRun& run)
             }
         }
     }
-    if (run.samples >= 2)
-        run.log_rank = life_table_log_rank(run.data, run.samples);
+    if (run.samples >= 2) run.log_rank = life_table_log_rank(run.data, run.samples);
     wait_window(0);
-    if (short_of_memory)
-        tell_short(run);
+    if (short_of_memory) tell_short(run);
 }
 
-void page_heading(const char* sample, bool columns)
-{
+void page_heading(const char* sample, bool columns) {
     win_clear(TEXT_ATTR);
     win_printf("\n LIFE TABLE: %s:\n", sample);
     if (columns)
-        win_printf("\n%11s  Events  AtRisk   n' Proportion  LifeTable  95%% Conf.Lim.", column_names[life_time_column]);
+        win_printf("\n%11s  Events  AtRisk   n' Proportion  LifeTable  95%% Conf.Lim.",
+                   column_names[life_time_column]);
 }
 
 // The table of included sample i, 14 lines a page, each page with the
 // heading; a sample without a numeric time or without an event gets a line
 // that says so.
-void print_table(const LifeTableRun& run, int i)
-{
+void print_table(const LifeTableRun& run, int i) {
     const LifeTable& t = run.data[i].table;
     const char* name = sample_names[run.sample_number[i]];
     if (t.status == LIFE_TABLE_NO_TIMES) {
@@ -286,10 +262,9 @@ void print_table(const LifeTableRun& run, int i)
     } else {
         int line = 0;
         for (const LifeTableLine& l : t.lines) {
-            if (line == 0)
-                page_heading(name, true);
-            win_printf("\n%11g   %4d    %4d %4d    %6.3f    %6.3f", static_cast<double>(l.time), l.events, l.at_risk,
-                       l.n_prime, static_cast<double>(l.p), static_cast<double>(l.s));
+            if (line == 0) page_heading(name, true);
+            win_printf("\n%11g   %4d    %4d %4d    %6.3f    %6.3f", static_cast<double>(l.time), l.events,
+                       l.at_risk, l.n_prime, static_cast<double>(l.p), static_cast<double>(l.s));
             if (l.limits_shown)
                 win_printf("     %4.2f to %4.2f", static_cast<double>(l.lower), static_cast<double>(l.upper));
             if (line == PAGE_LINES - 1) {
@@ -307,15 +282,14 @@ void print_table(const LifeTableRun& run, int i)
 // The log-rank test over every observation of the samples (the tables'
 // stop rule does not apply): events observed and expected per sample, then
 // the chi-square or why there is none. Eleven samples at most: one page.
-void print_log_rank(const LifeTableRun& run)
-{
+void print_log_rank(const LifeTableRun& run) {
     const LogRankTest& r = run.log_rank;
     win_clear(TEXT_ATTR);
     win_puts("\n LOG-RANK TEST (Mantel-Cox), all observations:\n");
     win_printf("\n%11s  Observed  Expected", "Sample");
     for (int g = 0; g < run.samples; g++)
-        win_printf("\n%11s  %8d  %8.2f", sample_names[run.sample_number[g]], r.observed[static_cast<size_t>(g)],
-                   r.expected[static_cast<size_t>(g)]);
+        win_printf("\n%11s  %8d  %8.2f", sample_names[run.sample_number[g]],
+                   r.observed[static_cast<size_t>(g)], r.expected[static_cast<size_t>(g)]);
     switch (r.status) {
     case LOG_RANK_OK:
         // p is the accurate tail: "=" with its value, "<" only for the bound
@@ -326,9 +300,7 @@ void print_log_rank(const LifeTableRun& run)
     case LOG_RANK_TOO_FEW_GROUPS:
         win_puts("\n\n No test: fewer than two samples are at risk at an event time.");
         break;
-    case LOG_RANK_SINGULAR:
-        win_puts("\n\n No test: the variance of the events is zero.");
-        break;
+    case LOG_RANK_SINGULAR: win_puts("\n\n No test: the variance of the events is zero."); break;
     }
 }
 

@@ -39,8 +39,7 @@ const MenuEntry median_single_variable_entry = {
     .handler = median_single_variable,
 };
 
-void median_single_variable()
-{
+void median_single_variable() {
     std::optional<BudgetArray<int16_t>> rows;
     MedianPlotArgs plot;
     {
@@ -52,12 +51,10 @@ void median_single_variable()
         plot = median_form(rows);
         more_prompt();
     }
-    if (plot.shown)
-        median_plot(plot.plot);
+    if (plot.shown) median_plot(plot.plot);
 }
 
-SampleValues sample_values(int sample, int column, int16_t* rows)
-{
+SampleValues sample_values(int sample, int column, int16_t* rows) {
     SampleValues v;
     v.sample = sample;
     v.column = column;
@@ -72,8 +69,7 @@ SampleValues sample_values(int sample, int column, int16_t* rows)
     return v;
 }
 
-MedianReport median_compute(SampleValues& v)
-{
+MedianReport median_compute(SampleValues& v) {
     const MedianReport r = median_report(v.values.data(), v.n);
     const std::vector<int> order = order_by_values(v.values.data(), v.n);
     const std::vector<int16_t> rows(v.rows, v.rows + v.n);
@@ -89,8 +85,7 @@ namespace {
 
 // The dialogue and the form, in the report window; the caller ends every
 // path at the "more" prompt.
-MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
-{
+MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows) {
     MedianPlotArgs plot;
     table_extent();
     win_goto(1, 1);
@@ -151,22 +146,17 @@ MedianPlotArgs median_form(std::optional<BudgetArray<int16_t>>& rows)
 // its right on its row (the limit or the median at column 21, the bracket at
 // column 35, the prompt's marker at column 73 of row 18), or to the window's
 // edge.
-int percentile_room(int row)
-{
-    if (row == 6)
-        return 76 - 11;
-    if (row == 18)
-        return 73 - 11;
-    if (row == 11 || row == 13)
-        return 35 - 11;
+int percentile_room(int row) {
+    if (row == 6) return 76 - 11;
+    if (row == 18) return 73 - 11;
+    if (row == 11 || row == 13) return 35 - 11;
     return 21 - 11;
 }
 int limit_room(int row) { return row == 7 || row == 17 ? 76 - 26 : 35 - 26; }
 
 // Rows 6 to 18: the values from column 11, then the labels over the blanks
 // in front of them, with the heading on row 5.
-void print_percentiles(const MedianReport& r)
-{
+void print_percentiles(const MedianReport& r) {
     win_printf("\n           %s", g_in_width(r.min, percentile_room(6)).c_str());
     int form_row = 6;
     for (int j = 0; j < PERCENTILE_PAIRS; j++) {
@@ -193,8 +183,7 @@ void print_percentiles(const MedianReport& r)
 
 // The bracket that joins the two 95 % limits, the limits at the four levels
 // on the rows of the matching percentiles, and the median between them.
-void print_limits(const MedianReport& r)
-{
+void print_limits(const MedianReport& r) {
     win_goto(8, 30);
     win_puts("\xC4\xC4\xC4\xC4\xC4\xBF");
     for (int row = 9; row <= 15; row++) {
@@ -207,8 +196,7 @@ void print_limits(const MedianReport& r)
     win_puts("95% Confidence interval of the Median");
 
     for (int j = 0; j < MEDIAN_CI_LEVELS; j++) {
-        if (r.ci_index[j] < 0)
-            continue;
+        if (r.ci_index[j] < 0) continue;
         win_goto(7 + j, 21);
         win_printf("...  %s", g_in_width(r.ci_lower[j], limit_room(7 + j)).c_str());
         win_goto(17 - j, 21);

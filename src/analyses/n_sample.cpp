@@ -30,7 +30,8 @@ struct NSamplePlotArgs {
 NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries);
 void print_kruskal_wallis(const NSampleGroups& groups, const NSampleResult& res);
 float print_mann_whitney(const NSampleGroups& groups, int column, const NSampleResult& res);
-NSamplePlot plot_of(const NSampleGroups& groups, int column, const GroupEntry* entries, const NSampleResult& res);
+NSamplePlot plot_of(const NSampleGroups& groups, int column, const GroupEntry* entries,
+                    const NSampleResult& res);
 
 }  // namespace
 
@@ -42,8 +43,7 @@ const MenuEntry n_sample_test_entry = {
     .handler = n_sample_test,
 };
 
-void n_sample_test()
-{
+void n_sample_test() {
     table_extent();
     BudgetArray<GroupEntry> entries(static_cast<size_t>(last_row + 1));
     if (!entries.ok()) {
@@ -61,20 +61,17 @@ void n_sample_test()
         plot = n_sample_report(groups, entries.data());
         more_prompt();
     }
-    if (plot.shown)
-        n_sample_plot(plot.plot);
+    if (plot.shown) n_sample_plot(plot.plot);
 }
 
-int n_sample_collect(NSampleGroups& groups, int sample, int column, GroupEntry* entries, GroupOverlap* overlap)
-{
+int n_sample_collect(NSampleGroups& groups, int sample, int column, GroupEntry* entries,
+                     GroupOverlap* overlap) {
     groups.values.resize(static_cast<size_t>(groups.n_total));
     int count = 0;
     for (int row = 0; row <= last_row; row++) {
-        if (!sample_members[sample][row])
-            continue;
+        if (!sample_members[sample][row]) continue;
         const Cell* c = table_cell(row, column);
-        if (!cell_is_number(c))
-            continue;
+        if (!cell_is_number(c)) continue;
         for (int h = 0; h < groups.k; h++)
             if (sample_members[groups.sample[h]][row]) {
                 *overlap = {row, groups.sample[h]};
@@ -86,9 +83,9 @@ int n_sample_collect(NSampleGroups& groups, int sample, int column, GroupEntry* 
     return count;
 }
 
-void n_sample_accept(NSampleGroups& groups, int sample, int count)
-{
-    const std::vector<float> x(groups.values.begin() + groups.n_total, groups.values.begin() + groups.n_total + count);
+void n_sample_accept(NSampleGroups& groups, int sample, int count) {
+    const std::vector<float> x(groups.values.begin() + groups.n_total,
+                               groups.values.begin() + groups.n_total + count);
     groups.median_of_sample[sample] = group_median(x.data(), count);
     groups.sample[groups.k] = sample;
     groups.count[groups.k] = count;
@@ -96,12 +93,10 @@ void n_sample_accept(NSampleGroups& groups, int sample, int count)
     groups.n_total += count;
 }
 
-NSampleResult n_sample_compute(const NSampleGroups& groups, GroupEntry* entries)
-{
+NSampleResult n_sample_compute(const NSampleGroups& groups, GroupEntry* entries) {
     const std::vector<float>& x = groups.values;
     const float* group[N_SAMPLE_GROUPS_MAX];
-    for (int g = 0, at = 0; g < groups.k; at += groups.count[g], g++)
-        group[g] = x.data() + at;
+    for (int g = 0, at = 0; g < groups.k; at += groups.count[g], g++) group[g] = x.data() + at;
     NSampleResult res;
     res.ranks = n_sample_ranks(group, groups.count, groups.k);
     res.kw = kruskal_wallis(res.ranks);
@@ -115,8 +110,7 @@ NSampleResult n_sample_compute(const NSampleGroups& groups, GroupEntry* entries)
     return res;
 }
 
-MedianDifference n_sample_median_difference(const NSampleGroups& groups)
-{
+MedianDifference n_sample_median_difference(const NSampleGroups& groups) {
     // The two groups' values lie one after the other, each in row order.
     const float* first = groups.values.data();
     return median_of_differences(first, groups.count[0], first + groups.count[0], groups.count[1]);
@@ -126,8 +120,7 @@ namespace {
 
 // The dialogue and the report, in the report window; the caller ends every
 // path at the "more" prompt. Row 1 holds the column, row g + 3 group g.
-NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
-{
+NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries) {
     NSamplePlotArgs plot;
     win_puts("\n Numeric colum:");
     const int column = pick_numeric_column(6, 19);
@@ -147,10 +140,8 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
             break;
         }
         bool repeated = false;
-        for (int h = 0; h < groups.k; h++)
-            repeated = repeated || groups.sample[h] == sample;
-        if (repeated)
-            break;
+        for (int h = 0; h < groups.k; h++) repeated = repeated || groups.sample[h] == sample;
+        if (repeated) break;
         current_sample = sample;
         GroupOverlap overlap{};
         const int count = n_sample_collect(groups, sample, column, entries, &overlap);
@@ -164,7 +155,8 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
         // The count ends before the rank sum at column 20: a name of eleven
         // characters is followed by one blank instead of two.
         win_goto(g + 3, 1);
-        win_printf("%s%s n=%5d", sample_names[sample], std::strlen(sample_names[sample]) > 10 ? "" : " ", count);
+        win_printf("%s%s n=%5d", sample_names[sample], std::strlen(sample_names[sample]) > 10 ? "" : " ",
+                   count);
         if (count == 0) {
             sample_not_defined();
             break;
@@ -175,8 +167,7 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
         win_goto(g + 3, 40);
         win_printf("Median= %g", static_cast<double>(groups.median_of_sample[sample]));
     }
-    if (groups.n_total == 0)
-        return plot;
+    if (groups.n_total == 0) return plot;
 
     wait_window(1);
     const NSampleResult res = n_sample_compute(groups, entries);
@@ -200,8 +191,8 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries)
 
 // The plot's record: the entries' values and samples in the sorted order,
 // the groups in picking order; p is the test's, set by the caller.
-NSamplePlot plot_of(const NSampleGroups& groups, int column, const GroupEntry* entries, const NSampleResult& res)
-{
+NSamplePlot plot_of(const NSampleGroups& groups, int column, const GroupEntry* entries,
+                    const NSampleResult& res) {
     NSamplePlot plot;
     plot.column_name = column_names[column];
     for (int i = 0; i < groups.n_total; i++)
@@ -212,18 +203,16 @@ NSamplePlot plot_of(const NSampleGroups& groups, int column, const GroupEntry* e
     return plot;
 }
 
-void print_kruskal_wallis(const NSampleGroups& groups, const NSampleResult& res)
-{
+void print_kruskal_wallis(const NSampleGroups& groups, const NSampleResult& res) {
     const KruskalWallis& kw = res.kw;
     if (!kw.defined) {
         // Every value the same: the tie correction divides by zero.
         win_puts("\n\n Kruskal-Wallis Test:  all values are equal, no test\n");
         return;
     }
-    win_printf("\n\n Kruskal-Wallis Test:  KW=%7.3f  KWt=%7.3f    df=%4d     p < %07.5f\n", static_cast<double>(kw.kw),
-               static_cast<double>(kw.kwt), kw.df, p_to_print(kw.p, "%07.5f"));
-    if (!kw.significant)
-        return;
+    win_printf("\n\n Kruskal-Wallis Test:  KW=%7.3f  KWt=%7.3f    df=%4d     p < %07.5f\n",
+               static_cast<double>(kw.kw), static_cast<double>(kw.kwt), kw.df, p_to_print(kw.p, "%07.5f"));
+    if (!kw.significant) return;
     beep();
     more_prompt();
     ReportList pairs;
@@ -231,32 +220,29 @@ void print_kruskal_wallis(const NSampleGroups& groups, const NSampleResult& res)
         for (int j = i + 1; j < groups.k; j++)
             if (kruskal_wallis_pair(res.ranks, i, j).differs) {
                 report_list_line(pairs);
-                win_printf("\n (%s - %s) p < 0.05", sample_names[groups.sample[i]], sample_names[groups.sample[j]]);
+                win_printf("\n (%s - %s) p < 0.05", sample_names[groups.sample[i]],
+                           sample_names[groups.sample[j]]);
             }
 }
 
 // The test of two groups and, on request, the median of the differences;
 // returns the test's p for the plot.
-float print_mann_whitney(const NSampleGroups& groups, int column, const NSampleResult& res)
-{
+float print_mann_whitney(const NSampleGroups& groups, int column, const NSampleResult& res) {
     const MannWhitney& mw = res.mw;
     if (!mw.defined) {
         // Every value the same: the variance of the rank sum is 0.
         win_puts("\n\n Mann-Whitney two-tailed test:   all values are equal, no test");
         return mw.p;
     }
-    win_printf("\n\n Mann-Whitney two-tailed test:   tt(1)=%6.2f     df=%4d     p < %06.4f", static_cast<double>(mw.z),
-               mw.df, p_to_print(mw.p, "%06.4f"));
-    if (mw.significant)
-        beep();
-    if (!mw.offer_median_difference || !confirm("calculate median of difference"))
-        return mw.p;
+    win_printf("\n\n Mann-Whitney two-tailed test:   tt(1)=%6.2f     df=%4d     p < %06.4f",
+               static_cast<double>(mw.z), mw.df, p_to_print(mw.p, "%06.4f"));
+    if (mw.significant) beep();
+    if (!mw.offer_median_difference || !confirm("calculate median of difference")) return mw.p;
 
     wait_window(1);
     const MedianDifference d = n_sample_median_difference(groups);
     wait_window(0);
-    if (!d.computed)
-        return mw.p;
+    if (!d.computed) return mw.p;
     char text[80];
     std::snprintf(text, sizeof text, " Median differance of '%s' of (%s - %s)", column_names[column],
                   sample_names[groups.sample[0]], sample_names[groups.sample[1]]);

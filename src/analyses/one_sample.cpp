@@ -54,8 +54,7 @@ const MenuEntry one_sample_test_entry = {
     .handler = one_sample_test,
 };
 
-void one_sample_test()
-{
+void one_sample_test() {
     table_extent();
     PlotRequest plot;
     {
@@ -74,16 +73,13 @@ void one_sample_test()
         one_sample_report(plot);
         more_prompt();
     }
-    if (plot.offered)
-        one_sample_plot(plot.plot);
+    if (plot.offered) one_sample_plot(plot.plot);
 }
 
-MatchedRows matched_rows(int sample, const int* columns, int m)
-{
+MatchedRows matched_rows(int sample, const int* columns, int m) {
     MatchedRows out{};
     for (int row = 0; row <= last_row; row++) {
-        if (!sample_members[sample][row])
-            continue;
+        if (!sample_members[sample][row]) continue;
         bool matched = true;
         for (int j = 0; j < m; j++) {
             const Cell* c = table_cell(row, columns[j]);
@@ -92,16 +88,12 @@ MatchedRows matched_rows(int sample, const int* columns, int m)
                 break;
             }
             const float v = cell_number(c);
-            if (!out.range_read || v < out.smallest)
-                out.smallest = v;
-            if (!out.range_read || v > out.largest)
-                out.largest = v;
+            if (!out.range_read || v < out.smallest) out.smallest = v;
+            if (!out.range_read || v > out.largest) out.largest = v;
             out.range_read = true;
         }
-        if (!matched)
-            continue;
-        for (int j = 0; j < m; j++)
-            out.values.push_back(cell_number(table_cell(row, columns[j])));
+        if (!matched) continue;
+        for (int j = 0; j < m; j++) out.values.push_back(cell_number(table_cell(row, columns[j])));
         out.n++;
     }
     return out;
@@ -109,8 +101,7 @@ MatchedRows matched_rows(int sample, const int* columns, int m)
 
 namespace {
 
-void one_sample_report(PlotRequest& plot)
-{
+void one_sample_report(PlotRequest& plot) {
     plot.plot.p = 1.0f;
     win_puts("\n Sample: ");
     const int sample = pick_sample(6, 11);
@@ -141,18 +132,16 @@ void one_sample_report(PlotRequest& plot)
     wait_window(0);
 
     plot.plot.sample_name = sample_names[sample];
-    for (int j = 0; j < m; j++)
-        plot.plot.names.push_back(column_names[columns[j]]);
+    for (int j = 0; j < m; j++) plot.plot.names.push_back(column_names[columns[j]]);
     plot.plot.values = rows.values;
     plot.plot.smallest = rows.smallest;
     plot.plot.largest = rows.largest;
-    plot.offered = m > 1 && rows.n > 1 && rows.range_read &&
-                   static_cast<double>(rows.largest) - rows.smallest > 1e-5;
+    plot.offered =
+        m > 1 && rows.n > 1 && rows.range_read && static_cast<double>(rows.largest) - rows.smallest > 1e-5;
 
     win_goto(1, 12);
     win_printf("N= %d matched rows", rows.n);
-    if (rows.n < 3)
-        return;
+    if (rows.n < 3) return;
     {
         // The medians' work array; when the budget cannot give it, the
         // medians are left out.
@@ -184,8 +173,7 @@ void one_sample_report(PlotRequest& plot)
 
 // Friedman's test and Kendall's W, then the pairs of columns that differ.
 // Returns p (1 when every row is tied throughout).
-float friedman_part(const OneSampleRanks& r, const int* columns)
-{
+float friedman_part(const OneSampleRanks& r, const int* columns) {
     const Friedman f = friedman_test(r);
     if (!f.defined) {
         // Every row holds one value throughout: nothing is ranked, the
@@ -194,8 +182,8 @@ float friedman_part(const OneSampleRanks& r, const int* columns)
         win_puts("\n Kendall coefficient of concordance: W= not defined\n\n");
         return f.p;
     }
-    win_printf("\n\n Friedman test:   X\xFDR=%7.3f   (X\xFDR)t=%7.3f   df=%3d      p < %07.5f\n", f.x2r, f.x2rt,
-               f.df, p_to_print(f.p, "%07.5f"));
+    win_printf("\n\n Friedman test:   X\xFDR=%7.3f   (X\xFDR)t=%7.3f   df=%3d      p < %07.5f\n", f.x2r,
+               f.x2rt, f.df, p_to_print(f.p, "%07.5f"));
     win_printf("\n Kendall coefficient of concordance: W= %5.3f                p < %07.5f\n\n", f.w,
                p_to_print(f.p, "%07.5f"));
     if (f.pairs_listed) {
@@ -214,8 +202,7 @@ float friedman_part(const OneSampleRanks& r, const int* columns)
 
 // Wilcoxon's signed-rank test of the two columns, then the median of the
 // differences. Returns p.
-float wilcoxon_part(const MatchedRows& rows, const int* columns, int sample)
-{
+float wilcoxon_part(const MatchedRows& rows, const int* columns, int sample) {
     std::vector<float> x1(static_cast<size_t>(rows.n)), x2(static_cast<size_t>(rows.n));
     for (int i = 0; i < rows.n; i++) {
         x1[static_cast<size_t>(i)] = rows.values[static_cast<size_t>(i) * 2];
@@ -237,29 +224,23 @@ float wilcoxon_part(const MatchedRows& rows, const int* columns, int sample)
     } else {
         win_printf("t=%6.2f     df=%3d       p < %06.4f", w.z, w.df, p_to_print(w.p, "%06.4f"));
     }
-    if (w.significant)
-        beep();
-    if (w.offer_median_difference)
-        median_of_differences_part(x1.data(), x2.data(), rows.n, columns, sample);
+    if (w.significant) beep();
+    if (w.offer_median_difference) median_of_differences_part(x1.data(), x2.data(), rows.n, columns, sample);
     return w.p;
 }
 
 // The median of the Walsh averages of the differences, zero differences
 // included, with its limits at 90, 95 and 99 %, when the user asks for it.
-void median_of_differences_part(const float* x1, const float* x2, int n, const int* columns, int sample)
-{
+void median_of_differences_part(const float* x1, const float* x2, int n, const int* columns, int sample) {
     // The differences the selection works on; when the budget cannot give
     // them, the median is left out.
     BudgetArray<float> differences(static_cast<size_t>(n));
-    if (!differences.ok())
-        return;
-    if (!confirm("calculate median of difference"))
-        return;
+    if (!differences.ok()) return;
+    if (!confirm("calculate median of difference")) return;
     wait_window(1);
     const MedianDifference md = median_of_walsh_averages(x1, x2, n);
     wait_window(0);
-    if (!md.computed)
-        return;
+    if (!md.computed) return;
     char text[80];
     std::snprintf(text, sizeof text, " Median differance of (%s - %s) in %s", column_names[columns[0]],
                   column_names[columns[1]], sample_names[sample]);

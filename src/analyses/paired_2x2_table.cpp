@@ -16,10 +16,8 @@
 
 namespace {
 
-void print_rate(int row, int col, const char* label, long count, long total)
-{
-    if (total == 0)
-        return;
+void print_rate(int row, int col, const char* label, long count, long total) {
+    if (total == 0) return;
     win_goto(row, col);
     win_printf("%s%7ld/%-7ld= %5.1f%%", label, count, total, 100.0 * count / total);
 }
@@ -37,8 +35,7 @@ const MenuEntry paired_2x2_table_entry = {
     .handler = paired_2x2_table,
 };
 
-void paired_2x2_table()
-{
+void paired_2x2_table() {
     ReportWindow report(" COMPARISION OF TWO PROPORTIONS - PAIRED CASE  (\"cross-over\") ", 30, 30);
     if (!report.is_open()) {
         tell_if_out_of_memory();
@@ -53,8 +50,7 @@ void paired_2x2_table()
         read_two_counts(3, 13, &c, &d);
         const long r_a = a + b, r_n = c + d, c_b = a + c, c_n = b + d;
         n = r_a + r_n;
-        if (n == 0)
-            return;
+        if (n == 0) return;
         print_rate(1, 36, "False pos. A=", b, r_a);
         print_rate(2, 36, "False neg. A=", c, r_n);
         print_rate(4, 36, "Sensit. of A=", a, c_b);
@@ -66,17 +62,15 @@ void paired_2x2_table()
         const Kappa2x2 k = kappa_2x2(a, b, c, d);
         if (k.defined) {
             win_goto(10, 2);
-            win_printf("Accuracy by chance ............. = %5.1f%%   Kappa= %5.1f%%   p < %06.4f", k.pe * 100.0,
-                       k.kappa * 100.0, p_to_print(t_tail(k.z, 2000), "%06.4f"));
+            win_printf("Accuracy by chance ............. = %5.1f%%   Kappa= %5.1f%%   p < %06.4f",
+                       k.pe * 100.0, k.kappa * 100.0, p_to_print(t_tail(k.z, 2000), "%06.4f"));
         }
-        if (counts_correct(12))
-            break;
+        if (counts_correct(12)) break;
     }
     clear_counts_question(12);
 
     const long nd = b + c;
-    if (nd == 0)
-        return;
+    if (nd == 0) return;
     const long m = std::min(b, c);
     if (nd <= LOG_FACT_MAX)
         win_printf(" 'Exact' binomial test  (two-sided): ...................  p < %.5g\n\n",
@@ -93,8 +87,7 @@ namespace {
 // Small or unbalanced discordant counts: exact limits of theta = b/nd,
 // turned into limits of the difference (nd/N)(2 theta - 1) and of the odds
 // ratio theta / (1 - theta).
-void exact_branch(long b, long c, long n)
-{
+void exact_branch(long b, long c, long n) {
     const long nd = b + c;
     const float theta = static_cast<float>(static_cast<double>(b) / nd);
     float lo95, hi95, lo99, hi99;
@@ -104,7 +97,8 @@ void exact_branch(long b, long c, long n)
     const float diff = static_cast<float>(static_cast<double>(b - c) * 100.0 / n);
     const double pct = r * 100.0;
     win_printf(" Difference= %.1f%%    (%.1f%% to %.1f%%) [95%%]    (%.1f%% to %.1f%%) [99%%]\n\n", diff,
-               pct * (2.0 * lo95 - 1.0), pct * (2.0 * hi95 - 1.0), pct * (2.0 * lo99 - 1.0), pct * (2.0 * hi99 - 1.0));
+               pct * (2.0 * lo95 - 1.0), pct * (2.0 * hi95 - 1.0), pct * (2.0 * lo99 - 1.0),
+               pct * (2.0 * hi99 - 1.0));
     if (c != 0) {
         const float odds = static_cast<float>(static_cast<double>(b) / c);
         win_printf(" Odds_ratio= %.3g   (%3.2g to %3.2g) [95%%]   (%3.2g to %3.2g) [99%%]\n\n", odds,
@@ -115,8 +109,7 @@ void exact_branch(long b, long c, long n)
 // Large, balanced discordant counts: McNemar's test, the difference with its
 // large-sample standard error, and the odds ratio with test-based limits
 // OR^(1 +- z / sqrt(X2)).
-void large_sample_branch(long b, long c, long n)
-{
+void large_sample_branch(long b, long c, long n) {
     const long nd = b + c;
     const float x2 = mcnemar_chi2(b, c);
     win_printf(" McNemar's chi-squared = %7.2f    (df=1)  ............  p < %7.5f\n\n", x2,
@@ -129,8 +122,7 @@ void large_sample_branch(long b, long c, long n)
                diff - 196.0 * sed, diff + 196.0 * sed, diff - 257.6 * sed, diff + 257.6 * sed,
                static_cast<double>(sed));
 
-    if (c == 0)
-        return;
+    if (c == 0) return;
     const float odds = static_cast<float>(static_cast<double>(b) / c);
     if (std::labs(b - c) <= 1) {
         // The test-based limits collapse where the corrected X2 is 0 (|b - c|
@@ -140,13 +132,15 @@ void large_sample_branch(long b, long c, long n)
         const double l = std::log(static_cast<double>(odds));
         const double s = std::sqrt(1.0 / b + 1.0 / c);
         win_printf(" Odds ratio= %.3g   (%3.2g to %3.2g) [95%%]   (%3.2g to %3.2g) [99%%]", odds,
-                   std::exp(l - 1.96 * s), std::exp(l + 1.96 * s), std::exp(l - 2.576 * s), std::exp(l + 2.576 * s));
+                   std::exp(l - 1.96 * s), std::exp(l + 1.96 * s), std::exp(l - 2.576 * s),
+                   std::exp(l + 2.576 * s));
         return;
     }
     const double q = std::sqrt(static_cast<double>(x2));
     const double o = odds;
-    win_printf(" Odds ratio= %.3g   (%3.2g to %3.2g) [95%%]   (%3.2g to %3.2g) [99%%]", o, std::pow(o, 1.0 - 1.96 / q),
-               std::pow(o, 1.0 + 1.96 / q), std::pow(o, 1.0 - 2.576 / q), std::pow(o, 1.0 + 2.576 / q));
+    win_printf(" Odds ratio= %.3g   (%3.2g to %3.2g) [95%%]   (%3.2g to %3.2g) [99%%]", o,
+               std::pow(o, 1.0 - 1.96 / q), std::pow(o, 1.0 + 1.96 / q), std::pow(o, 1.0 - 2.576 / q),
+               std::pow(o, 1.0 + 2.576 / q));
 }
 
 }  // namespace

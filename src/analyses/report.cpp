@@ -60,8 +60,8 @@ void print_difference_limits(const MedianDifference& d, int indent) {
     static const int level[DIFFERENCE_LEVELS] = {90, 95, 99};
     for (int l = 0; l < DIFFERENCE_LEVELS; l++)
         if (d.shown[l])
-            win_printf("\n%*s%d%% limit:    %-11g to         %-11g", indent, "", level[l], static_cast<double>(d.lower[l]),
-                       static_cast<double>(d.upper[l]));
+            win_printf("\n%*s%d%% limit:    %-11g to         %-11g", indent, "", level[l],
+                       static_cast<double>(d.lower[l]), static_cast<double>(d.upper[l]));
 }
 
 std::string g_in_width(double v, int width) {
@@ -69,7 +69,8 @@ std::string g_in_width(double v, int width) {
     std::snprintf(text, sizeof text, "%g", v);
     for (int digits = 5; digits >= 1 && static_cast<int>(std::strlen(text)) > width; digits--)
         std::snprintf(text, sizeof text, "%.*g", digits, v);
-    if (static_cast<int>(std::strlen(text)) > width) return std::string(static_cast<size_t>(std::max(width, 0)), '*');
+    if (static_cast<int>(std::strlen(text)) > width)
+        return std::string(static_cast<size_t>(std::max(width, 0)), '*');
     return text;
 }
 
@@ -79,7 +80,8 @@ void print_text_and_figure(const char* text, double figure, int indent) {
     int row, col;
     win_where(&row, &col);
     win_puts(text);
-    if (static_cast<size_t>(col) + std::strlen(text) + std::strlen(tail) <= static_cast<size_t>(win_inner_cols()))
+    if (static_cast<size_t>(col) + std::strlen(text) + std::strlen(tail) <=
+        static_cast<size_t>(win_inner_cols()))
         win_puts(tail);
     else
         win_printf("\n%*s%s", indent, "", tail + 1);
@@ -114,10 +116,8 @@ namespace {
 // The bits of v as an unsigned number in the order of the values: the sign
 // bit set for the positive ones, every bit turned for the negative ones; -0
 // as 0.
-uint32_t ordered_bits(float v)
-{
-    if (v == 0.0f)
-        v = 0.0f;
+uint32_t ordered_bits(float v) {
+    if (v == 0.0f) v = 0.0f;
     uint32_t u;
     std::memcpy(&u, &v, sizeof u);
     return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
@@ -125,8 +125,7 @@ uint32_t ordered_bits(float v)
 
 }  // namespace
 
-std::vector<int> order_by_values(const float* values, int n)
-{
+std::vector<int> order_by_values(const float* values, int n) {
     std::vector<uint64_t> keys(static_cast<size_t>(n > 0 ? n : 0));
     for (int i = 0; i < n; i++)
         keys[static_cast<size_t>(i)] = uint64_t{ordered_bits(values[i])} << 32 | static_cast<uint32_t>(i);

@@ -12,14 +12,14 @@
 // border. It is closed when the guard goes out of scope, so every path out
 // of a handler closes it; a window that could not be opened is not closed.
 class ReportWindow {
-public:
+  public:
     ReportWindow(const char* title, uint8_t text_attr, uint8_t title_attr);
     ~ReportWindow();
     ReportWindow(const ReportWindow&) = delete;
     ReportWindow& operator=(const ReportWindow&) = delete;
     bool is_open() const { return open_; }
 
-private:
+  private:
     bool open_;
 };
 

@@ -37,8 +37,7 @@ const MenuEntry rxk_table_test_entry = {
     .handler = rxk_table_test,
 };
 
-void rxk_table_test()
-{
+void rxk_table_test() {
     ReportWindow report(" Chi-Square Test for r x k Contingency Tables with Partitioning ", TEXT_ATTR,
                         TEXT_ATTR);
     if (!report.is_open()) {
@@ -46,16 +45,14 @@ void rxk_table_test()
         return;
     }
     RxkCounts t{};
-    if (read_dimensions(t))
-        enter_grid(t);
+    if (read_dimensions(t)) enter_grid(t);
     more_prompt();
 }
 
 namespace {
 
 // One dimension from a two-character field; 0 when it holds no number.
-long read_dimension(int row)
-{
+long read_dimension(int row) {
     char entry[3];
     line_input(entry, row, 23, 2);
     return std::strtol(entry, nullptr, 10);
@@ -63,20 +60,16 @@ long read_dimension(int row)
 
 // The numbers of rows and columns, 2 to 7 each, the smaller as the rows;
 // then the grid's labels. False when either is refused.
-bool read_dimensions(RxkCounts& t)
-{
+bool read_dimensions(RxkCounts& t) {
     win_goto(2, 4);
     win_puts("Number of Rows ?");
     win_goto(4, 4);
     win_puts("Number of Colums ?");
     long rows = read_dimension(2);
-    if (rows < 2 || rows > RXK_MAX)
-        return false;
+    if (rows < 2 || rows > RXK_MAX) return false;
     long cols = read_dimension(4);
-    if (cols < 2 || cols > RXK_MAX)
-        return false;
-    if (rows > cols)
-        std::swap(rows, cols);
+    if (cols < 2 || cols > RXK_MAX) return false;
+    if (rows > cols) std::swap(rows, cols);
     t.rows = static_cast<int>(rows);
     t.cols = static_cast<int>(cols);
     win_clear(TEXT_ATTR);
@@ -87,29 +80,24 @@ bool read_dimensions(RxkCounts& t)
     for (int i = 0; i < t.rows; i++) {
         win_goto(i + 2, 1);
         win_printf("r%d", i + 1);
-        for (int j = 0; j < t.cols; j++)
-            t.count[i][j] = NOT_ENTERED;
+        for (int j = 0; j < t.cols; j++) t.count[i][j] = NOT_ENTERED;
     }
     return true;
 }
 
 // A cell's field, blank in the attribute, with its count if it has one.
-void show_cell(const RxkCounts& t, int i, int j, uint8_t attr)
-{
+void show_cell(const RxkCounts& t, int i, int j, uint8_t attr) {
     const int row = i + 2, col = 7 * j + 7;
     win_fill({row, col, row, col + 5}, ' ', attr);
     win_goto(row, col);
     win_attr(attr);
-    if (t.count[i][j] != NOT_ENTERED)
-        win_printf("%ld", t.count[i][j]);
+    if (t.count[i][j] != NOT_ENTERED) win_printf("%ld", t.count[i][j]);
 }
 
-bool all_entered(const RxkCounts& t)
-{
+bool all_entered(const RxkCounts& t) {
     for (int i = 0; i < t.rows; i++)
         for (int j = 0; j < t.cols; j++)
-            if (t.count[i][j] == NOT_ENTERED)
-                return false;
+            if (t.count[i][j] == NOT_ENTERED) return false;
     return true;
 }
 
@@ -118,15 +106,13 @@ void print_trend(const RxkCounts& t);
 
 // The grid: arrows move between cells, a typed entry replaces the count of
 // the current cell and moves on, Esc ends.
-void enter_grid(RxkCounts& t)
-{
+void enter_grid(RxkCounts& t) {
     int i = 0, j = 0;
     for (;;) {
         show_cell(t, i, j, FIELD_ATTR);
         const uint16_t key = key_get();
         const int ch = key & 0xFF;
-        if (ch == 27)
-            return;
+        if (ch == 27) return;
         if (ch == 0) {
             show_cell(t, i, j, ENTERED_ATTR);
             switch (key >> 8) {
@@ -142,8 +128,7 @@ void enter_grid(RxkCounts& t)
         key_push(key);
         char entry[6];
         line_input(entry, i + 2, 7 * j + 7, 5);
-        if (entry[0] == '\0' || entry[0] == '-')
-            continue;
+        if (entry[0] == '\0' || entry[0] == '-') continue;
         t.count[i][j] = std::strtol(entry, nullptr, 10);
         show_cell(t, i, j, ENTERED_ATTR);
         if (j < t.cols - 1) {
@@ -154,8 +139,7 @@ void enter_grid(RxkCounts& t)
         }
         if (all_entered(t)) {
             print_test(t);
-            if (t.rows == 2)
-                print_trend(t);
+            if (t.rows == 2) print_trend(t);
         }
     }
 }
@@ -166,8 +150,7 @@ void clear_test_area(int rows) { win_fill({rows + 4, 0, LAST_ROW, 75}, ' ', BLAN
 // The components, a page at a time: a page runs from row R + 5 to row
 // 22 - R, but never below the window's last row; a full page waits for a
 // key at ">>" before the next one is written over it.
-void print_partition(const RxkResult& res, int rows)
-{
+void print_partition(const RxkResult& res, int rows) {
     const int first = rows + 5;
     const int last = std::min(22 - rows, LAST_ROW);
     int line = first;
@@ -186,8 +169,7 @@ void print_partition(const RxkResult& res, int rows)
         win_clear_to_end();
         if (k.significant) {
             win_printf("  p< %6.4f ", p_to_print(k.p, "%6.4f"));
-            if (k.starred)
-                win_puts("*");
+            if (k.starred) win_puts("*");
         } else {
             win_puts("   NS");
         }
@@ -196,8 +178,7 @@ void print_partition(const RxkResult& res, int rows)
 
 // N and the overall test on row R + 3, or the validity check that stopped
 // it; then the partition beyond 2 x 2.
-void print_test(const RxkCounts& t)
-{
+void print_test(const RxkCounts& t) {
     const RxkResult res = rxk_chi_square(t);
     win_attr(TEXT_ATTR);
     win_goto(t.rows + 3, 0);
@@ -219,11 +200,9 @@ void print_test(const RxkCounts& t)
 }
 
 // The rank-sum test for trend of a two-row table on row 16.
-void print_trend(const RxkCounts& t)
-{
+void print_trend(const RxkCounts& t) {
     const RanksumTrend tr = ranksum_trend(t);
-    if (!tr.shown)
-        return;
+    if (!tr.shown) return;
     win_attr(TEXT_ATTR);
     win_goto(TREND_ROW, 1);
     win_clear_to_end();

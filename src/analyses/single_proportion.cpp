@@ -18,8 +18,7 @@ const MenuEntry single_proportion_entry = {
     .handler = single_proportion,
 };
 
-void single_proportion()
-{
+void single_proportion() {
     ReportWindow report(" SINGLE PROPORTION:  p= x/N ", 30, 30);
     if (!report.is_open()) {
         tell_if_out_of_memory();
@@ -31,21 +30,18 @@ void single_proportion()
     float p;
     for (;;) {
         read_two_counts(2, 5, &x, &n);
-        if (x > n || n < 1)
-            return;
+        if (x > n || n < 1) return;
         p = static_cast<float>(static_cast<double>(x) / n);
         win_goto(2, 29);
         win_printf(" p= %.2f%% ", p * 100.0);
-        if (counts_correct(5))
-            break;
+        if (counts_correct(5)) break;
     }
     clear_counts_question(5);
 
     const double pd = p;
     if (n * pd > 10 && n * (1.0 - pd) > 10) {
         float se = static_cast<float>(std::sqrt(pd * (1.0 - pd) / n));
-        if (pd < 0.1)
-            se = static_cast<float>(std::sqrt(static_cast<double>(x)) / n);
+        if (pd < 0.1) se = static_cast<float>(std::sqrt(static_cast<double>(x)) / n);
         win_printf("   p  = %.1f%%  (%.0f%% to %.0f%%)[95%%]  (%.0f%% to %.0f%%)[99%%]  SE= %.4f", pd * 100.0,
                    (pd - 1.96 * se) * 100.0, (pd + 1.96 * se) * 100.0, (pd - 2.576 * se) * 100.0,
                    (pd + 2.576 * se) * 100.0, static_cast<double>(se));
@@ -63,8 +59,7 @@ void single_proportion()
                 const long v = std::strtol(entry, nullptr, 10);
                 a = static_cast<float>((100.0 - v) / 200.0);
             }
-            if (a >= 0.25f)
-                return;
+            if (a >= 0.25f) return;
             float lo, hi;
             exact_proportion_limits(x, n, p, a, &lo, &hi);
             win_printf("\r  p= ( %.2f%%  to  %.2f%% )     %.0f%% Exact Conf.Lim.  (1-2*a)=%.1f%%", lo * 100.0,
@@ -74,8 +69,7 @@ void single_proportion()
     more_prompt();
 }
 
-void exact_proportion_limits(long x, long n, float p, float a, float* lo, float* hi)
-{
+void exact_proportion_limits(long x, long n, float p, float a, float* lo, float* hi) {
     wait_window(1);
     exact_limits_bisect(x, n, p, a, lo, hi);
     wait_window(0);

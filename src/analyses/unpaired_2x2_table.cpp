@@ -14,8 +14,7 @@ namespace {
 
 // "  (lo95 to hi95) [95%]  (lo99 to hi99) [99%]" of a ratio from its
 // logarithm l and the standard error s of the logarithm.
-void print_log_limits(float l, float s)
-{
+void print_log_limits(float l, float s) {
     win_printf("  (%3.2g to %3.2g) [95%%]  (%3.2g to %3.2g) [99%%]", std::exp(l - 1.96 * s),
                std::exp(l + 1.96 * s), std::exp(l - 2.576 * s), std::exp(l + 2.576 * s));
 }
@@ -30,8 +29,7 @@ const MenuEntry unpaired_2x2_table_entry = {
     .handler = unpaired_2x2_table,
 };
 
-void unpaired_2x2_table()
-{
+void unpaired_2x2_table() {
     ReportWindow report(" COMPARISION OF TWO PROPORTIONS ", 30, 30);
     if (!report.is_open()) {
         tell_if_out_of_memory();
@@ -44,28 +42,24 @@ void unpaired_2x2_table()
     for (;;) {
         read_two_counts(2, 13, &a, &b);
         n1 = a + b;
-        if (n1 < 2)
-            return;
+        if (n1 < 2) return;
         p1 = static_cast<float>(static_cast<double>(a) / n1);
         win_goto(2, 36);
         win_printf("n1= %-8ld   p1=%6.1f%%", n1, p1 * 100.0);
         read_two_counts(3, 13, &c, &d);
         n2 = c + d;
-        if (n2 < 2)
-            return;
+        if (n2 < 2) return;
         p2 = static_cast<float>(static_cast<double>(c) / n2);
         win_goto(3, 36);
         win_printf("n2= %-8ld   p2=%6.1f%%", n2, p2 * 100.0);
         m1 = a + c;
         m2 = b + d;
-        if (m1 == 0 || m2 == 0)
-            return;
+        if (m1 == 0 || m2 == 0) return;
         n = n1 + n2;
         p0 = static_cast<float>(static_cast<double>(m1) / n);
         win_goto(4, 13);
         win_printf("%-8ld    %-8ld   N=  %-8ld   p0=%6.1f%%", m1, m2, n, p0 * 100.0);
-        if (counts_correct(6))
-            break;
+        if (counts_correct(6)) break;
     }
     clear_counts_question(6);
 
@@ -83,20 +77,23 @@ void unpaired_2x2_table()
     // The counts behind each proportion must pass 10; formed from the
     // single-precision proportions.
     const double q1 = 1.0 - p1, q2 = 1.0 - p2;
-    if (n1 * static_cast<double>(p1) > 10 && n2 * static_cast<double>(p2) > 10 && n1 * q1 > 10 && n2 * q2 > 10) {
+    if (n1 * static_cast<double>(p1) > 10 && n2 * static_cast<double>(p2) > 10 && n1 * q1 > 10 &&
+        n2 * q2 > 10) {
         const float diff = static_cast<float>((static_cast<double>(p1) - p2) * 100.0);
         const float sed = static_cast<float>(std::sqrt(p1 * q1 / n1 + p2 * q2 / n2));
-        win_printf("\n\n Difference= %.1f%%  (%.0f%% to %.0f%%)[95%%]  (%.0f%% to %.0f%%)[99%%]  SED= %.4f", diff,
-                   diff - 196.0 * sed, diff + 196.0 * sed, diff - 257.6 * sed, diff + 257.6 * sed,
+        win_printf("\n\n Difference= %.1f%%  (%.0f%% to %.0f%%)[95%%]  (%.0f%% to %.0f%%)[99%%]  SED= %.4f",
+                   diff, diff - 196.0 * sed, diff + 196.0 * sed, diff - 257.6 * sed, diff + 257.6 * sed,
                    static_cast<double>(sed));
 
         const float rr = static_cast<float>((static_cast<double>(a) * n2) / (static_cast<double>(c) * n1));
         win_printf("\n\n Relative risk= %.3g", rr);
-        print_log_limits(std::log(rr), static_cast<float>(std::sqrt(1.0 / a - 1.0 / n1 + 1.0 / c - 1.0 / n2)));
+        print_log_limits(std::log(rr),
+                         static_cast<float>(std::sqrt(1.0 / a - 1.0 / n1 + 1.0 / c - 1.0 / n2)));
 
         const float odds = static_cast<float>(static_cast<double>(a) * d / b / c);
         win_printf("\n\n Odds ratio   = %.3g", odds);
-        print_log_limits(std::log(odds), static_cast<float>(std::sqrt(1.0 / a + 1.0 / b + 1.0 / c + 1.0 / d)));
+        print_log_limits(std::log(odds),
+                         static_cast<float>(std::sqrt(1.0 / a + 1.0 / b + 1.0 / c + 1.0 / d)));
     }
     more_prompt();
 }

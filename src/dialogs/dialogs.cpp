@@ -21,7 +21,9 @@ int make_sure_saved() {
     return (key & 0xFF) == '\r' ? 1 : 0;
 }
 
-void line_input(char* buffer, int row, int col, int width) { line_input_long(buffer, row, col, width, width); }
+void line_input(char* buffer, int row, int col, int width) {
+    line_input_long(buffer, row, col, width, width);
+}
 
 // The field shows the last `width` characters of a longer entry, the cursor
 // after them.

@@ -15,8 +15,7 @@ namespace {
 // Both axes in single precision (T = float) or, where that overflows, in
 // double: sx and sy dots per unit from the left and the top edge, the tick
 // steps, and the ends of the regression line.
-template <typename T>
-struct Scale {
+template <typename T> struct Scale {
     T x_min, y_max, sx, sy, step_x, step_y;
     T px(float x) const { return left + (x - x_min) * sx; }
     T py(T y) const { return top + (y_max - y) * sy; }
@@ -25,9 +24,7 @@ struct Scale {
     int left, top;  // the frame's edges the scales start from
 };
 
-template <typename T>
-Scale<T> scale_of(const GraphContext& ctx, const CorrelationPlot& g)
-{
+template <typename T> Scale<T> scale_of(const GraphContext& ctx, const CorrelationPlot& g) {
     const T x_range = static_cast<T>(g.x_max) - static_cast<T>(g.x_min);
     const T y_range = static_cast<T>(g.y_max) - static_cast<T>(g.y_min);
     return {g.x_min,
@@ -41,9 +38,7 @@ Scale<T> scale_of(const GraphContext& ctx, const CorrelationPlot& g)
 }
 
 // The regression line's value at x.
-template <typename T>
-T fitted(const CorrelationPlot& g, float x)
-{
+template <typename T> T fitted(const CorrelationPlot& g, float x) {
     return static_cast<T>(g.a) + static_cast<T>(g.b) * static_cast<T>(x);
 }
 
@@ -55,30 +50,25 @@ bool has_line(const CorrelationPlot& g) { return g.a != 0 && std::isfinite(g.a) 
 size_t pairs(const CorrelationPlot& g) { return std::min(g.x.size(), g.y.size()); }
 
 // Whether every coordinate the scale gives is finite.
-template <typename T>
-bool sound(const CorrelationPlot& g, const Scale<T>& s)
-{
+template <typename T> bool sound(const CorrelationPlot& g, const Scale<T>& s) {
     if (!plot_finite(s.sx, s.sy, s.step_x, s.step_y, s.first_x_tick(), s.first_y_tick(), s.step_x * s.sx,
                      s.step_y * s.sy, s.px(g.x_max)))
         return false;
-    if (has_line(g) && !plot_finite(s.py(fitted<T>(g, g.x_min)), s.py(fitted<T>(g, g.x_max))))
-        return false;
+    if (has_line(g) && !plot_finite(s.py(fitted<T>(g, g.x_min)), s.py(fitted<T>(g, g.x_max)))) return false;
     for (size_t i = 0; i < pairs(g); i++)
-        if (!plot_finite(s.px(g.x[i]), s.py(g.y[i])))
-            return false;
+        if (!plot_finite(s.px(g.x[i]), s.py(g.y[i]))) return false;
     return true;
 }
 
-template <typename T>
-void draw_in(GraphContext& ctx, const CorrelationPlot& g, const Scale<T>& s)
-{
+template <typename T> void draw_in(GraphContext& ctx, const CorrelationPlot& g, const Scale<T>& s) {
     const int th = gr_text_height(ctx, "W"), tw = gr_text_width(ctx, "W");
 
     gr_set_line_style(ctx, GR_SOLID, 1);
     graph_text(ctx, 0, 0, "%-10s   %s   N=%d   r(Spearman)=%+4.2f   p < %06.4f", g.y_name.c_str(),
                g.sample_name.c_str(), static_cast<int>(pairs(g)), g.rs, p_to_print(g.p, "%06.4f"));
     const char* x_name = g.x_name.c_str();
-    graph_text(ctx, (ctx.max_x - tw * static_cast<int>(std::strlen(x_name))) / 2, ctx.frame_bottom + th, "%s", x_name);
+    graph_text(ctx, (ctx.max_x - tw * static_cast<int>(std::strlen(x_name))) / 2, ctx.frame_bottom + th, "%s",
+               x_name);
     graph_text(ctx, 0, ctx.frame_top - th / 2, "%g", g.y_max);
     graph_text(ctx, 0, ctx.frame_bottom - th / 2, "%g", g.y_min);
     graph_text(ctx, ctx.frame_left, ctx.max_y - th, "%g", g.x_min);
@@ -98,8 +88,7 @@ void draw_in(GraphContext& ctx, const CorrelationPlot& g, const Scale<T>& s)
     }
 }
 
-void draw(GraphContext& ctx, const CorrelationPlot& g)
-{
+void draw(GraphContext& ctx, const CorrelationPlot& g) {
     const Scale<float> narrow = scale_of<float>(ctx, g);
     if (sound(g, narrow))
         draw_in(ctx, g, narrow);
@@ -109,8 +98,7 @@ void draw(GraphContext& ctx, const CorrelationPlot& g)
 
 }  // namespace
 
-void correlation_plot(const CorrelationPlot& plot)
-{
+void correlation_plot(const CorrelationPlot& plot) {
     // No axes without finite ranges of positive width (ranges too wide for
     // single precision are drawn in double), and no place for a pair that is
     // not finite.
@@ -118,10 +106,8 @@ void correlation_plot(const CorrelationPlot& plot)
         !(plot.y_max > plot.y_min))
         return;
     for (size_t i = 0; i < pairs(plot); i++)
-        if (!plot_finite(plot.x[i], plot.y[i]))
-            return;
-    if (!graph_open())
-        return;
+        if (!plot_finite(plot.x[i], plot.y[i])) return;
+    if (!graph_open()) return;
     graph_show([&plot](GraphContext& ctx) { draw(ctx, plot); });
     graph_close();
 }

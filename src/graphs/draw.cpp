@@ -23,14 +23,12 @@ void plot(const GraphContext& ctx, int64_t x, int64_t y) {
 // current style. Dotted: 1 on, 2 off. Centre line: 9 on, 3 off, 3 on, 3 off.
 bool pattern_on(int style, int64_t i) {
     switch (style) {
-    case GR_DOTTED:
-        return i % 3 == 0;
+    case GR_DOTTED: return i % 3 == 0;
     case GR_CENTRE: {
         const int64_t p = i % 18;
         return p < 9 || (p >= 12 && p < 15);
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 

@@ -35,7 +35,8 @@ GraphicsSupport choose_display() {
     const char* want = std::getenv("QUINCUNX_GRAPHICS");
     if (want && std::strcmp(want, "cells") == 0) return GRAPHICS_CELLS;
     GraphicsSupport chosen = screen_graphics_support();
-    if (want && std::strcmp(want, "pixels") == 0) chosen = chosen == GRAPHICS_KITTY ? GRAPHICS_KITTY : GRAPHICS_SIXEL;
+    if (want && std::strcmp(want, "pixels") == 0)
+        chosen = chosen == GRAPHICS_KITTY ? GRAPHICS_KITTY : GRAPHICS_SIXEL;
     return chosen != GRAPHICS_CELLS && !image_encoder_available(chosen) ? GRAPHICS_CELLS : chosen;
 }
 
@@ -59,11 +60,13 @@ GraphContext frame_begin(GraphSurface& s) {
 bool blank(const GraphSurface& s, int x, int y, int w, int h) {
     for (int yy = y; yy < y + h; yy++)
         for (int xx = x; xx < x + w; xx++)
-            if (s.dots[static_cast<size_t>(yy) * static_cast<size_t>(s.width) + static_cast<size_t>(xx)]) return false;
+            if (s.dots[static_cast<size_t>(yy) * static_cast<size_t>(s.width) + static_cast<size_t>(xx)])
+                return false;
     if (s.kind == GRAPH_CELLS)
         for (int r = y / GRAPH_CELL_DOTS_Y; r <= (y + h - 1) / GRAPH_CELL_DOTS_Y; r++)
             for (int c = x / GRAPH_CELL_DOTS_X; c <= (x + w - 1) / GRAPH_CELL_DOTS_X; c++)
-                if (s.label[static_cast<size_t>(r) * static_cast<size_t>(s.cols) + static_cast<size_t>(c)]) return false;
+                if (s.label[static_cast<size_t>(r) * static_cast<size_t>(s.cols) + static_cast<size_t>(c)])
+                    return false;
     return true;
 }
 
@@ -107,8 +110,9 @@ std::string save_png(const GraphDraw& draw) {
     if (dos_getcwd(dos_get_drive(), dir, sizeof dir) != 0 || dos_to_host(dir, host_dir) != 0)
         return " No PNG written: the current directory cannot be had ";
     if (graph_png_next_name(host_dir, host_path) != 0)
-        return access(host_dir.c_str(), R_OK | X_OK) == 0 ? " No PNG written: GRAPH001 to GRAPH999.PNG all exist "
-                                                        : " No PNG written: the directory cannot be read ";
+        return access(host_dir.c_str(), R_OK | X_OK) == 0
+            ? " No PNG written: GRAPH001 to GRAPH999.PNG all exist "
+            : " No PNG written: the directory cannot be read ";
     if (graph_write_png(pixels, host_path) != 0)
         return png_encoder_available() ? " No PNG written: the file cannot be written here "
                                        : " No PNG written: libpng cannot be loaded ";

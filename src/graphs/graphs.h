@@ -32,7 +32,8 @@ struct GraphContext;
 int graph_open();
 // Formatted text (at most 79 characters) with its top-left corner at (x, y)
 // in colour 15, which stays the drawing colour.
-void graph_text(GraphContext& ctx, int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+void graph_text(GraphContext& ctx, int x, int y, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 // What a plot draws, through the context it is given: called once for the
 // display (again when a display of cells is resized) and once more for a
 // PNG file on a 640 x 480 pixel surface, each time on a context whose frame
@@ -100,10 +101,10 @@ struct GraphContext {
     GraphSurface* surface = nullptr;  // null: nothing is drawn
     int max_x = -1, max_y = -1;       // the surface's largest coordinates
     int frame_left = 0, frame_top = 0, frame_right = 0, frame_bottom = 0;
-    int colour = 15;                  // the pen: palette index,
-    int style = GR_SOLID;             // line style and thickness,
+    int colour = 15;       // the pen: palette index,
+    int style = GR_SOLID;  // line style and thickness,
     int thickness = 1;
-    int x = 0, y = 0;                 // and current position
+    int x = 0, y = 0;  // and current position
 };
 
 // A context that draws on s (null: nothing is drawn) with the pen at its
@@ -173,8 +174,7 @@ char32_t graph_braille(const uint8_t dots[4][2]);
 // label's colour; a cell with dots shows the dot mark in the colour most of
 // its set dots have (a tie goes to the higher palette index); any other
 // cell is a blank (U+0020) of colour 0.
-void graph_cells_to_terminal(const GraphSurface& s, GraphCellGlyphs glyphs,
-                             std::vector<GraphCell>& out);
+void graph_cells_to_terminal(const GraphSurface& s, GraphCellGlyphs glyphs, std::vector<GraphCell>& out);
 
 // ---------------------------------------------------------------- font
 

@@ -15,37 +15,29 @@ namespace {
 
 // The horizontal scale in single precision (T = float) or, where that
 // overflows, in double: sx dots per unit from min, and the tick step.
-template <typename T>
-struct Scale {
+template <typename T> struct Scale {
     T min, sx, step;
     T x(float v) const { return static_cast<T>(left) + (static_cast<T>(v) - min) * sx; }
     T first_tick() const { return static_cast<T>(left) + sx * plot_rem(step - min, step); }
     int left;  // the frame's edge the scale starts from
 };
 
-template <typename T>
-Scale<T> scale_of(const GraphContext& ctx, const MedianPlot& p)
-{
+template <typename T> Scale<T> scale_of(const GraphContext& ctx, const MedianPlot& p) {
     const T min = p.values.front();
     const T max = p.values.back();
-    return {min, static_cast<T>(ctx.frame_right - ctx.frame_left) / (max - min), plot_step(max - min), ctx.frame_left};
+    return {min, static_cast<T>(ctx.frame_right - ctx.frame_left) / (max - min), plot_step(max - min),
+            ctx.frame_left};
 }
 
 // Whether every coordinate the scale gives is finite.
-template <typename T>
-bool sound(const MedianPlot& p, const Scale<T>& s)
-{
-    if (!plot_finite(s.sx, s.step, s.first_tick(), s.step * s.sx, s.x(p.median)))
-        return false;
+template <typename T> bool sound(const MedianPlot& p, const Scale<T>& s) {
+    if (!plot_finite(s.sx, s.step, s.first_tick(), s.step * s.sx, s.x(p.median))) return false;
     for (const float v : p.values)
-        if (!plot_finite(s.x(v)))
-            return false;
+        if (!plot_finite(s.x(v))) return false;
     return true;
 }
 
-template <typename T>
-void draw_in(GraphContext& ctx, const MedianPlot& p, const Scale<T>& s)
-{
+template <typename T> void draw_in(GraphContext& ctx, const MedianPlot& p, const Scale<T>& s) {
     const int n = static_cast<int>(p.values.size());
     const float min = p.values.front();
     const float max = p.values.back();
@@ -98,8 +90,7 @@ void draw_in(GraphContext& ctx, const MedianPlot& p, const Scale<T>& s)
     }
 }
 
-void draw(GraphContext& ctx, const MedianPlot& p)
-{
+void draw(GraphContext& ctx, const MedianPlot& p) {
     const Scale<float> narrow = scale_of<float>(ctx, p);
     if (sound(p, narrow))
         draw_in(ctx, p, narrow);

@@ -17,62 +17,54 @@ namespace {
 
 // The value axis in single precision (T = float) or, where that overflows,
 // in double: sy dots per unit down from max, and the tick step.
-template <typename T>
-struct Scale {
+template <typename T> struct Scale {
     T max, sy, step;
     T y(T v) const { return static_cast<T>(top) + (max - v) * sy; }
     T first_tick() const { return static_cast<T>(top) + plot_rem(max + step, step) * sy; }
     int top;  // the frame's edge the scale starts from
 };
 
-template <typename T>
-Scale<T> scale_of(const GraphContext& ctx, const NSamplePlot& p)
-{
+template <typename T> Scale<T> scale_of(const GraphContext& ctx, const NSamplePlot& p) {
     const T min = p.points.front().value;
     const T max = p.points.back().value;
-    return {max, static_cast<T>(ctx.frame_bottom - ctx.frame_top) / (max - min), plot_step(max - min), ctx.frame_top};
+    return {max, static_cast<T>(ctx.frame_bottom - ctx.frame_top) / (max - min), plot_step(max - min),
+            ctx.frame_top};
 }
 
 // The median of all observations: the middle value, or the mean of the two
 // middle ones.
-template <typename T>
-T overall_median(const NSamplePlot& p)
-{
+template <typename T> T overall_median(const NSamplePlot& p) {
     const size_t n = p.points.size();
     return (static_cast<T>(p.points[(n - 1) / 2].value) + static_cast<T>(p.points[n / 2].value)) / 2;
 }
 
 // Whether every coordinate the scale gives is finite.
-template <typename T>
-bool sound(const NSamplePlot& p, const Scale<T>& s)
-{
-    if (!plot_finite(s.sy, s.step, s.first_tick(), s.step * s.sy, s.y(overall_median<T>(p))))
-        return false;
+template <typename T> bool sound(const NSamplePlot& p, const Scale<T>& s) {
+    if (!plot_finite(s.sy, s.step, s.first_tick(), s.step * s.sy, s.y(overall_median<T>(p)))) return false;
     for (const NSamplePoint& e : p.points)
-        if (!plot_finite(s.y(e.value)))
-            return false;
+        if (!plot_finite(s.y(e.value))) return false;
     for (const NSampleGroup& g : p.groups)
-        if (!plot_finite(s.y(g.median)))
-            return false;
+        if (!plot_finite(s.y(g.median))) return false;
     return true;
 }
 
-template <typename T>
-void draw_in(GraphContext& ctx, const NSamplePlot& p, const Scale<T>& s) {
+template <typename T> void draw_in(GraphContext& ctx, const NSamplePlot& p, const Scale<T>& s) {
     const float min = p.points.front().value;
     const float max = p.points.back().value;
     const int th = gr_text_height(ctx, "W");
     std::vector<int> samples;
     for (const NSampleGroup& g : p.groups) samples.push_back(g.sample);
     const int k = static_cast<int>(samples.size());
-    const float dxs = static_cast<float>(ctx.frame_right - ctx.frame_left) / static_cast<float>(n_sample_slots(samples.data(), k));
+    const float dxs = static_cast<float>(ctx.frame_right - ctx.frame_left) /
+        static_cast<float>(n_sample_slots(samples.data(), k));
     const auto strip_x = [&](int sample) {
-        return static_cast<int>(static_cast<float>(ctx.frame_left) + (static_cast<float>(sample) + 0.5f) * dxs);
+        return static_cast<int>(static_cast<float>(ctx.frame_left) +
+                                (static_cast<float>(sample) + 0.5f) * dxs);
     };
     const auto value_y = [&](T v) { return plot_pixel(s.y(v)); };
 
-    graph_text(ctx, 0, 0, "%s     N=%d     p < %06.4f", p.column_name.c_str(), static_cast<int>(p.points.size()),
-               p_to_print(static_cast<double>(p.p), "%06.4f"));
+    graph_text(ctx, 0, 0, "%s     N=%d     p < %06.4f", p.column_name.c_str(),
+               static_cast<int>(p.points.size()), p_to_print(static_cast<double>(p.p), "%06.4f"));
     graph_text(ctx, 0, ctx.frame_top - th / 2, "%g", static_cast<double>(max));
     graph_text(ctx, 0, ctx.frame_bottom - th / 2, "%g", static_cast<double>(min));
 

@@ -39,15 +39,15 @@ char32_t graph_braille(const uint8_t dots[4][2]) {
     return static_cast<char32_t>(0x2800 + bits);
 }
 
-void graph_cells_to_terminal(const GraphSurface& s, GraphCellGlyphs glyphs,
-                             std::vector<GraphCell>& out) {
+void graph_cells_to_terminal(const GraphSurface& s, GraphCellGlyphs glyphs, std::vector<GraphCell>& out) {
     out.clear();
     if (s.kind != GRAPH_CELLS) return;
     out.reserve(static_cast<size_t>(s.rows) * static_cast<size_t>(s.cols));
     const size_t w = static_cast<size_t>(s.width);
     for (int row = 0; row < s.rows; ++row) {
         for (int col = 0; col < s.cols; ++col) {
-            const size_t at = static_cast<size_t>(row) * static_cast<size_t>(s.cols) + static_cast<size_t>(col);
+            const size_t at =
+                static_cast<size_t>(row) * static_cast<size_t>(s.cols) + static_cast<size_t>(col);
             if (s.label[at]) {
                 out.push_back({cp865_to_unicode(s.label[at]), s.label_colour[at]});
                 continue;

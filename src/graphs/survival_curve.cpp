@@ -13,38 +13,30 @@ namespace {
 
 // The time axis in single precision (T = float) or, where that overflows,
 // in double: sx dots per unit from the smallest time, and the tick step.
-template <typename T>
-struct Scale {
+template <typename T> struct Scale {
     T smallest, sx, step;
     T px(float t) const { return static_cast<T>(left) + (t - smallest) * sx; }
     T first_tick() const { return static_cast<T>(left) + plot_rem(step - smallest, step) * sx; }
     int left;  // the frame's edge the scale starts from
 };
 
-template <typename T>
-Scale<T> scale_of(const GraphContext& ctx, const SurvivalCurve& c)
-{
+template <typename T> Scale<T> scale_of(const GraphContext& ctx, const SurvivalCurve& c) {
     const T range = static_cast<T>(c.largest) - static_cast<T>(c.smallest);
-    return {c.smallest, static_cast<float>(ctx.frame_right - ctx.frame_left) / range, plot_step(range), ctx.frame_left};
+    return {c.smallest, static_cast<float>(ctx.frame_right - ctx.frame_left) / range, plot_step(range),
+            ctx.frame_left};
 }
 
 // Whether every coordinate the scale gives is finite.
-template <typename T>
-bool sound(const SurvivalCurve& c, const Scale<T>& s)
-{
-    if (!plot_finite(s.sx, s.step, s.first_tick(), s.step * s.sx))
-        return false;
+template <typename T> bool sound(const SurvivalCurve& c, const Scale<T>& s) {
+    if (!plot_finite(s.sx, s.step, s.first_tick(), s.step * s.sx)) return false;
     for (const SurvivalCurveSample& k : c.samples)
         if (!k.survival.empty())
             for (const float t : k.times)
-                if (!plot_finite(s.px(t)))
-                    return false;
+                if (!plot_finite(s.px(t))) return false;
     return true;
 }
 
-template <typename T>
-void draw_in(GraphContext& ctx, const SurvivalCurve& c, const Scale<T>& s)
-{
+template <typename T> void draw_in(GraphContext& ctx, const SurvivalCurve& c, const Scale<T>& s) {
     const int th = gr_text_height(ctx, "W");
     const int tw = gr_text_width(ctx, "W");
     const float h = static_cast<float>(ctx.frame_bottom - ctx.frame_top);
@@ -71,16 +63,14 @@ void draw_in(GraphContext& ctx, const SurvivalCurve& c, const Scale<T>& s)
     const T tick = s.step * s.sx;
     for (T x = s.first_tick(); x < static_cast<T>(ctx.frame_right); x = x + tick) {
         gr_line(ctx, plot_pixel(x), ctx.frame_bottom - 5, plot_pixel(x), ctx.frame_bottom + 5);
-        if (!(tick > 0))
-            break;
+        if (!(tick > 0)) break;
     }
 
     // The curves from (smallest time, 100 %): at each observation a
     // horizontal line at the previous proportion, then the drop.
     for (size_t i = 0; i < c.samples.size(); i++) {
         const SurvivalCurveSample& k = c.samples[i];
-        if (k.times.empty() || k.survival.empty())
-            continue;
+        if (k.times.empty() || k.survival.empty()) continue;
         gr_set_line_style(ctx, static_cast<int>(i % 3), 1);
         int px = ctx.frame_left;
         int py = ctx.frame_top;
@@ -96,8 +86,7 @@ void draw_in(GraphContext& ctx, const SurvivalCurve& c, const Scale<T>& s)
     }
 }
 
-void draw(GraphContext& ctx, const SurvivalCurve& c)
-{
+void draw(GraphContext& ctx, const SurvivalCurve& c) {
     const Scale<float> narrow = scale_of<float>(ctx, c);
     if (sound(c, narrow))
         draw_in(ctx, c, narrow);
@@ -107,25 +96,21 @@ void draw(GraphContext& ctx, const SurvivalCurve& c)
 
 }  // namespace
 
-void survival_curve(const SurvivalCurve& plot)
-{
+void survival_curve(const SurvivalCurve& plot) {
     // No time range (no observation, or a single time): no question, no graph.
     // A range too wide for single precision is drawn in double.
-    if (!std::isfinite(plot.smallest) || !std::isfinite(plot.largest) || !(plot.largest - plot.smallest >= 1e-10))
+    if (!std::isfinite(plot.smallest) || !std::isfinite(plot.largest) ||
+        !(plot.largest - plot.smallest >= 1e-10))
         return;
     // Every point of a curve must have a place: a finite time and proportion.
     // A curve has a proportion for each of its times.
     for (const SurvivalCurveSample& k : plot.samples) {
-        if (k.survival.empty())
-            continue;
-        if (k.survival.size() < k.times.size())
-            return;
+        if (k.survival.empty()) continue;
+        if (k.survival.size() < k.times.size()) return;
         for (size_t j = 0; j < k.times.size(); j++)
-            if (!std::isfinite(k.times[j]) || !std::isfinite(k.survival[j]))
-                return;
+            if (!std::isfinite(k.times[j]) || !std::isfinite(k.survival[j])) return;
     }
-    if (!graph_open())
-        return;
+    if (!graph_open()) return;
     graph_show([&plot](GraphContext& ctx) { draw(ctx, plot); });
     graph_close();
 }

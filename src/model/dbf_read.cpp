@@ -131,7 +131,7 @@ const unsigned char* stream_view(Stream& s, uint64_t offset, size_t n) {
 uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t get32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+        static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // The text of a field as the table keeps it: cut at a zero byte, upper case
@@ -289,8 +289,8 @@ struct FieldInfo {
 };
 
 // Read the fields and records; the header is already checked.
-DbfStatus read_records(Stream& s, uint32_t record_count, uint16_t header_length,
-                         uint16_t record_length, unsigned char* record, int* unreadable) {
+DbfStatus read_records(Stream& s, uint32_t record_count, uint16_t header_length, uint16_t record_length,
+                       unsigned char* record, int* unreadable) {
     FieldInfo fields[MAX_COLUMNS];
     int field_count = 0;
     for (; field_count < MAX_COLUMNS; ++field_count) {
@@ -327,10 +327,12 @@ DbfStatus read_records(Stream& s, uint32_t record_count, uint16_t header_length,
         // With room for every cell of the record above the reserve, no cell
         // of it can reach the reserve: the free figure is looked at per cell
         // only near it.
-        const bool roomy = mem_free_bytes() > MEMORY_RESERVE + sizeof(Cell) * (static_cast<size_t>(field_count) + 1);
+        const bool roomy =
+            mem_free_bytes() > MEMORY_RESERVE + sizeof(Cell) * (static_cast<size_t>(field_count) + 1);
         // Then the budget is charged for the record's cells at once.
         size_t charged = 0;
-        if (roomy && mem_reserve(sizeof(Cell) * static_cast<size_t>(field_count))) charged = static_cast<size_t>(field_count);
+        if (roomy && mem_reserve(sizeof(Cell) * static_cast<size_t>(field_count)))
+            charged = static_cast<size_t>(field_count);
         for (int i = 0; i < field_count; ++i) {
             size_t width = fields[i].width;
             size_t have = offset < record_length ? record_length - offset : 0;
@@ -367,7 +369,8 @@ DbfStatus read_records(Stream& s, uint32_t record_count, uint16_t header_length,
             } else {
                 text[len] = 0;
             }
-            Cell* cell = charged > 0 ? cell_new_charged(static_cast<int>(j), i) : cell_new(static_cast<int>(j), i);
+            Cell* cell =
+                charged > 0 ? cell_new_charged(static_cast<int>(j), i) : cell_new(static_cast<int>(j), i);
             if (cell && charged > 0) --charged;
             if (cell && !roomy && mem_free_bytes() <= MEMORY_RESERVE) {
                 cell_free(static_cast<int>(j), i);
@@ -378,8 +381,10 @@ DbfStatus read_records(Stream& s, uint32_t record_count, uint16_t header_length,
                 table_modified = 0;
                 return DbfStatus::OutOfMemory;
             }
-            if (number) cell_set_number(cell, value);
-            else cell_set_text_n(cell, text, len);
+            if (number)
+                cell_set_number(cell, value);
+            else
+                cell_set_text_n(cell, text, len);
         }
         mem_unreserve(sizeof(Cell) * charged);  // what the record's empty fields did not take
     }

@@ -177,8 +177,7 @@ int create_temporary(const std::string& host_target, std::string& temp_path) {
     std::string base = host_target.substr(host_target.rfind('/') + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_path = dir + (dir == "/" ? "" : "/") + "." + base + "." +
-                    std::to_string(static_cast<long>(getpid())) + "-" + std::to_string(attempt) +
-                    ".tmp";
+            std::to_string(static_cast<long>(getpid())) + "-" + std::to_string(attempt) + ".tmp";
         int fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -274,7 +273,7 @@ DbfStatus dbf_save(const char* dos_path, const DbfProgress* progress, bool repla
         bool backed_up = false;
         if (!refused && still_there) {
             backed_up = backup_fits && host_backup != host_target &&
-                        rename(host_target.c_str(), host_backup.c_str()) == 0;
+                rename(host_target.c_str(), host_backup.c_str()) == 0;
             if (!backed_up && !answer_yes(progress, DbfQuestion::NoBackup)) refused = true;
         }
         if (refused) {

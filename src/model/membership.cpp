@@ -64,13 +64,14 @@ void sample_compute_of(int s) {
     uint8_t* members = sample_members[s];
     std::memset(members, 0, MAX_ROWS);
     for (const SampleCriterion& k : sample_criteria[s])
-        if (criterion_in_use(k)) apply(members, k.column, prepare(k.kind, k.include, k.include_op, k.include_value), MEMBER_MARK);
+        if (criterion_in_use(k))
+            apply(members, k.column, prepare(k.kind, k.include, k.include_op, k.include_value), MEMBER_MARK);
     for (const SampleCriterion& k : sample_criteria[s])
-        if (criterion_in_use(k)) apply(members, k.column, prepare(k.kind, k.exclude, k.exclude_op, k.exclude_value), 0);
+        if (criterion_in_use(k))
+            apply(members, k.column, prepare(k.kind, k.exclude, k.exclude_op, k.exclude_value), 0);
     int n = 0;
     for (int r = 0; r < MAX_ROWS; ++r) n += members[r] == MEMBER_MARK;
     sample_size[s] = static_cast<int16_t>(n);
 }
 
 void sample_compute() { sample_compute_of(current_sample); }
-

@@ -20,9 +20,9 @@ constexpr int MAX_COLUMNS = 20;
 constexpr int MAX_ROWS = 750;
 constexpr int MAX_SAMPLES = 12;
 constexpr int MAX_CRITERIA = 9;
-constexpr int NAME_SIZE = 12;       // name slot: 11 characters and a zero byte
-constexpr int CELL_TEXT_MAX = 6;    // characters of text a cell holds
-constexpr uint8_t MEMBER_MARK = 42; // '*': the row belongs to the sample
+constexpr int NAME_SIZE = 12;        // name slot: 11 characters and a zero byte
+constexpr int CELL_TEXT_MAX = 6;     // characters of text a cell holds
+constexpr uint8_t MEMBER_MARK = 42;  // '*': the row belongs to the sample
 
 // One cell: byte 0 the tag, 'T' text or 'N' number; a text cell holds up to
 // six characters and a zero byte, a number cell an IEEE single in bytes 1-4.
@@ -145,7 +145,6 @@ void default_sample_name(int index, char* out);
 
 // ---------------------------------------------------------------- the table file
 
-
 // What the reader and the writer report. NoBuffer and NoDirectory are not
 // results of theirs but the notices that go with them: the reader goes on
 // without a stream buffer (DbfProgress::no_buffer), and a Save whose
@@ -219,7 +218,6 @@ std::string dbf_without_extension(const std::string& dos_path);
 double dbf_date_to_day(const char* text);
 
 // ---------------------------------------------------------------- sample membership
-
 
 // The condition that takes every non-empty cell of the column.
 inline constexpr const char* SAMPLE_ALL = "'all'";

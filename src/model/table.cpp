@@ -44,7 +44,7 @@ bool table_alloc() {
 namespace {
 void free_every_cell();
 void pool_release();
-}
+}  // namespace
 
 void table_free() {
     if (!data_table) return;
@@ -155,9 +155,7 @@ void pool_start_over() {
     bump_used = 0;
 }
 
-void pool_release() {
-    pool_blocks.clear();
-}
+void pool_release() { pool_blocks.clear(); }
 
 // Every cell of the grid at once: the slots emptied, their bytes given back
 // to the budget, and the pool started over.

@@ -9,6 +9,7 @@
 
 namespace {
 
+// clang-format off
 constexpr char32_t CP865[256] = {
     // 0x00
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•',
@@ -59,6 +60,7 @@ constexpr char32_t CP865[256] = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈',
     U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 // Look-alike code points typed or pasted for glyphs of the table.
 constexpr std::pair<char32_t, uint8_t> ALIASES[] = {

@@ -19,8 +19,8 @@ constexpr int DRIVES = 26;
 
 struct Drive {
     bool mapped = false;
-    std::string host_root;             // host directory, no trailing slash ("" for "/")
-    std::vector<std::string> cwd;      // DOS components of the current directory
+    std::string host_root;         // host directory, no trailing slash ("" for "/")
+    std::vector<std::string> cwd;  // DOS components of the current directory
 };
 
 Drive drives[DRIVES];
@@ -169,8 +169,8 @@ void dos_init(bool from_env) {
             std::string s = list;
             size_t begin = 0;
             for (size_t i = 0; i <= s.size(); ++i) {
-                bool sep = i == s.size() || s[i] == ';' ||
-                           (s[i] == ':' && i + 2 < s.size() && s[i + 2] == '=');
+                bool sep =
+                    i == s.size() || s[i] == ';' || (s[i] == ':' && i + 2 < s.size() && s[i + 2] == '=');
                 if (!sep) continue;
                 std::string e = s.substr(begin, i - begin);
                 begin = i + 1;
@@ -191,8 +191,7 @@ void dos_init(bool from_env) {
         if (!drives[d].mapped) continue;
         const std::string& root = drives[d].host_root;
         bool inside = root.empty() || cwd == root ||
-                      (cwd.compare(0, root.size(), root) == 0 && cwd.size() > root.size() &&
-                       cwd[root.size()] == '/');
+            (cwd.compare(0, root.size(), root) == 0 && cwd.size() > root.size() && cwd[root.size()] == '/');
         if (inside && (best < 0 || root.size() > best_len)) {
             best = d;
             best_len = root.size();

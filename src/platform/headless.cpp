@@ -70,9 +70,10 @@ static void headless_end_graph() {
 }
 
 static const ScreenBackend headless_backend = {
-    "headless",          headless_present,           headless_read_event, headless_bell,
-    headless_nothing,    headless_nothing,           headless_nothing,    headless_window_size,
-    headless_graphics_support, headless_braille,     headless_show_image, headless_show_cells,
+    "headless",         headless_present,     headless_read_event,
+    headless_bell,      headless_nothing,     headless_nothing,
+    headless_nothing,   headless_window_size, headless_graphics_support,
+    headless_braille,   headless_show_image,  headless_show_cells,
     headless_end_graph,
 };
 

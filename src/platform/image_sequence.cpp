@@ -37,7 +37,8 @@ std::vector<std::vector<Overlap>> overlaps(int in, int out) {
         const long from = static_cast<long>(o) * in, to = from + in;
         for (long i = from / out; i < in && i * out < to; i++) {
             const long length = std::min(to, (i + 1) * out) - std::max(from, i * out);
-            if (length > 0) cover[static_cast<size_t>(o)].push_back({static_cast<int>(i), static_cast<int>(length)});
+            if (length > 0)
+                cover[static_cast<size_t>(o)].push_back({static_cast<int>(i), static_cast<int>(length)});
         }
     }
     return cover;
@@ -49,7 +50,7 @@ std::array<uint8_t, 16> brightness_rank() {
     for (int c = 0; c < 16; c++) {
         const uint32_t rgb = pc_palette[c];
         luma[static_cast<size_t>(c)] = 299 * static_cast<int>(rgb >> 16 & 0xFF) +
-                                       587 * static_cast<int>(rgb >> 8 & 0xFF) + 114 * static_cast<int>(rgb & 0xFF);
+            587 * static_cast<int>(rgb >> 8 & 0xFF) + 114 * static_cast<int>(rgb & 0xFF);
     }
     std::array<uint8_t, 16> rank{};
     for (int c = 0; c < 16; c++)
@@ -94,7 +95,8 @@ std::vector<uint8_t> scaled(const uint8_t* pixels, int width, int height, int ou
             // Most pixels cover one colour only (the black around the
             // plot): that colour, without counting shares.
             const uint8_t first = pixels[static_cast<size_t>(oy.front().source) * static_cast<size_t>(width) +
-                                         static_cast<size_t>(ox.front().source)] & 0x0F;
+                                         static_cast<size_t>(ox.front().source)] &
+                0x0F;
             bool one = true;
             for (const Overlap& sy : oy) {
                 const uint8_t* row = pixels + static_cast<size_t>(sy.source) * static_cast<size_t>(width);
@@ -112,8 +114,9 @@ std::vector<uint8_t> scaled(const uint8_t* pixels, int width, int height, int ou
             }
             uint8_t best = 0;
             for (uint8_t c = 1; c < 16; c++)
-                if (share[c] > 0 && (best == 0 || share[c] > share[best] ||
-                                     (share[c] == share[best] && rank[c] > rank[best])))
+                if (share[c] > 0 &&
+                    (best == 0 || share[c] > share[best] ||
+                     (share[c] == share[best] && rank[c] > rank[best])))
                     best = c;
             *o = best == 0 ? 0 : share[best] == whole ? best : ramp_step(best, share[best], whole);
         }
@@ -162,7 +165,8 @@ std::string sixels(const uint8_t* pixels, int width, int height, const ImagePlac
         std::array<bool, 16> present{};
         const int rows = std::min(SIXEL_BAND, h - band * SIXEL_BAND);
         for (int r = 0; r < rows; r++) {
-            const uint8_t* row = image.data() + static_cast<size_t>(band * SIXEL_BAND + r) * static_cast<size_t>(w);
+            const uint8_t* row =
+                image.data() + static_cast<size_t>(band * SIXEL_BAND + r) * static_cast<size_t>(w);
             for (int x = 0; x < w; x++) {
                 bits[static_cast<size_t>(row[x]) * static_cast<size_t>(w) + static_cast<size_t>(x)] |=
                     static_cast<uint8_t>(1u << r);
@@ -203,8 +207,8 @@ void base64_append(std::string& out, const unsigned char* in, size_t n) {
     }
     if (i < n) {
         const uint32_t v = uint32_t(in[i]) << 16 | (i + 1 < n ? uint32_t(in[i + 1]) << 8 : 0);
-        const char quad[4] = {digits[v >> 18], digits[(v >> 12) & 63], i + 1 < n ? digits[(v >> 6) & 63] : '=',
-                              '='};
+        const char quad[4] = {digits[v >> 18], digits[(v >> 12) & 63],
+                              i + 1 < n ? digits[(v >> 6) & 63] : '=', '='};
         out.append(quad, 4);
     }
 }
@@ -225,7 +229,8 @@ std::string kitty_image(const uint8_t* pixels, int width, int height, const Imag
         const bool last = at_byte + KITTY_CHUNK >= payload.size();
         char head[96];
         if (at_byte == 0)
-            std::snprintf(head, sizeof head, "\033_Ga=T,f=100,q=2,C=1,c=%d,r=%d,m=%d;", at.cols, at.rows, last ? 0 : 1);
+            std::snprintf(head, sizeof head, "\033_Ga=T,f=100,q=2,C=1,c=%d,r=%d,m=%d;", at.cols, at.rows,
+                          last ? 0 : 1);
         else
             std::snprintf(head, sizeof head, "\033_Gq=2,m=%d;", last ? 0 : 1);
         out += head;
@@ -237,7 +242,8 @@ std::string kitty_image(const uint8_t* pixels, int width, int height, const Imag
 
 }  // namespace
 
-ImagePlacement image_placement(int width, int height, int cell_width, int cell_height, GraphicsSupport protocol) {
+ImagePlacement image_placement(int width, int height, int cell_width, int cell_height,
+                               GraphicsSupport protocol) {
     if (cell_width <= 0 || cell_height <= 0) {
         cell_width = 8;
         cell_height = 16;
@@ -252,12 +258,14 @@ ImagePlacement image_placement(int width, int height, int cell_width, int cell_h
         // rounded to the nearest cell.
         if (by_height) {
             p.rows = AREA_ROWS;
-            p.cols = static_cast<int>((2L * p.rows * cell_height * width + static_cast<long>(height) * cell_width) /
-                                      (2L * height * cell_width));
+            p.cols = static_cast<int>(
+                (2L * p.rows * cell_height * width + static_cast<long>(height) * cell_width) /
+                (2L * height * cell_width));
         } else {
             p.cols = AREA_COLS;
-            p.rows = static_cast<int>((2L * p.cols * cell_width * height + static_cast<long>(width) * cell_height) /
-                                      (2L * width * cell_height));
+            p.rows = static_cast<int>(
+                (2L * p.cols * cell_width * height + static_cast<long>(width) * cell_height) /
+                (2L * width * cell_height));
         }
         p.cols = std::clamp(p.cols, 1, AREA_COLS);
         p.rows = std::clamp(p.rows, 1, AREA_ROWS);
@@ -270,7 +278,9 @@ ImagePlacement image_placement(int width, int height, int cell_width, int cell_h
             p.height = times * height;
         } else {
             // The tallest whole number of sixel bands whose width fits.
-            const auto width_for = [&](int h) { return static_cast<int>((2L * h * width + height) / (2L * height)); };
+            const auto width_for = [&](int h) {
+                return static_cast<int>((2L * h * width + height) / (2L * height));
+            };
             p.height = area_h / SIXEL_BAND * SIXEL_BAND;
             while (p.height > SIXEL_BAND && width_for(p.height) > area_w) p.height -= SIXEL_BAND;
             p.width = std::clamp(width_for(p.height), 1, area_w);
@@ -289,8 +299,8 @@ bool image_encoder_available(GraphicsSupport protocol) {
     return protocol == GRAPHICS_KITTY && png_encoder_available();
 }
 
-std::string image_sequence(const uint8_t* pixels, int width, int height, GraphicsSupport protocol, int cell_width,
-                           int cell_height) {
+std::string image_sequence(const uint8_t* pixels, int width, int height, GraphicsSupport protocol,
+                           int cell_width, int cell_height) {
     if (!pixels || width <= 0 || height <= 0 || protocol == GRAPHICS_CELLS) return "";
     const ImagePlacement at = image_placement(width, height, cell_width, cell_height, protocol);
     const std::string image = protocol == GRAPHICS_KITTY ? kitty_image(pixels, width, height, at)

@@ -10,6 +10,7 @@ constexpr uint8_t ESC = 0x1B;
 
 // Scan codes of the US PC keyboard, by ASCII character (shifted characters
 // share the scan code of their key); 0 where no key types the character.
+// clang-format off
 constexpr uint8_t SCAN_FOR_ASCII[128] = {
     // 0x00-0x1F: Ctrl with the key of the matching letter or sign
     0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // ^@ ^A-^G
@@ -33,6 +34,7 @@ constexpr uint8_t SCAN_FOR_ASCII[128] = {
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
     0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29, 0x0E,
 };
+// clang-format on
 
 constexpr uint16_t F_KEYS[12] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000,
                                  0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600};
@@ -48,15 +50,26 @@ InputEvent mouse_event(InputKind kind, int button, int row, int col) {
 // The key of a "CSI n ~" sequence (VT220 and xterm editing and function keys).
 uint16_t tilde_key(int n) {
     switch (n) {
-    case 1: case 7: return KEY_CODE_HOME;
+    case 1:
+    case 7: return KEY_CODE_HOME;
     case 2: return KEY_CODE_INS;
     case 3: return KEY_CODE_DEL;
-    case 4: case 8: return KEY_CODE_END;
+    case 4:
+    case 8: return KEY_CODE_END;
     case 5: return KEY_CODE_PGUP;
     case 6: return KEY_CODE_PGDN;
-    case 11: case 12: case 13: case 14: case 15: return F_KEYS[n - 11];
-    case 17: case 18: case 19: case 20: case 21: return F_KEYS[n - 12];
-    case 23: case 24: return F_KEYS[n - 13];
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return F_KEYS[n - 11];
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return F_KEYS[n - 12];
+    case 23:
+    case 24: return F_KEYS[n - 13];
     default: return 0;
     }
 }
@@ -249,8 +262,10 @@ Decoded decode_utf8(const std::string& s) {
 // character with its scan code.
 InputEvent ascii_event(uint8_t c) {
     switch (c) {
-    case '\r': case '\n': return key_event(KEY_CODE_ENTER);
-    case 0x7F: case 0x08: return key_event(KEY_CODE_BACKSPACE);
+    case '\r':
+    case '\n': return key_event(KEY_CODE_ENTER);
+    case 0x7F:
+    case 0x08: return key_event(KEY_CODE_BACKSPACE);
     default: return key_event(pc_key_for_char(c));
     }
 }
@@ -297,9 +312,10 @@ uint16_t pc_key_for_alt(uint8_t ch) {
     case ',': return 0x3300;
     case '.': return 0x3400;
     case '/': return 0x3500;
-    case '\r': return 0x1C00;                // Alt-Enter
-    case 0x7F: case 0x08: return 0x0E00;     // Alt-Backspace
-    case '\t': return 0xA500;                // Alt-Tab
+    case '\r': return 0x1C00;  // Alt-Enter
+    case 0x7F:
+    case 0x08: return 0x0E00;  // Alt-Backspace
+    case '\t': return 0xA500;  // Alt-Tab
     default: return 0;
     }
 }
@@ -345,14 +361,32 @@ struct NamedKey {
 };
 
 constexpr NamedKey SCRIPT_KEYS[] = {
-    {"Enter", KEY_CODE_ENTER}, {"Esc", KEY_CODE_ESC},     {"Up", KEY_CODE_UP},
-    {"Down", KEY_CODE_DOWN},   {"Left", KEY_CODE_LEFT},   {"Right", KEY_CODE_RIGHT},
-    {"Home", KEY_CODE_HOME},   {"End", KEY_CODE_END},     {"PgUp", KEY_CODE_PGUP},
-    {"PgDn", KEY_CODE_PGDN},   {"Ins", KEY_CODE_INS},     {"Del", KEY_CODE_DEL},
-    {"Backspace", KEY_CODE_BACKSPACE}, {"Tab", KEY_CODE_TAB}, {"Space", 0x3920},
+    {"Enter", KEY_CODE_ENTER},
+    {"Esc", KEY_CODE_ESC},
+    {"Up", KEY_CODE_UP},
+    {"Down", KEY_CODE_DOWN},
+    {"Left", KEY_CODE_LEFT},
+    {"Right", KEY_CODE_RIGHT},
+    {"Home", KEY_CODE_HOME},
+    {"End", KEY_CODE_END},
+    {"PgUp", KEY_CODE_PGUP},
+    {"PgDn", KEY_CODE_PGDN},
+    {"Ins", KEY_CODE_INS},
+    {"Del", KEY_CODE_DEL},
+    {"Backspace", KEY_CODE_BACKSPACE},
+    {"Tab", KEY_CODE_TAB},
+    {"Space", 0x3920},
     {"Lt", 0x333C},
-    {"F1", 0x3B00}, {"F2", 0x3C00}, {"F3", 0x3D00}, {"F4", 0x3E00}, {"F5", 0x3F00},
-    {"F6", 0x4000}, {"F7", 0x4100}, {"F8", 0x4200}, {"F9", 0x4300}, {"F10", 0x4400},
+    {"F1", 0x3B00},
+    {"F2", 0x3C00},
+    {"F3", 0x3D00},
+    {"F4", 0x3E00},
+    {"F5", 0x3F00},
+    {"F6", 0x4000},
+    {"F7", 0x4100},
+    {"F8", 0x4200},
+    {"F9", 0x4300},
+    {"F10", 0x4400},
 };
 
 // "r,c" with optional blanks: two non-negative numbers.
@@ -432,8 +466,7 @@ bool parse_key_script(const std::string& script, std::vector<InputEvent>& out) {
         size_t len = 1;
         const uint8_t b = static_cast<uint8_t>(script[i]);
         if (b >= 0xC0) {
-            while (i + len < script.size() && (static_cast<uint8_t>(script[i + len]) & 0xC0) == 0x80)
-                len++;
+            while (i + len < script.size() && (static_cast<uint8_t>(script[i + len]) & 0xC0) == 0x80) len++;
         }
         const std::string cp = utf8_to_cp865(script.substr(i, len));
         if (cp.size() != 1 || (cp[0] == '?' && script[i] != '?')) return false;

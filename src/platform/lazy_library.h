@@ -11,8 +11,7 @@ inline void* lazy_library_open(const char* soname) { return dlopen(soname, RTLD_
 
 // Point fn at the function of that name in lib (or in a library lib needs);
 // false when there is none.
-template <typename F>
-bool lazy_symbol(void* lib, const char* name, F& fn) {
+template <typename F> bool lazy_symbol(void* lib, const char* name, F& fn) {
     fn = reinterpret_cast<F>(dlsym(lib, name));
     return fn != nullptr;
 }

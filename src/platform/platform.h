@@ -102,12 +102,12 @@ uint16_t pc_key_for_alt(uint8_t ch);
 
 enum InputKind {
     INPUT_NONE = 0,
-    INPUT_KEY,            // key holds the PC key code
-    INPUT_MOUSE_PRESS,    // button 0 left, 1 middle, 2 right, at row/col
+    INPUT_KEY,          // key holds the PC key code
+    INPUT_MOUSE_PRESS,  // button 0 left, 1 middle, 2 right, at row/col
     INPUT_MOUSE_RELEASE,
-    INPUT_MOUSE_MOVE,     // pointer now at row/col
-    INPUT_RESIZE,         // the terminal changed size (presented again already)
-    INPUT_SHOT,           // key scripts only: capture the screen here
+    INPUT_MOUSE_MOVE,  // pointer now at row/col
+    INPUT_RESIZE,      // the terminal changed size (presented again already)
+    INPUT_SHOT,        // key scripts only: capture the screen here
 };
 
 struct InputEvent {
@@ -158,16 +158,17 @@ enum GraphicsSupport {
 // is 0 or less): scaled by one factor, so that it keeps its aspect, to the
 // largest size that fits, and centred, in cells.
 struct ImagePlacement {
-    int col = 0, row = 0;      // its top-left cell
-    int cols = 0, rows = 0;    // the cells it covers
-    int width = 0, height = 0; // its size on the screen in pixels
+    int col = 0, row = 0;       // its top-left cell
+    int cols = 0, rows = 0;     // the cells it covers
+    int width = 0, height = 0;  // its size on the screen in pixels
 };
 // Sixel: the image is drawn at width x height, an integer multiple of its
 // size where one fits (one-pixel lines stay one pixel of the screen wide,
 // or k), else one factor below 1 with a height of a multiple of 6 (a sixel
 // band). Kitty: the terminal scales it to cols x rows cells, chosen so that
 // their pixels keep the aspect to within half a cell.
-ImagePlacement image_placement(int width, int height, int cell_width, int cell_height, GraphicsSupport protocol);
+ImagePlacement image_placement(int width, int height, int cell_width, int cell_height,
+                               GraphicsSupport protocol);
 
 // Whether images can be encoded in the protocol: sixels always (the encoder
 // is the program's own), kitty when libpng can be loaded (on first use).
@@ -179,8 +180,8 @@ bool image_encoder_available(GraphicsSupport protocol);
 // exactly (scaled down so that one-pixel lines keep their colour), kitty as
 // a PNG in chunks (the image before it deleted). "" when the encoder cannot
 // be loaded.
-std::string image_sequence(const uint8_t* pixels, int width, int height, GraphicsSupport protocol, int cell_width,
-                           int cell_height);
+std::string image_sequence(const uint8_t* pixels, int width, int height, GraphicsSupport protocol,
+                           int cell_width, int cell_height);
 
 // An image of palette indexes (one byte a pixel, row by row, the low four
 // bits an entry of pc_palette) as the bytes of a PNG file: 4 bits a pixel,
@@ -257,14 +258,14 @@ void headless_set_event_source(bool (*source)(InputEvent& ev));
 int headless_bell_count();
 // What the headless backend was last asked to show of a graph.
 struct HeadlessGraph {
-    bool shown = false;      // between show_* and end_graph
-    bool image = false;      // an image (else cells)
+    bool shown = false;  // between show_* and end_graph
+    bool image = false;  // an image (else cells)
     GraphicsSupport protocol = GRAPHICS_CELLS;
-    int width = 0, height = 0;         // image
+    int width = 0, height = 0;  // image
     std::vector<uint8_t> pixels;
-    int rows = 0, cols = 0;            // cells
+    int rows = 0, cols = 0;  // cells
     std::vector<GraphCell> cells;
-    int ended = 0;           // end_graph calls since the start
+    int ended = 0;  // end_graph calls since the start
 };
 const HeadlessGraph& headless_graph();
 // The window size, graphics support and braille the headless backend
@@ -371,11 +372,11 @@ int dos_rename(const char* from_dos, const char* to_dos);
 
 // A DOS path taken apart the way the Load and Save dialogs need it.
 struct DosPathParts {
-    std::string drive;      // "C:" or empty
-    std::string directory;  // "\DATA\" (ends with a backslash) or empty
-    std::string name;       // "NEW" or empty
-    std::string extension;  // ".DBF" (with the point) or empty
-    bool wildcards = false; // "*" or "?" somewhere in the path
+    std::string drive;       // "C:" or empty
+    std::string directory;   // "\DATA\" (ends with a backslash) or empty
+    std::string name;        // "NEW" or empty
+    std::string extension;   // ".DBF" (with the point) or empty
+    bool wildcards = false;  // "*" or "?" somewhere in the path
 };
 DosPathParts dos_split_path(const std::string& path);
 // Drive and directory for a change of directory: the directory's trailing
@@ -398,8 +399,8 @@ void dos_critical_error(int error, int device);
 void printer_init_from_env();
 void printer_set_file(const std::string& path);
 void printer_set_command(const std::string& command_line);
-void printer_set_capture();       // bytes are kept in memory
-void printer_set_none();          // no printer: status is not ready
+void printer_set_capture();  // bytes are kept in memory
+void printer_set_none();     // no printer: status is not ready
 const std::string& printer_captured();
 void printer_clear_captured();
 // Status byte of the printer: 0x90 when the destination can be written now.
@@ -456,9 +457,8 @@ void mem_unreserve(size_t bytes);
 // A zero-filled array of n elements charged to the budget for as long as it
 // lives: the work arrays of one operation or analysis. Empty (data() null)
 // when the budget is short; callers check ok().
-template <typename T>
-class BudgetArray {
-public:
+template <typename T> class BudgetArray {
+  public:
     explicit BudgetArray(size_t n) : n_(n), p_(static_cast<T*>(mem_alloc(n * sizeof(T)))) {}
     ~BudgetArray() { mem_release(p_, n_ * sizeof(T)); }
     BudgetArray(const BudgetArray&) = delete;
@@ -470,7 +470,7 @@ public:
     const T& operator[](size_t i) const { return p_[i]; }
     size_t size() const { return n_; }
 
-private:
+  private:
     size_t n_;
     T* p_;
 };

@@ -32,13 +32,15 @@ bool load() {
     lib.tried = true;
     void* so = lazy_library_open("libpng16.so.16");
     lib.ok = so && lazy_symbol(so, "png_create_write_struct", lib.create_write_struct) &&
-             lazy_symbol(so, "png_create_info_struct", lib.create_info_struct) &&
-             lazy_symbol(so, "png_destroy_write_struct", lib.destroy_write_struct) &&
-             lazy_symbol(so, "png_get_error_ptr", lib.get_error_ptr) &&
-             lazy_symbol(so, "png_get_io_ptr", lib.get_io_ptr) &&
-             lazy_symbol(so, "png_set_write_fn", lib.set_write_fn) && lazy_symbol(so, "png_set_IHDR", lib.set_IHDR) &&
-             lazy_symbol(so, "png_set_PLTE", lib.set_PLTE) && lazy_symbol(so, "png_write_info", lib.write_info) &&
-             lazy_symbol(so, "png_write_image", lib.write_image) && lazy_symbol(so, "png_write_end", lib.write_end);
+        lazy_symbol(so, "png_create_info_struct", lib.create_info_struct) &&
+        lazy_symbol(so, "png_destroy_write_struct", lib.destroy_write_struct) &&
+        lazy_symbol(so, "png_get_error_ptr", lib.get_error_ptr) &&
+        lazy_symbol(so, "png_get_io_ptr", lib.get_io_ptr) &&
+        lazy_symbol(so, "png_set_write_fn", lib.set_write_fn) &&
+        lazy_symbol(so, "png_set_IHDR", lib.set_IHDR) && lazy_symbol(so, "png_set_PLTE", lib.set_PLTE) &&
+        lazy_symbol(so, "png_write_info", lib.write_info) &&
+        lazy_symbol(so, "png_write_image", lib.write_image) &&
+        lazy_symbol(so, "png_write_end", lib.write_end);
     return lib.ok;
 }
 
@@ -70,7 +72,8 @@ int encode_rows(int width, int height, png_bytep* rows, std::string* out) {
     }
     lib.set_write_fn(png, out, on_write, on_flush);
     lib.set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int k = 0; k < 16; ++k) {
         palette[k].red = static_cast<png_byte>(pc_palette[k] >> 16);

@@ -151,8 +151,7 @@ int printer_flush() {
     switch (mode) {
     case Mode::File: return append_to_file(job) ? 0 : -1;
     case Mode::Command: return run_program(command, "", &job) == 0 ? 0 : -1;
-    case Mode::Auto:
-        return auto_has_default() && run_program({"lp", "-s"}, "", &job) == 0 ? 0 : -1;
+    case Mode::Auto: return auto_has_default() && run_program({"lp", "-s"}, "", &job) == 0 ? 0 : -1;
     default: return -1;
     }
 }

@@ -44,8 +44,8 @@ static bool write_all(int fd, const char* p, size_t n) {
     return true;
 }
 
-int run_program(const std::vector<std::string>& argv, const std::string& cwd,
-                const std::string* input, std::string* output) {
+int run_program(const std::vector<std::string>& argv, const std::string& cwd, const std::string* input,
+                std::string* output) {
     if (argv.empty()) return -1;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -102,7 +102,8 @@ int run_program(const std::vector<std::string>& argv, const std::string& cwd,
         bool started = got == 0;
         if (input) {
             if (started) {
-                struct sigaction ignore {}, old {};
+                struct sigaction ignore {
+                }, old{};
                 ignore.sa_handler = SIG_IGN;
                 sigaction(SIGPIPE, &ignore, &old);
                 write_all(in_pipe[1], input->data(), input->size());

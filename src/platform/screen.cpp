@@ -86,13 +86,17 @@ void screen_window_size(int& rows, int& cols) {
 }
 
 GraphicsSupport screen_graphics_support() {
-    return screen_backend && screen_backend->graphics_support ? screen_backend->graphics_support() : GRAPHICS_CELLS;
+    return screen_backend && screen_backend->graphics_support ? screen_backend->graphics_support()
+                                                              : GRAPHICS_CELLS;
 }
 
-bool screen_braille() { return screen_backend && screen_backend->braille ? screen_backend->braille() : false; }
+bool screen_braille() {
+    return screen_backend && screen_backend->braille ? screen_backend->braille() : false;
+}
 
 void screen_show_image(const uint8_t* pixels, int width, int height, GraphicsSupport protocol) {
-    if (screen_backend && screen_backend->show_image) screen_backend->show_image(pixels, width, height, protocol);
+    if (screen_backend && screen_backend->show_image)
+        screen_backend->show_image(pixels, width, height, protocol);
 }
 
 void screen_show_cells(const GraphCell* cells, int rows, int cols) {

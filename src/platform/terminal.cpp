@@ -50,9 +50,9 @@ void term_resume() {
 }
 
 const ScreenBackend TERMINAL_BACKEND = {
-    "terminal",          term_present,     term_read_event,  term_bell,       term_suspend,
-    term_resume,         term_shutdown,    term_window_size, term_graphics_support,
-    term_braille,        term_show_image,  term_show_cells,  term_end_graph,
+    "terminal",     term_present,     term_read_event,       term_bell,    term_suspend,    term_resume,
+    term_shutdown,  term_window_size, term_graphics_support, term_braille, term_show_image, term_show_cells,
+    term_end_graph,
 };
 
 // The handlers, the wake pipe and the terminal file go, on shutdown and
@@ -150,21 +150,22 @@ int terminal_backend_start() {
     // address the cursor; say which it is and what to use otherwise.
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') {
-        start_error = "quincunx: TERM is not set: set it to the terminal's type, for example TERM=xterm-256color";
+        start_error =
+            "quincunx: TERM is not set: set it to the terminal's type, for example TERM=xterm-256color";
         return fail();
     }
     int known = 0;
     if (setupterm(type, T.out_fd, &known) != OK || known != 1) {
         start_error = std::string("quincunx: the terminal type TERM=") + type +
-                      " is not known to terminfo; use a known one, for example TERM=xterm-256color";
+            " is not known to terminfo; use a known one, for example TERM=xterm-256color";
         return fail();
     }
     const bool addressing = !cap("cup").empty();
     del_curterm(cur_term);
     if (!addressing) {
         start_error = std::string("quincunx: the terminal type TERM=") + type +
-                      " cannot move the cursor, which the program needs; use a terminal that can, for "
-                      "example TERM=xterm-256color";
+            " cannot move the cursor, which the program needs; use a terminal that can, for "
+            "example TERM=xterm-256color";
         return fail();
     }
     // Our handlers go in first, so that ncurses installs none of its own.

@@ -147,7 +147,8 @@ GraphicsSupport term_graphics_support() {
     bool kitty = false, sixel = false, answered = false;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(QUERY_TIMEOUT_MS);
     while (!answered) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         struct pollfd fd = {T.in_fd, POLLIN, 0};
         const int rc = poll(&fd, 1, static_cast<int>(left));

@@ -44,9 +44,10 @@ bool term_read_event(InputEvent& ev, int timeout_ms) {
             wait_ms = -1;
         } else {
             // A time-out already past still looks once at what has come.
-            wait_ms = now >= deadline ? 0
-                                      : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                             deadline - now).count() + 1);
+            wait_ms = now >= deadline
+                ? 0
+                : static_cast<int>(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1);
         }
         struct pollfd fds[2] = {{T.in_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
         const int rc = poll(fds, 2, wait_ms);

@@ -38,12 +38,12 @@ struct Terminal {
     KeyDecoder decoder;
     int esc_delay_ms = ESC_DELAY_DEFAULT_MS;
     Clock::time_point last_byte{};
-    ScreenModel last{};        // the screen as ncurses last presented it (our own output: shown)
-    bool full = true;          // next present redraws every cell
-    bool notice = false;       // the too-small notice is showing
-    int cursor_shown = -1;     // curs_set state we last asked for
+    ScreenModel last{};          // the screen as ncurses last presented it (our own output: shown)
+    bool full = true;            // next present redraws every cell
+    bool notice = false;         // the too-small notice is showing
+    int cursor_shown = -1;       // curs_set state we last asked for
     bool mouse_pending = false;  // mouse reporting to be switched on again
-    bool resized = false;      // a new size to report from read_event
+    bool resized = false;        // a new size to report from read_event
     bool colour = false;
     bool colours16 = false;
     short pair_of[16][8] = {};  // curses pair for (curses fg, curses bg); 0 = none yet
@@ -58,7 +58,7 @@ struct Terminal {
     std::vector<uint8_t> graph_pixels;
     int graph_width = 0, graph_height = 0;
     GraphicsSupport graph_protocol = GRAPHICS_CELLS;
-    int support = -1;  // what the terminal answered for; -1: not asked yet
+    int support = -1;                                 // what the terminal answered for; -1: not asked yet
     GraphicsSupport restore_images = GRAPHICS_CELLS;  // what the restore sequence was built for
 
     // Our own output of the screen's cells (see terminal_output.cpp): the

@@ -44,31 +44,74 @@ void choose_locale() {
 // A stand-in from the terminal's line-drawing set, or ASCII.
 chtype fallback_glyph(uint8_t b) {
     switch (b) {
-    case 0xC4: case 0xCD: return ACS_HLINE;
-    case 0xB3: case 0xBA: return ACS_VLINE;
-    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return ACS_ULCORNER;
-    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return ACS_URCORNER;
-    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return ACS_LLCORNER;
-    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return ACS_LRCORNER;
-    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return ACS_LTEE;
-    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return ACS_RTEE;
-    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return ACS_TTEE;
-    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return ACS_BTEE;
-    case 0xC5: case 0xCE: case 0xD8: case 0xD7: return ACS_PLUS;
-    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: case 0xFE: return ACS_BLOCK;
-    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
+    case 0xC4:
+    case 0xCD: return ACS_HLINE;
+    case 0xB3:
+    case 0xBA: return ACS_VLINE;
+    case 0xDA:
+    case 0xC9:
+    case 0xD5:
+    case 0xD6: return ACS_ULCORNER;
+    case 0xBF:
+    case 0xBB:
+    case 0xB8:
+    case 0xB7: return ACS_URCORNER;
+    case 0xC0:
+    case 0xC8:
+    case 0xD4:
+    case 0xD3: return ACS_LLCORNER;
+    case 0xD9:
+    case 0xBC:
+    case 0xBE:
+    case 0xBD: return ACS_LRCORNER;
+    case 0xC3:
+    case 0xCC:
+    case 0xC6:
+    case 0xC7: return ACS_LTEE;
+    case 0xB4:
+    case 0xB9:
+    case 0xB5:
+    case 0xB6: return ACS_RTEE;
+    case 0xC2:
+    case 0xCB:
+    case 0xD1:
+    case 0xD2: return ACS_TTEE;
+    case 0xC1:
+    case 0xCA:
+    case 0xCF:
+    case 0xD0: return ACS_BTEE;
+    case 0xC5:
+    case 0xCE:
+    case 0xD8:
+    case 0xD7: return ACS_PLUS;
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:
+    case 0xFE: return ACS_BLOCK;
+    case 0xB0:
+    case 0xB1:
+    case 0xB2: return ACS_CKBOARD;
     case 0xF8: return ACS_DEGREE;
     case 0xF1: return ACS_PLMINUS;
     case 0xF2: return ACS_GEQUAL;
     case 0xF3: return ACS_LEQUAL;
     case 0xE3: return ACS_PI;
     case 0x9C: return ACS_STERLING;
-    case 0x07: case 0xF9: case 0xFA: return ACS_BULLET;
-    case 0x18: case 0x1E: return ACS_UARROW;
-    case 0x19: case 0x1F: return ACS_DARROW;
-    case 0x1A: case 0x10: return ACS_RARROW;
-    case 0x1B: case 0x11: return ACS_LARROW;
-    case 0x00: case 0xFF: return ' ';
+    case 0x07:
+    case 0xF9:
+    case 0xFA: return ACS_BULLET;
+    case 0x18:
+    case 0x1E: return ACS_UARROW;
+    case 0x19:
+    case 0x1F: return ACS_DARROW;
+    case 0x1A:
+    case 0x10: return ACS_RARROW;
+    case 0x1B:
+    case 0x11: return ACS_LARROW;
+    case 0x00:
+    case 0xFF: return ' ';
     case 0xFD: return '2';
     default: return b >= 0x20 && b < 0x7F ? b : '?';
     }
@@ -132,8 +175,8 @@ Terminal::Pen pen_for(uint8_t a) {
 // The same for ncurses: its attributes and colour pair.
 void attr_for(uint8_t a, attr_t& attrs, short& pair) {
     const Terminal::Pen p = pen_for(a);
-    attrs = (p.blink ? A_BLINK : A_NORMAL) | (p.bold ? A_BOLD : A_NORMAL) | (p.reverse ? A_REVERSE : A_NORMAL) |
-            (p.underline ? A_UNDERLINE : A_NORMAL);
+    attrs = (p.blink ? A_BLINK : A_NORMAL) | (p.bold ? A_BOLD : A_NORMAL) |
+        (p.reverse ? A_REVERSE : A_NORMAL) | (p.underline ? A_UNDERLINE : A_NORMAL);
     pair = p.fg >= 0 ? pair_for(p.fg, p.bg) : 0;
 }
 
@@ -172,7 +215,7 @@ namespace {
 
 bool same(const Terminal::Pen& a, const Terminal::Pen& b) {
     return a.fg == b.fg && a.bg == b.bg && a.blink == b.blink && a.bold == b.bold && a.reverse == b.reverse &&
-           a.underline == b.underline;
+        a.underline == b.underline;
 }
 
 std::string param(const std::string& c, int n) {
@@ -193,7 +236,8 @@ bool sgr_params(const std::string& s, size_t from, std::string& params) {
 void append_pen(std::string& out, size_t pen_start, const std::string& seq) {
     std::string add, before;
     const size_t last = out.rfind('\033');
-    if (last != std::string::npos && last >= pen_start && sgr_params(seq, 0, add) && sgr_params(out, last, before)) {
+    if (last != std::string::npos && last >= pen_start && sgr_params(seq, 0, add) &&
+        sgr_params(out, last, before)) {
         out.resize(out.size() - 1);
         if (before.empty()) out += '0';
         out += ';';
@@ -211,8 +255,9 @@ void append_pen(std::string& out, size_t pen_start, const std::string& seq) {
 void set_pen(std::string& out, const Terminal::Pen& want) {
     Terminal::Pen& have = T.pen;
     const size_t start = out.size();
-    if (!T.pen_known || (have.blink && !want.blink) || (have.bold && !want.bold) || (have.reverse && !want.reverse) ||
-        (have.underline && !want.underline) || (want.fg < 0 && have.fg >= 0) || (want.bg < 0 && have.bg >= 0)) {
+    if (!T.pen_known || (have.blink && !want.blink) || (have.bold && !want.bold) ||
+        (have.reverse && !want.reverse) || (have.underline && !want.underline) ||
+        (want.fg < 0 && have.fg >= 0) || (want.bg < 0 && have.bg >= 0)) {
         out += T.caps.sgr0;
         have = Terminal::Pen{};
         T.pen_known = true;
@@ -234,7 +279,7 @@ bool looks_alike(const Terminal::Cell& a, const Terminal::Cell& b) {
     if (same(a.pen, b.pen)) return true;
     // A reversed or underlined blank shows its foreground.
     return a.ch == U' ' && a.pen.bg == b.pen.bg && !a.pen.reverse && !b.pen.reverse && !a.pen.underline &&
-           !b.pen.underline;
+        !b.pen.underline;
 }
 
 // A run of one character written shorter than run copies of it: blanks
@@ -281,14 +326,18 @@ bool across(int from, int to, std::string& move) {
         if (to - from == 1 && !T.caps.cuf1.empty()) keep_shorter(move, found, T.caps.cuf1);
         if (!T.caps.cuf.empty()) keep_shorter(move, found, param(T.caps.cuf, to - from));
     } else {
-        if (from - to <= 3 && T.caps.cub1 == "\b") keep_shorter(move, found, std::string(static_cast<size_t>(from - to), '\b'));
+        if (from - to <= 3 && T.caps.cub1 == "\b")
+            keep_shorter(move, found, std::string(static_cast<size_t>(from - to), '\b'));
         if (!T.caps.cub.empty()) keep_shorter(move, found, param(T.caps.cub, from - to));
     }
     if (!T.caps.hpa.empty()) keep_shorter(move, found, param(T.caps.hpa, to));
     if (T.caps.cr == "\r") {
-        if (to == 0) keep_shorter(move, found, "\r");
-        else if (to == 1 && !T.caps.cuf1.empty()) keep_shorter(move, found, "\r" + T.caps.cuf1);
-        else if (!T.caps.cuf.empty()) keep_shorter(move, found, "\r" + param(T.caps.cuf, to));
+        if (to == 0)
+            keep_shorter(move, found, "\r");
+        else if (to == 1 && !T.caps.cuf1.empty())
+            keep_shorter(move, found, "\r" + T.caps.cuf1);
+        else if (!T.caps.cuf.empty())
+            keep_shorter(move, found, "\r" + param(T.caps.cuf, to));
     }
     return found;
 }
@@ -316,8 +365,8 @@ bool along(int from, int to, std::string& move) {
 // moves relative to where it stands (when that is known).
 void move_to(std::string& out, int row, int col) {
     if (T.at_row == row && T.at_col == col) return;
-    std::string best = tparm(T.caps.cup.c_str(), static_cast<long>(row), static_cast<long>(col), 0L, 0L, 0L, 0L, 0L,
-                             0L, 0L);
+    std::string best =
+        tparm(T.caps.cup.c_str(), static_cast<long>(row), static_cast<long>(col), 0L, 0L, 0L, 0L, 0L, 0L, 0L);
     std::string down, side;
     if (T.at_row >= 0 && T.at_col >= 0 && along(T.at_row, row, down) && across(T.at_col, col, side) &&
         down.size() + side.size() < best.size())
@@ -365,7 +414,7 @@ void own_clear(std::string& out) {
     // not turn it into a new line (ncurses' nonl turns that off).
     struct termios mode;
     T.line_feed_down = T.caps.cud1 == "\n" && tcgetattr(T.out_fd, &mode) == 0 &&
-                       ((mode.c_oflag & OPOST) == 0 || (mode.c_oflag & (ONLCR | ONLRET)) == 0);
+        ((mode.c_oflag & OPOST) == 0 || (mode.c_oflag & (ONLCR | ONLRET)) == 0);
     // The screen cleared once more by our own output, so that what it shows
     // is known whatever ncurses' clear left (it may paint its own colours).
     // A terminal that erases in the current background is cleared in black,
@@ -411,7 +460,8 @@ void own_paint(std::string& out, const Terminal::Cell* want, int rows, int cols)
             // character in the same pen (blanks: that look alike).
             int run = 1;
             while (c + run < cols && c + run < T.shown_cols && line[c + run].ch == cell.ch &&
-                   (same(line[c + run].pen, cell.pen) || (cell.ch == U' ' && looks_alike(line[c + run], cell))) &&
+                   (same(line[c + run].pen, cell.pen) ||
+                    (cell.ch == U' ' && looks_alike(line[c + run], cell))) &&
                    !looks_alike(line[c + run], shown_at(r, c + run)))
                 run++;
             const bool to_edge = c + run >= T.shown_cols;  // the cursor would wait at the margin
@@ -458,7 +508,7 @@ void draw_screen_own() {
     own_paint(out, want.data(), rows, cols);
     T.full = false;
     const bool shown = screen.cursor_visible && screen.cursor_row >= 0 && screen.cursor_row < SCREEN_ROWS &&
-                       screen.cursor_col >= 0 && screen.cursor_col < SCREEN_COLS;
+        screen.cursor_col >= 0 && screen.cursor_col < SCREEN_COLS;
     if (shown) move_to(out, screen.cursor_row, screen.cursor_col);
     write_all(T.out_fd, out.data(), out.size());
     // Through ncurses, which skips a change to the state it believes in
@@ -502,7 +552,7 @@ void own_output_init() {
     // The last cell of the last line may be written only where the cursor
     // then waits at the margin (xenl) or the terminal is larger than 80 x 25.
     T.own_output = every_glyph && !T.caps.cup.empty() && !T.caps.sgr0.empty() &&
-                   (!T.colour || (!T.caps.setaf.empty() && !T.caps.setab.empty())) && tigetflag("xenl") > 0;
+        (!T.colour || (!T.caps.setaf.empty() && !T.caps.setab.empty())) && tigetflag("xenl") > 0;
     T.pen_known = false;
     T.at_row = T.at_col = -1;
     T.shown_rows = T.shown_cols = 0;
@@ -599,7 +649,7 @@ void draw_screen() {
     T.last = screen;
     T.full = false;
     const bool shown = screen.cursor_visible && screen.cursor_row >= 0 && screen.cursor_row < SCREEN_ROWS &&
-                       screen.cursor_col >= 0 && screen.cursor_col < SCREEN_COLS;
+        screen.cursor_col >= 0 && screen.cursor_col < SCREEN_COLS;
     if (shown) wmove(stdscr, screen.cursor_row, screen.cursor_col);
     set_cursor(shown);
     wnoutrefresh(stdscr);

@@ -37,7 +37,7 @@ TerminationPending termination_pending = nullptr;
 
 // Signals whose default action ends the program: those that ask it to end
 // are acted on in the key wait; faults end it at once.
-constexpr int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT,    SIGQUIT, SIGUSR1,
+constexpr int END_SIGNALS[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,
                                SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr int JOB_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
@@ -255,4 +255,3 @@ void platform_set_termination_hook(TerminationHook hook) { tty::termination_hook
 void platform_set_termination_pending(TerminationPending pending) { tty::termination_pending = pending; }
 
 int platform_termination_requested() { return tty::sig_terminate; }
-

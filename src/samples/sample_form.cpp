@@ -111,8 +111,9 @@ void choose_condition(SampleCriterion& k, int row, int field) {
 
     if (!texts.empty()) {
         texts.emplace_back(SAMPLE_ALL);
-        std::sort(texts.begin(), texts.end(),
-                  [](const std::string& a, const std::string& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
+        std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+            return std::strcmp(a.c_str(), b.c_str()) < 0;
+        });
         std::vector<char*> list;
         for (std::string& t : texts) list.push_back(t.data());
         list.push_back(nullptr);

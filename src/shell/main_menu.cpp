@@ -16,7 +16,8 @@
 const char* const banner_line = "Quincunx - rank and exact statistics on one data table";
 const char* const status_line =
     "Keys: <Enter> <Esc> Arrow-keys <Del> or mouse. <F1> for help.    Quincunx  v 1.0";
-static_assert(sizeof("Keys: <Enter> <Esc> Arrow-keys <Del> or mouse. <F1> for help.    Quincunx  v 1.0") == 81);
+static_assert(sizeof("Keys: <Enter> <Esc> Arrow-keys <Del> or mouse. <F1> for help.    Quincunx  v 1.0") ==
+              81);
 
 namespace {
 
@@ -43,26 +44,15 @@ constexpr MenuPlace file_items[] = {
 
 // Row 2 is left empty.
 constexpr MenuPlace data_items[] = {
-    {0, &edit_data_entry},
-    {1, &new_table_entry},
-    {3, &delete_column_entry},
-    {4, &insert_column_entry},
-    {5, &swap_columns_entry},
-    {6, &discard_sample_entry},
-    {7, &keep_sample_entry},
-    {8, &sort_on_column_entry},
-    {9, &erase_cells_entry},
+    {0, &edit_data_entry},     {1, &new_table_entry},      {3, &delete_column_entry},
+    {4, &insert_column_entry}, {5, &swap_columns_entry},   {6, &discard_sample_entry},
+    {7, &keep_sample_entry},   {8, &sort_on_column_entry}, {9, &erase_cells_entry},
 };
 
 constexpr MenuPlace proportions_items[] = {
-    {0, &cross_table_entry},
-    {2, &binomial_distribution_entry},
-    {3, &single_proportion_entry},
-    {5, &unpaired_2x2_table_entry},
-    {6, &paired_2x2_table_entry},
-    {8, &rxk_table_test_entry},
-    {9, &mantel_haenszel_test_entry},
-    {11, &life_table_entry},
+    {0, &cross_table_entry},          {2, &binomial_distribution_entry}, {3, &single_proportion_entry},
+    {5, &unpaired_2x2_table_entry},   {6, &paired_2x2_table_entry},      {8, &rxk_table_test_entry},
+    {9, &mantel_haenszel_test_entry}, {11, &life_table_entry},
 };
 
 constexpr MenuPlace quantitative_items[] = {

@@ -66,7 +66,8 @@ Attempt save_under_free_name(const std::string& base, bool host_names) {
     a.why = base + ".SAV to .SV9: no rescue name was free";
     if (host_names) {
         std::string host;
-        if (dos_to_host((base + ".SAV").c_str(), host) == 0) a.why = host + " to .SV9: no rescue name was free";
+        if (dos_to_host((base + ".SAV").c_str(), host) == 0)
+            a.why = host + " to .SV9: no rescue name was free";
     }
     return a;
 }
@@ -130,7 +131,7 @@ std::string rescue_table(int sig) {
     table_set_mixed_column_hook(nullptr);
     table_extent();
     const std::string ended = "quincunx: ended by signal " + std::to_string(sig) + " (" + strsignal(sig) +
-                              ") with unsaved changes; ";
+        ") with unsaved changes; ";
 
     std::vector<std::string> reasons;
     std::vector<std::string> tried;  // the directories tried, by identity
@@ -139,7 +140,8 @@ std::string rescue_table(int sig) {
         reasons.push_back("the table has no file name");
     } else {
         std::string own_host;
-        if (dos_to_host(current_file_name, own_host) == 0) tried.push_back(identity(host_directory(own_host)));
+        if (dos_to_host(current_file_name, own_host) == 0)
+            tried.push_back(identity(host_directory(own_host)));
         const Attempt own = save_under_free_name(base, false);
         if (own.kept) return ended + "the table is kept in " + own.dos + " (" + own.host + ")";
         reasons.push_back(own.why);
@@ -165,7 +167,8 @@ std::string rescue_table(int sig) {
         tried.push_back(id);
         const Attempt a = save_elsewhere(place, name);
         if (a.kept)
-            return ended + "the table is kept in " + a.host + " (not beside its file: " + joined(reasons) + ")";
+            return ended + "the table is kept in " + a.host + " (not beside its file: " + joined(reasons) +
+                ")";
         reasons.push_back(a.why);
     }
     return ended + "they could not be kept (" + joined(reasons) + ")";

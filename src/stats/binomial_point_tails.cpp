@@ -9,31 +9,25 @@
 
 #include "stats/stats.h"
 
-BinomialPointTails binomial_point_tails(int x, int n, const double* terms)
-{
+BinomialPointTails binomial_point_tails(int x, int n, const double* terms) {
     BinomialPointTails r{};
     r.equal = terms[x];
     float s = 0.0f;
     if (2 * x > n) {
-        for (int i = x + 1; i <= n; i++)
-            s += static_cast<float>(terms[i]);
+        for (int i = x + 1; i <= n; i++) s += static_cast<float>(terms[i]);
         r.above = s;
         r.below = static_cast<float>(1.0 - s - r.equal);
-        if (r.below < 0.0f)
-            r.below = 0.0f;
+        if (r.below < 0.0f) r.below = 0.0f;
     } else {
-        for (int i = 0; i < x; i++)
-            s += static_cast<float>(terms[i]);
+        for (int i = 0; i < x; i++) s += static_cast<float>(terms[i]);
         r.below = s;
         r.above = static_cast<float>(1.0 - s - r.equal);
-        if (r.above < 0.0f)
-            r.above = 0.0f;
+        if (r.above < 0.0f) r.above = 0.0f;
     }
     return r;
 }
 
-BinomialPointTails binomial_point_tails(int x, int n, double p)
-{
+BinomialPointTails binomial_point_tails(int x, int n, double p) {
     if (!log_fact_covers(n) || x < 0 || x > n) {
         BinomialPointTails r{};
         r.above = r.below = std::numeric_limits<float>::quiet_NaN();

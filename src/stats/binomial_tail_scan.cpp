@@ -15,10 +15,8 @@
 
 const float binomial_tail_levels[BINOMIAL_TAIL_LEVELS] = {0.005f, 0.025f, 0.05f};
 
-void binomial_tail_scan(int n, const double* terms, bool upper, BinomialTailRow rows[BINOMIAL_TAIL_LEVELS])
-{
-    for (int j = 0; j < BINOMIAL_TAIL_LEVELS; j++)
-        rows[j] = BinomialTailRow{false, 0, 0.0f};
+void binomial_tail_scan(int n, const double* terms, bool upper, BinomialTailRow rows[BINOMIAL_TAIL_LEVELS]) {
+    for (int j = 0; j < BINOMIAL_TAIL_LEVELS; j++) rows[j] = BinomialTailRow{false, 0, 0.0f};
     const int step = upper ? -1 : 1;
     float cum = 0.0f;
     int i = upper ? n : 0;
@@ -26,8 +24,7 @@ void binomial_tail_scan(int n, const double* terms, bool upper, BinomialTailRow 
     while (j < BINOMIAL_TAIL_LEVELS && i >= 0 && i <= n) {
         const float t = static_cast<float>(terms[i]);
         if (cum + t >= binomial_tail_levels[j]) {
-            if (cum > 0.0f)
-                rows[j] = BinomialTailRow{true, i - step, cum};
+            if (cum > 0.0f) rows[j] = BinomialTailRow{true, i - step, cum};
             j++;
         }
         cum += t;
@@ -35,12 +32,9 @@ void binomial_tail_scan(int n, const double* terms, bool upper, BinomialTailRow 
     }
 }
 
-void binomial_tail_scan(int n, double p, bool upper, BinomialTailRow rows[BINOMIAL_TAIL_LEVELS])
-{
-    for (int j = 0; j < BINOMIAL_TAIL_LEVELS; j++)
-        rows[j] = BinomialTailRow{false, 0, 0.0f};
-    if (!log_fact_covers(n))
-        return;
+void binomial_tail_scan(int n, double p, bool upper, BinomialTailRow rows[BINOMIAL_TAIL_LEVELS]) {
+    for (int j = 0; j < BINOMIAL_TAIL_LEVELS; j++) rows[j] = BinomialTailRow{false, 0, 0.0f};
+    if (!log_fact_covers(n)) return;
     double terms[LOG_FACT_MAX + 1];
     binomial_terms(n, p, terms);
     binomial_tail_scan(n, terms, upper, rows);

@@ -9,12 +9,9 @@
 
 #include "stats/stats.h"
 
-double binomial_term(int i, int n, double p)
-{
-    if (!log_fact_covers(n))
-        return std::numeric_limits<double>::quiet_NaN();
-    if (i < 0 || i > n)
-        return 0.0;
-    return std::exp(log_choose(n, i)) *
-           std::pow(p, static_cast<double>(i)) * std::pow(1.0 - p, static_cast<double>(n - i));
+double binomial_term(int i, int n, double p) {
+    if (!log_fact_covers(n)) return std::numeric_limits<double>::quiet_NaN();
+    if (i < 0 || i > n) return 0.0;
+    return std::exp(log_choose(n, i)) * std::pow(p, static_cast<double>(i)) *
+        std::pow(1.0 - p, static_cast<double>(n - i));
 }

@@ -24,8 +24,7 @@ namespace {
 constexpr long CLEARANCE_ULPS = 32;
 }
 
-void binomial_terms(int n, double p, double* terms)
-{
+void binomial_terms(int n, double p, double* terms) {
     // 1 - p as binomial_term has it: rounded to double.
     const double q = 1.0 - p;
     const long double ratio = static_cast<long double>(p) / q;
@@ -36,7 +35,7 @@ void binomial_terms(int n, double p, double* terms)
     for (int i = 0; i <= n; i++) {
         if (part < std::numeric_limits<long double>::min())
             part = std::pow(static_cast<long double>(p), static_cast<long double>(i)) *
-                   std::pow(static_cast<long double>(q), static_cast<long double>(n - i));
+                std::pow(static_cast<long double>(q), static_cast<long double>(n - i));
         else
             part *= ratio;
         const long double coef = std::exp(log_choose(n, i));

@@ -9,10 +9,9 @@
 // single precision.
 #include "stats/stats.h"
 
-float bonferroni_q(int k)
-{
-    static const float q[10] = {2.394f, 2.638f, 2.807f, 2.935f, 3.038f, 3.124f, 3.197f, 3.261f, 3.317f, 3.368f};
-    if (k < 3 || k > 12)
-        return 0.0f;
+float bonferroni_q(int k) {
+    static const float q[10] = {2.394f, 2.638f, 2.807f, 2.935f, 3.038f,
+                                3.124f, 3.197f, 3.261f, 3.317f, 3.368f};
+    if (k < 3 || k > 12) return 0.0f;
     return q[k - 3];
 }

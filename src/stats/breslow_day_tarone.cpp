@@ -36,40 +36,36 @@ double outside(double x, double lo, double hi) { return x < lo ? lo - x : (x > h
 
 }  // namespace
 
-BreslowDay breslow_day_tarone(const MhCounts* strata, int k, double psi)
-{
+BreslowDay breslow_day_tarone(const MhCounts* strata, int k, double psi) {
     BreslowDay r{};
-    if (!(psi > 0.0) || !std::isfinite(psi))
-        return r;
+    if (!(psi > 0.0) || !std::isfinite(psi)) return r;
     double bd = 0.0, sum_a = 0.0, sum_A = 0.0, sum_var = 0.0;
     for (int i = 0; i < k; i++) {
         const double a = strata[i].a, b = strata[i].b, c = strata[i].c, d = strata[i].d;
         const double n1 = a + b, n0 = c + d, m1 = a + c, m0 = b + d;
-        if (n1 <= 0.0 || n0 <= 0.0 || m1 <= 0.0 || m0 <= 0.0)
-            continue;
+        if (n1 <= 0.0 || n0 <= 0.0 || m1 <= 0.0 || m0 <= 0.0) continue;
         const double lo = std::max(0.0, m1 - n0), hi = std::min(n1, m1);
         const double qa = 1.0 - psi, qb = n0 - m1 + psi * (n1 + m1), qc = -psi * n1 * m1;
         double A;
         if (qa == 0.0) {
             A = -qc / qb;
         } else {
-            const double q = -0.5 * (qb + std::copysign(std::sqrt(std::max(0.0, qb * qb - 4.0 * qa * qc)), qb));
+            const double q =
+                -0.5 * (qb + std::copysign(std::sqrt(std::max(0.0, qb * qb - 4.0 * qa * qc)), qb));
             const double r1 = q / qa, r2 = qc / q;
             A = outside(r1, lo, hi) <= outside(r2, lo, hi) ? r1 : r2;
         }
         const double var = 1.0 / (1.0 / A + 1.0 / (n1 - A) + 1.0 / (m1 - A) + 1.0 / (n0 - m1 + A));
         // A psi so far from 1 that A rounds onto an end of its range leaves
         // no variance to divide by: no test rather than an infinite one.
-        if (!(var > 0.0))
-            return BreslowDay{};
+        if (!(var > 0.0)) return BreslowDay{};
         bd += (a - A) * (a - A) / var;
         sum_a += a;
         sum_A += A;
         sum_var += var;
         r.strata++;
     }
-    if (r.strata < 2)
-        return r;
+    if (r.strata < 2) return r;
     r.defined = true;
     r.df = r.strata - 1;
     r.bd = bd;

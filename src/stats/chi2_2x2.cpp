@@ -12,13 +12,13 @@
 
 #include "stats/stats.h"
 
-float chi2_2x2(long a, long b, long c, long d)
-{
+float chi2_2x2(long a, long b, long c, long d) {
     const double n1 = static_cast<double>(a) + b;
     const double n2 = static_cast<double>(c) + d;
     const double m1 = static_cast<double>(a) + c;
     const double m2 = static_cast<double>(b) + d;
     const double n = n1 + n2;
-    const double cross = std::fmax(0.0, std::fabs(static_cast<double>(a) * d - static_cast<double>(b) * c) - n / 2.0);
+    const double cross =
+        std::fmax(0.0, std::fabs(static_cast<double>(a) * d - static_cast<double>(b) * c) - n / 2.0);
     return static_cast<float>(n * cross * cross / (n1 * n2 * m1 * m2));
 }

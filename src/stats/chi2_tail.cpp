@@ -22,16 +22,12 @@
 namespace {
 constexpr double PI = 3.141592653589793;
 constexpr int DIRECT_DF_MAX = 250;
-}
+}  // namespace
 
-double chi2_tail(float x, int df)
-{
-    if (x < 1.0f)
-        return 1.0;
-    if (x > 250.0f)
-        return 0.0;
-    if (df < 0)
-        return 0.0;
+double chi2_tail(float x, int df) {
+    if (x < 1.0f) return 1.0;
+    if (x > 250.0f) return 0.0;
+    if (df < 0) return 0.0;
 
     const double xd = x;
     const int m = (df + 1) / 2;
@@ -49,8 +45,7 @@ double chi2_tail(float x, int df)
     double r;
     if (df <= DIRECT_DF_MAX) {
         double D = 1.0;
-        for (int f = df; f >= 2; f -= 2)
-            D *= f;
+        for (int f = df; f >= 2; f -= 2) D *= f;
         // The power stays in the widest type until it is divided by D.
         const long double power = std::pow(static_cast<long double>(xd), m);
         const double A = static_cast<double>(power * std::exp(-xd / 2.0) / D);
@@ -58,14 +53,11 @@ double chi2_tail(float x, int df)
         r = 1.0 - B * A * sum;
     } else {
         double log_d = 0.0;
-        for (int f = df; f >= 2; f -= 2)
-            log_d += std::log(static_cast<double>(f));
+        for (int f = df; f >= 2; f -= 2) log_d += std::log(static_cast<double>(f));
         double log_a = m * std::log(xd) - xd / 2.0 - log_d;
-        if (odd)
-            log_a += 0.5 * std::log(2.0 / (xd * PI));
+        if (odd) log_a += 0.5 * std::log(2.0 / (xd * PI));
         r = 1.0 - std::exp(log_a + std::log(sum));
     }
-    if (r < 0.0)
-        return 0.0;
+    if (r < 0.0) return 0.0;
     return r;
 }

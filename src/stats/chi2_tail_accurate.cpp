@@ -20,20 +20,15 @@ namespace {
 
 // Boost.Math's errors give NaN or 0, never exceptions.
 namespace bp = boost::math::policies;
-using TailPolicy =
-    bp::policy<bp::domain_error<bp::ignore_error>, bp::pole_error<bp::ignore_error>,
-               bp::overflow_error<bp::ignore_error>, bp::underflow_error<bp::ignore_error>,
-               bp::evaluation_error<bp::ignore_error>, bp::rounding_error<bp::ignore_error>>;
+using TailPolicy = bp::policy<bp::domain_error<bp::ignore_error>, bp::pole_error<bp::ignore_error>,
+                              bp::overflow_error<bp::ignore_error>, bp::underflow_error<bp::ignore_error>,
+                              bp::evaluation_error<bp::ignore_error>, bp::rounding_error<bp::ignore_error>>;
 
 }  // namespace
 
-double chi2_tail_accurate(double x, int df)
-{
-    if (std::isnan(x) || df < 1)
-        return std::numeric_limits<double>::quiet_NaN();
-    if (x <= 0.0)
-        return 1.0;
-    if (std::isinf(x))
-        return 0.0;
+double chi2_tail_accurate(double x, int df) {
+    if (std::isnan(x) || df < 1) return std::numeric_limits<double>::quiet_NaN();
+    if (x <= 0.0) return 1.0;
+    if (std::isinf(x)) return 0.0;
     return boost::math::gamma_q(0.5 * df, 0.5 * x, TailPolicy());
 }

@@ -20,8 +20,7 @@
 
 #include "stats/stats.h"
 
-CrossTableResult cross_table_test(const CrossCounts& t)
-{
+CrossTableResult cross_table_test(const CrossCounts& t) {
     CrossTableResult res{};
     const int r = t.r, c = t.c;
     if (r > CROSS_MAX_ROWS || c > CROSS_MAX_COLS || r < 0 || c < 0) {
@@ -67,8 +66,7 @@ CrossTableResult cross_table_test(const CrossCounts& t)
                 res.stop_col = l;
                 return res;
             }
-            if (e < 5.0f)
-                res.small++;
+            if (e < 5.0f) res.small++;
             const double dev = std::fmax(0.0, std::fabs(t.count[k][l] - static_cast<double>(e)) - h);
             sum = static_cast<float>(sum + dev * dev / e);
         }

@@ -55,8 +55,7 @@ struct TableSteps {
     std::array<double, LOG_FACT_MAX + 1> error{};
 };
 
-const TableSteps& table_steps()
-{
+const TableSteps& table_steps() {
     static const TableSteps steps = [] {
         TableSteps s;
         for (size_t j = 0; j < LOG_FACT_MAX; j++) {
@@ -141,7 +140,8 @@ struct Tails {
         const double p = m;
         // Towards 0 the part is divided by the ratio: multiplied by its inverse.
         const double ratio = upper ? (1.0 - p) / p : p / (1.0 - p);
-        double part = std::pow(p, static_cast<double>(x)) * PART_SCALE * std::pow(1.0 - p, static_cast<double>(n - x));
+        double part =
+            std::pow(p, static_cast<double>(x)) * PART_SCALE * std::pow(1.0 - p, static_cast<double>(n - x));
         double coef = coef_x;
         // The k for which m^k and (1 - m)^(n-k) are at least 2^-1021, and so
         // normal in double precision.
@@ -189,10 +189,9 @@ struct Tails {
 // to long double inside (double's accuracy is ample for the band, and the
 // inverses take a fifth of the time).
 namespace bp = boost::math::policies;
-using InversePolicy =
-    bp::policy<bp::domain_error<bp::ignore_error>, bp::pole_error<bp::ignore_error>,
-               bp::overflow_error<bp::ignore_error>, bp::evaluation_error<bp::ignore_error>,
-               bp::rounding_error<bp::ignore_error>, bp::promote_double<false>>;
+using InversePolicy = bp::policy<bp::domain_error<bp::ignore_error>, bp::pole_error<bp::ignore_error>,
+                                 bp::overflow_error<bp::ignore_error>, bp::evaluation_error<bp::ignore_error>,
+                                 bp::rounding_error<bp::ignore_error>, bp::promote_double<false>>;
 
 // How far a summed tail of binomial(n, m) can be from the exact one near
 // tail probability a (within tol of it or beyond), with room for the
@@ -203,12 +202,10 @@ using InversePolicy =
 // more for safety, plus the absolute error of terms whose powers leave
 // double's normal range (under 2^-72 each). NaN where that is not small:
 // then no halving is decided without its tail.
-double tail_error(long n, double a, double tol)
-{
+double tail_error(long n, double a, double tol) {
     const double table = std::expm1(table_steps().error[static_cast<size_t>(n)]);
     const double rho = 1.25 * (table + (1.5 * static_cast<double>(n) + 4.0) * 0x1p-24);
-    if (!(rho < 0.25))
-        return std::numeric_limits<double>::quiet_NaN();
+    if (!(rho < 0.25)) return std::numeric_limits<double>::quiet_NaN();
     return (rho * (a + tol) + 0x1p-22 * (a + tol) + 1e-17) / (1.0 - rho);
 }
 
@@ -229,58 +226,45 @@ struct Band {
 // placed). Each side is placed only where the tail has room to move by w
 // that way (`left`, `right`). A relative 1e-9 is left for the error of the
 // density and of the root (already in w).
-Band band_around(double r0, double s, double t, double w, bool left, bool right)
-{
+Band band_around(double r0, double s, double t, double w, bool left, bool right) {
     Band band;
     const double f0 = boost::math::ibeta_derivative(s, t, r0, InversePolicy());
-    if (!(r0 > 0.0 && r0 < 1.0 && f0 > 0.0 && w > 0.0))
-        return band;
+    if (!(r0 > 0.0 && r0 < 1.0 && f0 > 0.0 && w > 0.0)) return band;
     const auto edge = [&](double side, double none) {
         double h = 1.02 * w / f0;
         for (int i = 0; i < 4; i++, h *= 1.5) {
             const double e = r0 + side * h;
-            if (!(e > 0.0 && e < 1.0))
-                return none;
+            if (!(e > 0.0 && e < 1.0)) return none;
             const double f = boost::math::ibeta_derivative(s, t, e, InversePolicy());
-            if (std::fabs(r0 - e) * std::min(f0, f) * (1.0 - 1e-9) > w)
-                return e;
+            if (std::fabs(r0 - e) * std::min(f0, f) * (1.0 - 1e-9) > w) return e;
         }
         return none;
     };
-    if (left)
-        band.below = edge(-1.0, band.below);
-    if (right)
-        band.above = edge(1.0, band.above);
+    if (left) band.below = edge(-1.0, band.below);
+    if (right) band.above = edge(1.0, band.above);
     return band;
 }
 
 // The room w on each side of a: tol, the summed tail's error and the error
 // of the root in the tail (a relative 1e-9, far above Boost.Math's).
-double band_room(long n, double a, double tol)
-{
-    return tol + tail_error(n, a, tol) + 1e-9 * (a + tol);
-}
+double band_room(long n, double a, double tol) { return tol + tail_error(n, a, tol) + 1e-9 * (a + tol); }
 
 // The lower limit's band: P(X >= x) = I_m(x, n - x + 1) rises with m, below
 // the band under a - w, above it over a + w.
-Band lower_band(long x, long n, double a, double tol)
-{
+Band lower_band(long x, long n, double a, double tol) {
     const double w = band_room(n, a, tol);
-    if (std::isnan(w))
-        return Band{};
+    if (std::isnan(w)) return Band{};
     const double s = static_cast<double>(x), t = static_cast<double>(n - x + 1);
     return band_around(boost::math::ibeta_inv(s, t, a, InversePolicy()), s, t, w, a - w > 0.0, a + w < 1.0);
 }
 
 // The upper limit's band: P(X <= x) = 1 - I_m(x + 1, n - x) falls as m
 // rises, below the band over a + w, above it under a - w.
-Band upper_band(long x, long n, double a, double tol)
-{
+Band upper_band(long x, long n, double a, double tol) {
     const double w = band_room(n, a, tol);
-    if (std::isnan(w))
-        return Band{};
+    if (std::isnan(w)) return Band{};
     const double s = static_cast<double>(x + 1), t = static_cast<double>(n - x);
-    return band_around(boost::math::ibetac_inv(s, t, a, InversePolicy()), s, t, w, a + w < 1.0, a - w > 0.0);
+    return band_around(boost::math::ibetac_inv(s, t, a, InversePolicy()), s, t, w, a + w<1.0, a - w> 0.0);
 }
 
 }  // namespace
@@ -288,8 +272,7 @@ Band upper_band(long x, long n, double a, double tol)
 // The halvings are counted whether or not they sum their tail. A midpoint
 // beyond x/n (only where p is rounded up from it) always sums its tail: the
 // error bound needs the tail's terms to fall away from x.
-int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi, float tol, int max_steps)
-{
+int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi, float tol, int max_steps) {
     int steps = 0;
     if (x < 0 || x > n || !log_fact_covers(n)) {
         *lo = *hi = std::numeric_limits<float>::quiet_NaN();
@@ -307,8 +290,7 @@ int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi, 
             const float m = (l + h) / 2.0f;
             *lo = m;
             steps++;
-            if (m <= l || m >= h)
-                break;
+            if (m <= l || m >= h) break;
             const double md = m;
             if (md < band.below) {
                 l = m;  // the tail is below a - tol
@@ -319,8 +301,7 @@ int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi, 
                 continue;
             }
             const float tail = tails.tail(m, false);
-            if (std::fabs(tail - a) <= tol)
-                break;
+            if (std::fabs(tail - a) <= tol) break;
             if (a >= tail)
                 l = m;
             else
@@ -337,8 +318,7 @@ int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi, 
             const float m = (l + h) / 2.0f;
             *hi = m;
             steps++;
-            if (m <= l || m >= h)
-                break;
+            if (m <= l || m >= h) break;
             const double md = m;
             if (md < band.below && md * static_cast<double>(n) >= xn) {
                 l = m;  // the tail is above a + tol
@@ -349,8 +329,7 @@ int exact_limits_bisect(long x, long n, float p, float a, float* lo, float* hi, 
                 continue;
             }
             const float tail = tails.tail(m, true);
-            if (std::fabs(tail - a) <= tol)
-                break;
+            if (std::fabs(tail - a) <= tol) break;
             if (a >= tail)
                 h = m;
             else

@@ -20,8 +20,7 @@
 
 #include "stats/stats.h"
 
-float fisher_exact_2x2(long a, long b, long c, long d)
-{
+float fisher_exact_2x2(long a, long b, long c, long d) {
     if (a < 0 || b < 0 || c < 0 || d < 0 || !log_fact_covers(a + b + c + d))
         return std::numeric_limits<float>::quiet_NaN();
     const int n1 = static_cast<int>(a + b);
@@ -33,15 +32,14 @@ float fisher_exact_2x2(long a, long b, long c, long d)
     const int hi = std::min(n1, m1);
     const float K = static_cast<float>(static_cast<double>(log_fact[n2]) + log_fact[n1] + log_fact[m1] +
                                        log_fact[m2] - log_fact[n]);
-    const float l_obs = static_cast<float>(static_cast<double>(K) - log_fact[a] - log_fact[b] - log_fact[c] -
-                                           log_fact[d]);
+    const float l_obs =
+        static_cast<float>(static_cast<double>(K) - log_fact[a] - log_fact[b] - log_fact[c] - log_fact[d]);
     float sum = 0.0f, all = 0.0f;
     for (int k = lo; k <= hi; k++) {
         const float l_k = static_cast<float>(static_cast<double>(K) - log_fact[k] - log_fact[n1 - k] -
                                              log_fact[m1 - k] - log_fact[n - n1 - m1 + k]);
         const float t = static_cast<float>(std::exp(static_cast<double>(l_k)));
-        if (l_k <= l_obs)
-            sum += t;
+        if (l_k <= l_obs) sum += t;
         all += t;
     }
     // The table's rounding makes the probabilities of all tables of the

@@ -9,8 +9,7 @@
 
 #include "stats/stats.h"
 
-RankPairRule friedman_pair(const OneSampleRanks& r, int i, int j)
-{
+RankPairRule friedman_pair(const OneSampleRanks& r, int i, int j) {
     RankPairRule p{};
     p.d = std::fabs(static_cast<double>(r.rank_sum[i]) - r.rank_sum[j]);
     p.bound = std::sqrt(static_cast<double>(r.n) * r.m * (r.m + 1) / 6) * bonferroni_q(r.m);

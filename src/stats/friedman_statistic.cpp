@@ -19,26 +19,23 @@
 
 #include "stats/stats.h"
 
-Friedman friedman_test(const OneSampleRanks& r)
-{
+Friedman friedman_test(const OneSampleRanks& r) {
     Friedman f{};
     f.df = r.m - 1;
     f.p = 1.0f;
-    if (r.m < 3 || r.n < 3)
-        return f;
+    if (r.m < 3 || r.n < 3) return f;
     f.computed = true;
     const int N = r.n;
     const int m = r.m;
     f.x2r = static_cast<float>(12.0 * r.s / N / m / (m + 1) - 3 * (m + 1) * N);
-    if (r.all_rows_tied)
-        return f;
+    if (r.all_rows_tied) return f;
     f.defined = true;
     const double m3 = std::pow(static_cast<double>(m), 3);
     f.x2rt = static_cast<float>(f.x2r / (1.0 - static_cast<double>(r.tie_sum) / N / (m3 - m)));
     f.p = static_cast<float>(chi2_tail(f.x2rt, m - 1));
     const double n2 = std::pow(static_cast<double>(N), 2);
     f.w = (12.0 * r.s - 3 * n2 * m * std::pow(m + 1.0, 2)) /
-          (n2 * m * (std::pow(static_cast<double>(m), 2) - 1) - static_cast<double>(N) * r.tie_sum);
+        (n2 * m * (std::pow(static_cast<double>(m), 2) - 1) - static_cast<double>(N) * r.tie_sum);
     f.significant = f.p < 0.05;
     f.pairs_listed = f.significant && m <= 12;
     return f;

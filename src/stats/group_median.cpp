@@ -6,10 +6,8 @@
 
 #include "stats/stats.h"
 
-float group_median(const float* x, int n)
-{
-    if (n <= 0)
-        return 0.0f;
+float group_median(const float* x, int n) {
+    if (n <= 0) return 0.0f;
     std::vector<float> sorted(x, x + n);
     std::sort(sorted.begin(), sorted.end());
     const int a = n - 1 - (n - 1) / 2;

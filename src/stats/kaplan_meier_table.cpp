@@ -37,8 +37,7 @@ constexpr float LARGEST_START = 3.0e-38f;
 
 }  // namespace
 
-LifeTable kaplan_meier_table(const float* times, const bool* censored, int n)
-{
+LifeTable kaplan_meier_table(const float* times, const bool* censored, int n) {
     LifeTable r{};
     r.n = n > 0 ? n : 0;
     r.smallest = SMALLEST_START;
@@ -50,17 +49,15 @@ LifeTable kaplan_meier_table(const float* times, const bool* censored, int n)
 
     r.order.resize(r.n);
     std::iota(r.order.begin(), r.order.end(), 0);
-    std::stable_sort(r.order.begin(), r.order.end(), [times](int a, int b) { return time_before(times[a], times[b]); });
+    std::stable_sort(r.order.begin(), r.order.end(),
+                     [times](int a, int b) { return time_before(times[a], times[b]); });
     r.survival.assign(r.n, 0.0f);
 
     bool any_event = false;
     for (int i = 0; i < r.n; i++) {
-        if (times[i] < r.smallest)
-            r.smallest = times[i];
-        if (times[i] > r.largest)
-            r.largest = times[i];
-        if (!censored || !censored[i])
-            any_event = true;
+        if (times[i] < r.smallest) r.smallest = times[i];
+        if (times[i] > r.largest) r.largest = times[i];
+        if (!censored || !censored[i]) any_event = true;
     }
     r.status = any_event ? LIFE_TABLE_OK : LIFE_TABLE_NO_EVENTS;
 
@@ -89,8 +86,7 @@ LifeTable kaplan_meier_table(const float* times, const bool* censored, int n)
         line.p = static_cast<float>(1.0 - static_cast<double>(d) / at_risk);
         s = static_cast<float>(static_cast<double>(s) * line.p);
         line.s = s;
-        for (int j = k; j < k + t; j++)
-            r.survival[j] = s;
+        for (int j = k; j < k + t; j++) r.survival[j] = s;
         if (s > 0.1 && s < 0.9 && n_prime >= 10) {
             const double se = std::sqrt(static_cast<double>(s) * (1.0 - s) / n_prime);
             const double lower = s - 1.96 * se;
@@ -104,8 +100,7 @@ LifeTable kaplan_meier_table(const float* times, const bool* censored, int n)
         at_risk -= t;
         n_prime = r.n - censored_so_far;
         k += t;
-        if (at_risk <= LIFE_TABLE_STOP_AT_RISK)
-            break;
+        if (at_risk <= LIFE_TABLE_STOP_AT_RISK) break;
     }
     r.shown = k;
     return r;

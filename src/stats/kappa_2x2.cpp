@@ -15,19 +15,16 @@
 
 #include "stats/stats.h"
 
-Kappa2x2 kappa_2x2(long a, long b, long c, long d)
-{
+Kappa2x2 kappa_2x2(long a, long b, long c, long d) {
     Kappa2x2 r{};
     const double rA = static_cast<double>(a) + b;
     const double rN = static_cast<double>(c) + d;
     const double cB = static_cast<double>(a) + c;
     const double cN = static_cast<double>(b) + d;
     const double n = rA + rN;
-    if (n <= 0.0)
-        return r;
+    if (n <= 0.0) return r;
     r.pe = static_cast<float>((rA * cB + rN * cN) / (n * n));
-    if (r.pe == 1.0f)
-        return r;
+    if (r.pe == 1.0f) return r;
     r.defined = true;
     r.po = static_cast<float>((static_cast<double>(a) + d) / n);
     r.kappa = static_cast<float>((static_cast<double>(r.po) - r.pe) / (1.0 - r.pe));

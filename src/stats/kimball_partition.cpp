@@ -17,23 +17,19 @@
 #include "stats/stats.h"
 
 int kimball_partition(const RxkCounts& t, const long* row_total, const long* col_total, long n,
-                      RxkComponent* out)
-{
+                      RxkComponent* out) {
     int v = 0;
     for (int j = 1; j < t.cols; j++) {
         double S = 0.0;
-        for (int l = 0; l < j; l++)
-            S += col_total[l];
+        for (int l = 0; l < j; l++) S += col_total[l];
         for (int i = 1; i < t.rows; i++) {
             double T = 0.0, A = 0.0, B = 0.0, D = 0.0;
             for (int k = 0; k < i; k++) {
                 T += row_total[k];
                 A += t.count[k][j];
-                for (int l = 0; l < j; l++)
-                    B += t.count[k][l];
+                for (int l = 0; l < j; l++) B += t.count[k][l];
             }
-            for (int l = 0; l < j; l++)
-                D += t.count[i][l];
+            for (int l = 0; l < j; l++) D += t.count[i][l];
             const double F = t.count[i][j];
             const double ri = row_total[i], cj = col_total[j];
             const double X = cj * (ri * B - T * D) - S * (ri * A - T * F);

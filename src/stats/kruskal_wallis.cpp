@@ -15,19 +15,15 @@
 
 #include "stats/stats.h"
 
-KruskalWallis kruskal_wallis(const NSampleRanks& r)
-{
+KruskalWallis kruskal_wallis(const NSampleRanks& r) {
     KruskalWallis kw{};
     kw.df = r.k - 1;
     kw.p = 1.0f;
-    if (r.k < 3)
-        return kw;
+    if (r.k < 3) return kw;
     kw.computed = true;
     const int N = r.n_total;
-    if (N > 0)
-        kw.kw = static_cast<float>(12.0 * r.s / N / (N + 1) - 3 * (N + 1));
-    if (r.all_equal)
-        return kw;
+    if (N > 0) kw.kw = static_cast<float>(12.0 * r.s / N / (N + 1) - 3 * (N + 1));
+    if (r.all_equal) return kw;
     kw.defined = true;
     const double n3 = std::pow(static_cast<double>(N), 3);
     kw.kwt = static_cast<float>(kw.kw / (1.0 - r.tie_sum / (n3 - N)));

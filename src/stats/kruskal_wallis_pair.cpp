@@ -9,11 +9,11 @@
 
 #include "stats/stats.h"
 
-RankPairRule kruskal_wallis_pair(const NSampleRanks& r, int i, int j)
-{
+RankPairRule kruskal_wallis_pair(const NSampleRanks& r, int i, int j) {
     RankPairRule p{};
     const int N = r.n_total;
-    p.d = std::fabs(static_cast<double>(r.rank_sum[i]) / r.n[i] - static_cast<double>(r.rank_sum[j]) / r.n[j]);
+    p.d =
+        std::fabs(static_cast<double>(r.rank_sum[i]) / r.n[i] - static_cast<double>(r.rank_sum[j]) / r.n[j]);
     p.bound = bonferroni_q(r.k) * std::sqrt(N * (N + 1.0) / 12 * (1.0 / r.n[i] + 1.0 / r.n[j]));
     p.differs = p.d > p.bound;
     return p;

@@ -10,8 +10,7 @@
 #include "sorted_matrix_select.h"
 #include "stats/stats.h"
 
-float kth_difference(const float* x, int nx, const float* y, int ny, long k)
-{
+float kth_difference(const float* x, int nx, const float* y, int ny, long k) {
     const std::vector<int> first(static_cast<size_t>(nx), 0);
     const float* y_top = y + (ny - 1);
     return stats_detail::select_in_sorted_matrix(

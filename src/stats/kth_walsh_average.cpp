@@ -11,11 +11,9 @@
 #include "sorted_matrix_select.h"
 #include "stats/stats.h"
 
-float kth_walsh_average(const float* d, int n, long k)
-{
+float kth_walsh_average(const float* d, int n, long k) {
     std::vector<int> first(static_cast<size_t>(n));
-    for (int i = 0; i < n; i++)
-        first[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < n; i++) first[static_cast<size_t>(i)] = i;
     return stats_detail::select_in_sorted_matrix(
         n, n, first.data(),
         [d](int i, int j) { return static_cast<float>((static_cast<double>(d[i]) + d[j]) / 2); }, k);

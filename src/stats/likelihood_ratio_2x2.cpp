@@ -13,8 +13,7 @@
 
 #include "stats/stats.h"
 
-float likelihood_ratio_2x2(long a, long b, long c, long d)
-{
+float likelihood_ratio_2x2(long a, long b, long c, long d) {
     const long n1 = a + b;
     const long n2 = c + d;
     const long m1 = a + c;
@@ -24,6 +23,6 @@ float likelihood_ratio_2x2(long a, long b, long c, long d)
     const float p0 = static_cast<float>(static_cast<double>(m1) / n);
     using ld = long double;
     const ld log_lr = a * std::log(ld(p1) / ld(p0)) + (n1 - a) * std::log((1.0L - p1) / (1.0L - p0)) +
-                      c * std::log(ld(p2) / ld(p0)) + (n2 - c) * std::log((1.0L - p2) / (1.0L - p0));
+        c * std::log(ld(p2) / ld(p0)) + (n2 - c) * std::log((1.0L - p2) / (1.0L - p0));
     return static_cast<float>(std::exp(log_lr));
 }

@@ -22,33 +22,27 @@
 
 #include "stats/stats.h"
 
-LinearRegression linear_regression(const PairSums& s)
-{
+LinearRegression linear_regression(const PairSums& s) {
     LinearRegression lr{};
     const int n = s.n;
     lr.df = n - 2;
     lr.p = 1.0;
-    if (n < 2)
-        return lr;
+    if (n < 2) return lr;
     lr.sxx = s.sxx - s.sx * s.sx / n;
     lr.syy = s.syy - s.sy * s.sy / n;
     lr.sxy = s.sxy - s.sx * s.sy / n;
-    if (s.min_x == s.max_x || s.min_y == s.max_y || !(lr.sxx > 0) || !(lr.syy > 0))
-        return lr;
+    if (s.min_x == s.max_x || s.min_y == s.max_y || !(lr.sxx > 0) || !(lr.syy > 0)) return lr;
     lr.r_defined = true;
     lr.r = std::clamp(lr.sxy / std::sqrt(lr.sxx * lr.syy), -1.0, 1.0);
-    if (std::fabs(lr.r) == 1.0)
-        return lr;
+    if (std::fabs(lr.r) == 1.0) return lr;
     lr.t_defined = true;
     lr.t = std::fabs(lr.r) * std::sqrt((n - 2.0) / (1 - lr.r * lr.r));
     lr.p = t_tail(static_cast<float>(lr.t), n - 2);
-    if (lr.p >= 0.5)
-        return lr;
+    if (lr.p >= 0.5) return lr;
     lr.line_shown = true;
     lr.b = lr.sxy / lr.sxx;
     lr.a = s.sy / n - lr.b * s.sx / n;
-    if (n <= 3)
-        return lr;
+    if (n <= 3) return lr;
     lr.limits_defined = true;
     const double zr = 0.5 * std::log((1 + lr.r) / (1 - lr.r));
     const double se = std::sqrt(n - 3.0);

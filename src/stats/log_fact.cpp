@@ -10,8 +10,7 @@
 
 float log_fact[LOG_FACT_MAX + 1];
 
-void log_fact_init()
-{
+void log_fact_init() {
     log_fact[0] = 0.0f;
     for (int i = 1; i <= LOG_FACT_MAX; i++)
         log_fact[i] = static_cast<float>(log_fact[i - 1] + std::log(static_cast<double>(i)));

@@ -46,8 +46,7 @@ constexpr double PIVOT_TOLERANCE = 1e-9;
 }  // namespace
 
 LogRankTest log_rank_test(int groups, const int* counts, const float* const* times,
-                          const bool* const* censored)
-{
+                          const bool* const* censored) {
     LogRankTest r{};
     r.groups = groups > 0 ? groups : 0;
     r.p = 1.0;
@@ -61,12 +60,12 @@ LogRankTest log_rank_test(int groups, const int* counts, const float* const* tim
         for (int i = 0; i < counts[g]; i++) {
             const bool event = !censored[g] || !censored[g][i];
             all.push_back(Entry{times[g][i], g, event});
-            if (event)
-                r.observed[g]++;
+            if (event) r.observed[g]++;
         }
         at_risk[g] = counts[g];
     }
-    std::stable_sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return time_before(a.time, b.time); });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Entry& a, const Entry& b) { return time_before(a.time, b.time); });
 
     std::vector<int> deaths(r.groups);
     std::vector<int> leaving(r.groups);
@@ -98,15 +97,13 @@ LogRankTest log_rank_test(int groups, const int* counts, const float* const* tim
                     r.variance[g * r.groups + h] += f * share * ((g == h ? 1.0 : 0.0) - at_risk[h] / n);
             }
         }
-        for (int g = 0; g < r.groups; g++)
-            at_risk[g] -= leaving[g];
+        for (int g = 0; g < r.groups; g++) at_risk[g] -= leaving[g];
         k += t;
     }
 
     std::vector<int> used;
     for (int g = 0; g < r.groups; g++)
-        if (r.expected[g] > 0.0)
-            used.push_back(g);
+        if (r.expected[g] > 0.0) used.push_back(g);
     r.df = used.empty() ? 0 : static_cast<int>(used.size()) - 1;
     if (r.df < 1) {
         r.status = LOG_RANK_TOO_FEW_GROUPS;
@@ -122,14 +119,12 @@ LogRankTest log_rank_test(int groups, const int* counts, const float* const* tim
     for (int i = 0; i < m; i++) {
         const int gi = used[i + 1];
         y[i] = r.observed[gi] - r.expected[gi];
-        for (int j = 0; j < m; j++)
-            a[i * m + j] = r.variance[gi * r.groups + used[j + 1]];
+        for (int j = 0; j < m; j++) a[i * m + j] = r.variance[gi * r.groups + used[j + 1]];
         largest = std::max(largest, a[i * m + i]);
     }
     for (int j = 0; j < m; j++) {
         double pivot = a[j * m + j];
-        for (int q = 0; q < j; q++)
-            pivot -= a[j * m + q] * a[j * m + q];
+        for (int q = 0; q < j; q++) pivot -= a[j * m + q] * a[j * m + q];
         if (!(pivot > PIVOT_TOLERANCE * largest)) {
             r.status = LOG_RANK_SINGULAR;
             return r;
@@ -138,17 +133,14 @@ LogRankTest log_rank_test(int groups, const int* counts, const float* const* tim
         a[j * m + j] = l;
         for (int i = j + 1; i < m; i++) {
             double v = a[i * m + j];
-            for (int q = 0; q < j; q++)
-                v -= a[i * m + q] * a[j * m + q];
+            for (int q = 0; q < j; q++) v -= a[i * m + q] * a[j * m + q];
             a[i * m + j] = v / l;
         }
-        for (int q = 0; q < j; q++)
-            y[j] -= a[j * m + q] * y[q];
+        for (int q = 0; q < j; q++) y[j] -= a[j * m + q] * y[q];
         y[j] /= l;
     }
     double chi2 = 0.0;
-    for (int i = 0; i < m; i++)
-        chi2 += y[i] * y[i];
+    for (int i = 0; i < m; i++) chi2 += y[i] * y[i];
     r.status = LOG_RANK_OK;
     r.chi2 = chi2;
     r.p = chi2_tail_accurate(chi2, r.df);

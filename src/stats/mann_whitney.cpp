@@ -20,24 +20,20 @@
 
 #include "stats/stats.h"
 
-MannWhitney mann_whitney(const NSampleRanks& r)
-{
+MannWhitney mann_whitney(const NSampleRanks& r) {
     MannWhitney mw{};
     mw.p = 1.0f;
-    if (r.k != 2)
-        return mw;
+    if (r.k != 2) return mw;
     mw.computed = true;
     const int N = r.n_total;
     const int n1 = r.n[0];
     const int n2 = r.n[1];
     mw.df = N - 2;
     mw.e = static_cast<float>(n1 * (N + 1.0) / 2);
-    if (r.all_equal || N < 2)
-        return mw;
+    if (r.all_equal || N < 2) return mw;
     const double n3 = std::pow(static_cast<double>(N), 3);
     mw.v = static_cast<float>(std::sqrt(((n3 - N) / 12 - r.tie_sum / 12.0) * n1 * n2 / N / (N - 1)));
-    if (!(mw.v > 0.0f))
-        return mw;
+    if (!(mw.v > 0.0f)) return mw;
     mw.defined = true;
     mw.z = static_cast<float>((std::fabs(static_cast<double>(r.rank_sum[0]) - mw.e) - 0.5) / mw.v);
     mw.p = static_cast<float>(t_tail(mw.z, N - 2));

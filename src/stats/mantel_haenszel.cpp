@@ -47,20 +47,16 @@ namespace {
 void add(float& sum, double term) { sum = static_cast<float>(sum + term); }
 
 // Every value of the stratum that is stored or shown is a number.
-bool stratum_finite(const MhStratum& m)
-{
-    if (!std::isfinite(m.n) || !std::isfinite(m.e) || !std::isfinite(m.v))
-        return false;
-    if (m.or_shown && !std::isfinite(m.odds_ratio))
-        return false;
+bool stratum_finite(const MhStratum& m) {
+    if (!std::isfinite(m.n) || !std::isfinite(m.e) || !std::isfinite(m.v)) return false;
+    if (m.or_shown && !std::isfinite(m.odds_ratio)) return false;
     return !m.limits_shown || (std::isfinite(m.w) && std::isfinite(m.lower) && std::isfinite(m.upper));
 }
 
-bool sums_finite(const MhResult& r)
-{
-    for (float v : {r.sum_n, r.sum_o, r.sum_e, r.sum_v, r.sum_ad_n, r.sum_bc_n, r.sum_inv_w, r.sum_max, r.sum_min})
-        if (!std::isfinite(v))
-            return false;
+bool sums_finite(const MhResult& r) {
+    for (float v :
+         {r.sum_n, r.sum_o, r.sum_e, r.sum_v, r.sum_ad_n, r.sum_bc_n, r.sum_inv_w, r.sum_max, r.sum_min})
+        if (!std::isfinite(v)) return false;
     return true;
 }
 
@@ -71,8 +67,7 @@ struct RbgSums {
 
 }  // namespace
 
-MhResult mantel_haenszel(const MhCounts* strata, int k, MhStratum* out)
-{
+MhResult mantel_haenszel(const MhCounts* strata, int k, MhStratum* out) {
     MhResult r{};
     r.all_limits = true;
     RbgSums rbg{};
@@ -128,8 +123,7 @@ MhResult mantel_haenszel(const MhCounts* strata, int k, MhStratum* out)
     }
 
     r.or_defined = r.sum_bc_n > 0.0f;
-    if (r.or_defined)
-        r.or_mh = static_cast<float>(static_cast<double>(r.sum_ad_n) / r.sum_bc_n);
+    if (r.or_defined) r.or_mh = static_cast<float>(static_cast<double>(r.sum_ad_n) / r.sum_bc_n);
     // Every stratum with its interval has all four counts above 0, so
     // ORmh and sum 1/W are then positive.
     r.pooled_limits = r.all_limits && k > 0;
@@ -155,14 +149,13 @@ MhResult mantel_haenszel(const MhCounts* strata, int k, MhStratum* out)
         r.test_lower = std::pow(static_cast<double>(r.or_mh), 1.0 - 1.96 / chi);
         r.test_upper = std::pow(static_cast<double>(r.or_mh), 1.0 + 1.96 / chi);
         // Below 1 the power 1 - 1.96 / chi gives the larger limit.
-        if (r.test_lower > r.test_upper)
-            std::swap(r.test_lower, r.test_upper);
+        if (r.test_lower > r.test_upper) std::swap(r.test_lower, r.test_upper);
     }
 
     r.rbg_limits = rbg.r > 0.0 && rbg.s > 0.0;
     if (r.rbg_limits) {
         const double var = rbg.pr / (2.0 * rbg.r * rbg.r) + rbg.ps_qr / (2.0 * rbg.r * rbg.s) +
-                           rbg.qs / (2.0 * rbg.s * rbg.s);
+            rbg.qs / (2.0 * rbg.s * rbg.s);
         const double h = 1.96 * std::sqrt(var), est = rbg.r / rbg.s;
         r.rbg_lower = est * std::exp(-h);
         r.rbg_upper = est * std::exp(h);

@@ -7,8 +7,7 @@
 
 #include "stats/stats.h"
 
-float mcnemar_chi2(long b, long c)
-{
+float mcnemar_chi2(long b, long c) {
     const double diff = std::fabs(static_cast<double>(b) - c) - 1.0;
     return static_cast<float>(diff * diff / (static_cast<double>(b) + c));
 }

@@ -23,8 +23,7 @@ namespace {
 constexpr double LN2 = 0.6931471805599453;
 }
 
-void median_ci_index(int n, const float* p, int levels, int* index)
-{
+void median_ci_index(int n, const float* p, int levels, int* index) {
     double sum = 0.0;
     int k = 0;
     for (int j = 0; j < levels; j++) {
@@ -44,8 +43,7 @@ void median_ci_index(int n, const float* p, int levels, int* index)
     }
 }
 
-int median_ci_index(int n, float p)
-{
+int median_ci_index(int n, float p) {
     int index;
     median_ci_index(n, &p, 1, &index);
     return index;

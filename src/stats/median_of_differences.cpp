@@ -23,11 +23,9 @@
 
 #include "stats/stats.h"
 
-MedianDifference median_of_differences(const float* x, int nx, const float* y, int ny)
-{
+MedianDifference median_of_differences(const float* x, int nx, const float* y, int ny) {
     MedianDifference r{};
-    if (nx < 1 || ny < 1)
-        return r;
+    if (nx < 1 || ny < 1) return r;
     if (!std::all_of(x, x + nx, [](float v) { return std::isfinite(v); }) ||
         !std::all_of(y, y + ny, [](float v) { return std::isfinite(v); }))
         return r;

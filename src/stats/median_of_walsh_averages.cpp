@@ -24,15 +24,12 @@
 
 #include "stats/stats.h"
 
-MedianDifference median_of_walsh_averages(const float* x1, const float* x2, int rows)
-{
+MedianDifference median_of_walsh_averages(const float* x1, const float* x2, int rows) {
     MedianDifference r{};
-    if (rows < 1)
-        return r;
+    if (rows < 1) return r;
     std::vector<float> d(static_cast<size_t>(rows));
     for (int i = 0; i < rows; i++) {
-        if (!std::isfinite(x1[i]) || !std::isfinite(x2[i]))
-            return r;
+        if (!std::isfinite(x1[i]) || !std::isfinite(x2[i])) return r;
         d[static_cast<size_t>(i)] = x1[i] - x2[i];
     }
     std::sort(d.begin(), d.end());
@@ -49,8 +46,8 @@ MedianDifference median_of_walsh_averages(const float* x1, const float* x2, int 
     const double s = std::sqrt(n * (n + 1.0) * (2 * n + 1) / 24);
     const double z[DIFFERENCE_LEVELS] = {1.645, 1.96, 2.576};
     for (int l = 0; l < DIFFERENCE_LEVELS; l++) {
-        const long c = n <= 50 ? wilcoxon_critical(rows, l)
-                               : static_cast<long>(std::trunc((K - 1) / 2.0 - z[l] * s));
+        const long c =
+            n <= 50 ? wilcoxon_critical(rows, l) : static_cast<long>(std::trunc((K - 1) / 2.0 - z[l] * s));
         r.position[l] = c;
         r.shown[l] = c >= 0;
         if (r.shown[l]) {

@@ -20,12 +20,10 @@
 
 const float median_ci_tails[MEDIAN_CI_LEVELS] = {0.005f, 0.025f, 0.05f, 0.1f};
 
-MedianReport median_report(const float* x, int n)
-{
+MedianReport median_report(const float* x, int n) {
     MedianReport r{};
     r.n = n;
-    if (n < 3)
-        return r;
+    if (n < 3) return r;
     r.computed = true;
 
     double sum = 0.0, sumsq = 0.0;

@@ -9,9 +9,7 @@
 
 #include "stats/stats.h"
 
-bool mh_count_valid(float v)
-{
-    if (!std::isfinite(v) || v < 0.0f)
-        return false;
+bool mh_count_valid(float v) {
+    if (!std::isfinite(v) || v < 0.0f) return false;
     return std::fabs(std::floor(v) - v) <= 0.001;
 }

@@ -17,18 +17,14 @@
 
 #include "stats/stats.h"
 
-MhStratum mh_stratum(const MhCounts& s)
-{
+MhStratum mh_stratum(const MhCounts& s) {
     MhStratum r{};
     const double a = s.a, b = s.b, c = s.c, d = s.d;
     r.n = static_cast<float>(a + b + c + d);
     const double n = r.n;
-    if (n > 0.0)
-        r.e = static_cast<float>((a + b) * (a + c) / n);
-    if (n > 1.0)
-        r.v = static_cast<float>((a + b) * (c + d) * (a + c) * (b + d) / (n * n * (n - 1.0)));
-    if (b * c == 0.0)
-        return r;
+    if (n > 0.0) r.e = static_cast<float>((a + b) * (a + c) / n);
+    if (n > 1.0) r.v = static_cast<float>((a + b) * (c + d) * (a + c) * (b + d) / (n * n * (n - 1.0)));
+    if (b * c == 0.0) return r;
     r.or_shown = true;
     r.odds_ratio = static_cast<float>(a * d / (b * c));
     if (a > 0.0 && d > 0.0) {

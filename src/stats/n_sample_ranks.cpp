@@ -17,8 +17,7 @@
 
 #include "stats/stats.h"
 
-NSampleRanks n_sample_ranks(const float* const group[], const int n[], int k)
-{
+NSampleRanks n_sample_ranks(const float* const group[], const int n[], int k) {
     NSampleRanks r{};
     r.k = std::clamp(k, 0, N_SAMPLE_GROUPS_MAX);
     int total = 0;
@@ -33,8 +32,7 @@ NSampleRanks n_sample_ranks(const float* const group[], const int n[], int k)
     int at = 0;
     for (int g = 0; g < r.k; g++) {
         const int ng = r.n[g];
-        if (ng == 0)
-            continue;
+        if (ng == 0) continue;
         std::copy(group[g], group[g] + ng, pooled.begin() + at);
         r.median[g] = group_median(group[g], ng);
         at += ng;
@@ -47,12 +45,10 @@ NSampleRanks n_sample_ranks(const float* const group[], const int n[], int k)
     at = 0;
     for (int g = 0; g < r.k; g++) {
         float sum = 0.0f;
-        for (int i = 0; i < r.n[g]; i++)
-            sum += rank[static_cast<size_t>(at + i)];
+        for (int i = 0; i < r.n[g]; i++) sum += rank[static_cast<size_t>(at + i)];
         r.rank_sum[g] = sum;
         at += r.n[g];
-        if (r.n[g] > 0)
-            r.s = static_cast<float>(r.s + std::pow(static_cast<double>(sum), 2) / r.n[g]);
+        if (r.n[g] > 0) r.s = static_cast<float>(r.s + std::pow(static_cast<double>(sum), 2) / r.n[g]);
     }
     return r;
 }

@@ -31,14 +31,12 @@
 
 #include "stats/stats.h"
 
-OneSampleRanks one_sample_ranks(const float* x, int rows, int m)
-{
+OneSampleRanks one_sample_ranks(const float* x, int rows, int m) {
     OneSampleRanks r{};
     r.m = std::clamp(m, 0, ONE_SAMPLE_COLUMNS_MAX);
     r.n = std::max(rows, 0);
     r.all_rows_tied = true;
-    if (r.m == 0)
-        return r;
+    if (r.m == 0) return r;
     for (int row = 0; row < r.n; row++) {
         const float* v = x + static_cast<size_t>(row) * m;
         int longest = 0;
@@ -51,17 +49,14 @@ OneSampleRanks one_sample_ranks(const float* x, int rows, int m)
             }
             r.rank_sum[i] += static_cast<float>((below + 1) + (equal - 1) * 0.5);
             longest = std::max(longest, equal);
-            if (equal == 1)
-                continue;
+            if (equal == 1) continue;
             int earlier = 0;
-            for (int j = 0; j < i; j++)
-                earlier += v[j] == v[i];
+            for (int j = 0; j < i; j++) earlier += v[j] == v[i];
             if (earlier == 0)
                 row_ties = static_cast<float>(row_ties + (std::pow(static_cast<double>(equal), 3) - equal));
         }
         r.tie_sum += row_ties;
-        if (longest < r.m)
-            r.all_rows_tied = false;
+        if (longest < r.m) r.all_rows_tied = false;
     }
     for (int j = 0; j < r.m; j++)
         r.s = static_cast<float>(r.s + std::pow(static_cast<double>(r.rank_sum[j]), 2));

@@ -16,10 +16,8 @@
 
 #include "stats/stats.h"
 
-double p_to_print(double p, const char* conversion)
-{
-    if (!(p > 0.0 || p == 0.0))
-        return p;  // NaN: as it is
+double p_to_print(double p, const char* conversion) {
+    if (!(p > 0.0 || p == 0.0)) return p;  // NaN: as it is
     const char* type = conversion + std::strcspn(conversion, "fFeEgG");
     if (*type == 'f' || *type == 'F') {
         const char* dot = std::strchr(conversion, '.');

@@ -7,8 +7,7 @@
 
 #include "stats/stats.h"
 
-PairSums pair_sums(const float* x, const float* y, int n)
-{
+PairSums pair_sums(const float* x, const float* y, int n) {
     PairSums s{};
     s.n = n;
     for (int i = 0; i < n; i++) {
@@ -18,14 +17,10 @@ PairSums pair_sums(const float* x, const float* y, int n)
         s.sy += yv;
         s.syy += std::pow(yv, 2);
         s.sxy += xv * yv;
-        if (i == 0 || x[i] < s.min_x)
-            s.min_x = x[i];
-        if (i == 0 || x[i] > s.max_x)
-            s.max_x = x[i];
-        if (i == 0 || y[i] < s.min_y)
-            s.min_y = y[i];
-        if (i == 0 || y[i] > s.max_y)
-            s.max_y = y[i];
+        if (i == 0 || x[i] < s.min_x) s.min_x = x[i];
+        if (i == 0 || x[i] > s.max_x) s.max_x = x[i];
+        if (i == 0 || y[i] < s.min_y) s.min_y = y[i];
+        if (i == 0 || y[i] > s.max_y) s.max_y = y[i];
     }
     return s;
 }

@@ -13,8 +13,7 @@
 
 const int percentile_divisors[PERCENTILE_PAIRS] = {200, 40, 20, 10, 4, 2};
 
-PercentilePair percentile_pair(int n, int divisor)
-{
+PercentilePair percentile_pair(int n, int divisor) {
     const double h = static_cast<double>(n - 1) / divisor;
     return {static_cast<int>(h + 0.5 - 1e-8), static_cast<int>(h + 0.5 + 1e-8)};
 }

@@ -21,11 +21,9 @@ namespace {
 constexpr int LOCAL_ORDER = 32;
 }
 
-RankTies rank_values(const float* x, int n, float* rank)
-{
+RankTies rank_values(const float* x, int n, float* rank) {
     RankTies r{0, 0, 0.0f, 0.0};
-    if (n <= 0)
-        return r;
+    if (n <= 0) return r;
     int local[LOCAL_ORDER];
     std::vector<int> heap;
     int* order = local;
@@ -33,17 +31,14 @@ RankTies rank_values(const float* x, int n, float* rank)
         heap.resize(static_cast<size_t>(n));
         order = heap.data();
     }
-    for (int i = 0; i < n; i++)
-        order[i] = i;
+    for (int i = 0; i < n; i++) order[i] = i;
     std::sort(order, order + n, [x](int a, int b) { return x[a] < x[b]; });
 
     for (int i = 0; i < n;) {
         int t = 1;
-        while (i + t < n && x[order[i + t]] == x[order[i]])
-            t++;
+        while (i + t < n && x[order[i + t]] == x[order[i]]) t++;
         const float mid = static_cast<float>((i + 1) + (t - 1) * 0.5);
-        for (int j = i; j < i + t; j++)
-            rank[order[j]] = mid;
+        for (int j = i; j < i + t; j++) rank[order[j]] = mid;
         if (t > 1) {
             const double term = std::pow(static_cast<double>(t), 3) - t;
             r.runs++;

@@ -19,16 +19,14 @@
 
 #include "stats/stats.h"
 
-RanksumTrend ranksum_trend(const RxkCounts& t)
-{
+RanksumTrend ranksum_trend(const RxkCounts& t) {
     RanksumTrend res{};
     long t1 = 0, t2 = 0;
     for (int j = 0; j < t.cols; j++) {
         t1 += t.count[0][j];
         t2 += t.count[1][j];
     }
-    if (t1 == 0 || t2 == 0 || t1 + t2 < 20)
-        return res;
+    if (t1 == 0 || t2 == 0 || t1 + t2 < 20) return res;
     res.shown = true;
     res.row = t2 < t1 ? 2 : 1;
     res.n1 = res.row == 1 ? t1 : t2;
@@ -41,8 +39,7 @@ RanksumTrend ranksum_trend(const RxkCounts& t)
     bool one_column = false;
     for (int j = 0; j < t.cols; j++) {
         const long tj_count = t.count[0][j] + t.count[1][j];
-        if (tj_count == res.n1 + res.n2)
-            one_column = true;
+        if (tj_count == res.n1 + res.n2) one_column = true;
         const double tj = static_cast<double>(tj_count);
         const double mid_rank = cum + (tj + 1.0) / 2.0;
         ties += (tj + 1.0) * tj * (tj - 1.0);

@@ -18,8 +18,7 @@
 
 #include "stats/stats.h"
 
-RxkResult rxk_chi_square(const RxkCounts& t)
-{
+RxkResult rxk_chi_square(const RxkCounts& t) {
     RxkResult res{};
     const int R = t.rows, C = t.cols;
     for (int i = 0; i < R; i++)
@@ -39,7 +38,8 @@ RxkResult rxk_chi_square(const RxkCounts& t)
     double sum = 0.0;
     for (int j = 0; j < C; j++)
         for (int i = 0; i < R; i++) {
-            const float e = static_cast<float>(static_cast<double>(res.row_total[i]) * res.col_total[j] / res.n);
+            const float e =
+                static_cast<float>(static_cast<double>(res.row_total[i]) * res.col_total[j] / res.n);
             res.expected[i][j] = e;
             if (e < 1.0f) {
                 res.stop = RXK_EXPECTED_BELOW_1;
@@ -49,8 +49,7 @@ RxkResult rxk_chi_square(const RxkCounts& t)
             }
             const double dev = std::fmax(0.0, std::fabs(t.count[i][j] - static_cast<double>(e)) - h);
             sum += dev * dev / e;
-            if (e < 5.0f)
-                res.small++;
+            if (e < 5.0f) res.small++;
         }
     if (res.small > res.small_allowed) {
         res.stop = RXK_TOO_MANY_SMALL;
@@ -60,8 +59,7 @@ RxkResult rxk_chi_square(const RxkCounts& t)
     res.x2 = sum;
     res.df = (R - 1) * (C - 1);
     res.p = chi2_tail(static_cast<float>(sum), res.df);
-    if (res.corrected)
-        return res;
+    if (res.corrected) return res;
 
     res.components = kimball_partition(t, res.row_total, res.col_total, res.n, res.component);
     res.star_level = 0.05 / res.df;

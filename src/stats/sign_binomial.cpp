@@ -12,17 +12,13 @@
 
 #include "stats/stats.h"
 
-float sign_test(long b, long c)
-{
-    if (b < 0 || c < 0 || !log_fact_covers(b + c))
-        return std::numeric_limits<float>::quiet_NaN();
+float sign_test(long b, long c) {
+    if (b < 0 || c < 0 || !log_fact_covers(b + c)) return std::numeric_limits<float>::quiet_NaN();
     const int nd = static_cast<int>(b + c);
     const int m = static_cast<int>(std::min(b, c));
     const double f = std::ldexp(1.0, 1 - nd);
     float s = 0.0f;
-    for (int k = 0; k <= m; k++)
-        s += static_cast<float>(std::exp(log_choose(nd, k)) * f);
-    if (s > 1.0f)
-        s = 1.0f;
+    for (int k = 0; k <= m; k++) s += static_cast<float>(std::exp(log_choose(nd, k)) * f);
+    if (s > 1.0f) s = 1.0f;
     return s;
 }

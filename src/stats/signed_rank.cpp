@@ -21,15 +21,13 @@
 
 #include "stats/stats.h"
 
-SignedRank signed_rank_test(const float* x1, const float* x2, int rows)
-{
+SignedRank signed_rank_test(const float* x1, const float* x2, int rows) {
     SignedRank s{};
     s.p = 1.0f;
     std::vector<float> size, rank;
     std::vector<bool> negative;
     for (int i = 0; i < rows; i++) {
-        if (x1[i] == x2[i])
-            continue;
+        if (x1[i] == x2[i]) continue;
         const float d = x1[i] - x2[i];
         size.push_back(std::fabs(d));
         negative.push_back(d < 0);
@@ -49,8 +47,7 @@ SignedRank signed_rank_test(const float* x1, const float* x2, int rows)
 
     if (n <= 50) {
         s.by_table = true;
-        for (int l = 0; l < 3; l++)
-            s.critical[l] = wilcoxon_critical(n, l);
+        for (int l = 0; l < 3; l++) s.critical[l] = wilcoxon_critical(n, l);
         if (s.t_min > s.critical[0])
             s.table_result = 0;
         else if (s.t_min > s.critical[1])
@@ -63,8 +60,7 @@ SignedRank signed_rank_test(const float* x1, const float* x2, int rows)
         s.p = p[s.table_result];
         s.significant = s.table_result >= 2;
     } else {
-        for (int l = 0; l < 3; l++)
-            s.critical[l] = -1;
+        for (int l = 0; l < 3; l++) s.critical[l] = -1;
         s.z = static_cast<float>((n * (n + 1.0) / 4 - s.t_min) / std::sqrt(n * (n + 1.0) * (2 * n + 1) / 24));
         s.p = static_cast<float>(t_tail(s.z, n - 1));
         s.significant = s.p <= 0.05;

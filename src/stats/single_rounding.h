@@ -10,8 +10,7 @@
 // Whether every double within `ulps` units in the last place of the
 // positive normal t rounds to the same single-precision value; that value
 // in f.
-inline bool rounds_clear(double t, long ulps, float& f)
-{
+inline bool rounds_clear(double t, long ulps, float& f) {
     f = static_cast<float>(t);
     uint64_t bits;
     std::memcpy(&bits, &t, sizeof bits);
@@ -25,8 +24,7 @@ inline bool rounds_clear(double t, long ulps, float& f)
     // Below, single precision's last place is 2^-149: more of t's bits lie
     // under it.
     const int below = -97 - (static_cast<int>(bits >> 52) - 1023);  // t in [2^e, 2^(e+1))
-    if (below > 54)
-        return true;  // under 2^-151, half of the way to 2^-150: rounds to 0
+    if (below > 54) return true;  // under 2^-151, half of the way to 2^-150: rounds to 0
     const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
     const uint64_t low = significand & ((uint64_t{1} << below) - 1);
     const uint64_t half = uint64_t{1} << (below - 1);

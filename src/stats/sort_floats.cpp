@@ -7,18 +7,14 @@
 // one-element range is left as it is.
 #include "stats/stats.h"
 
-void sort_floats(float* a, int lo, int hi)
-{
-    if (hi <= lo)
-        return;
+void sort_floats(float* a, int lo, int hi) {
+    if (hi <= lo) return;
     const float x = a[(lo + hi) / 2];
     int i = lo;
     int j = hi;
     do {
-        while (a[i] < x && i < hi)
-            i++;
-        while (x < a[j] && j > lo)
-            j--;
+        while (a[i] < x && i < hi) i++;
+        while (x < a[j] && j > lo) j--;
         if (i <= j) {
             const float w = a[i];
             a[i] = a[j];
@@ -27,8 +23,6 @@ void sort_floats(float* a, int lo, int hi)
             j--;
         }
     } while (i <= j);
-    if (lo < j)
-        sort_floats(a, lo, j);
-    if (i < hi)
-        sort_floats(a, i, hi);
+    if (lo < j) sort_floats(a, lo, j);
+    if (i < hi) sort_floats(a, i, hi);
 }

@@ -30,9 +30,7 @@ namespace stats_detail {
 // non-decreasing in i and in j over the whole rows x cols matrix (also where
 // j < first[i]) and must never be NaN; first must be non-decreasing.
 // 0 <= k < the number of elements held.
-template <class Elem>
-float select_in_sorted_matrix(int rows, int cols, const int* first, Elem elem, long k)
-{
+template <class Elem> float select_in_sorted_matrix(int rows, int cols, const int* first, Elem elem, long k) {
     std::vector<int> lo(first, first + rows), hi(static_cast<size_t>(rows), cols);
     std::vector<int> below(static_cast<size_t>(rows)), upto(static_cast<size_t>(rows));
     const long gather_limit = 4L * (rows + cols) + 64;
@@ -48,8 +46,7 @@ float select_in_sorted_matrix(int rows, int cols, const int* first, Elem elem, l
         if (active <= gather_limit) {
             gathered.clear();
             for (int i = 0; i < rows; i++)
-                for (int j = lo[i]; j < hi[i]; j++)
-                    gathered.push_back(elem(i, j));
+                for (int j = lo[i]; j < hi[i]; j++) gathered.push_back(elem(i, j));
             const auto nth = gathered.begin() + (k - left);
             std::nth_element(gathered.begin(), nth, gathered.end());
             return *nth;
@@ -67,21 +64,17 @@ float select_in_sorted_matrix(int rows, int cols, const int* first, Elem elem, l
         long n_below = 0, n_upto = 0;
         int jb = cols, ju = cols;
         for (int i = 0; i < rows; i++) {
-            while (jb > 0 && !(elem(i, jb - 1) < v))
-                jb--;
-            while (ju > 0 && elem(i, ju - 1) > v)
-                ju--;
+            while (jb > 0 && !(elem(i, jb - 1) < v)) jb--;
+            while (ju > 0 && elem(i, ju - 1) > v) ju--;
             below[i] = std::max(jb, first[i]);
             upto[i] = std::max(ju, first[i]);
             n_below += below[i] - first[i];
             n_upto += upto[i] - first[i];
         }
         if (k < n_below) {
-            for (int i = 0; i < rows; i++)
-                hi[i] = std::min(hi[i], below[i]);
+            for (int i = 0; i < rows; i++) hi[i] = std::min(hi[i], below[i]);
         } else if (k >= n_upto) {
-            for (int i = 0; i < rows; i++)
-                lo[i] = std::max(lo[i], upto[i]);
+            for (int i = 0; i < rows; i++) lo[i] = std::max(lo[i], upto[i]);
         } else {
             return v;
         }

@@ -25,14 +25,12 @@
 
 #include "stats/stats.h"
 
-Spearman spearman_correlation(const float* x, const float* y, int n)
-{
+Spearman spearman_correlation(const float* x, const float* y, int n) {
     Spearman s{};
     s.n = n;
     s.df = n - 2;
     s.p1 = 1.0f;
-    if (n <= 1)
-        return s;
+    if (n <= 1) return s;
     s.computed = true;
     std::vector<float> rx(static_cast<size_t>(n)), ry(static_cast<size_t>(n));
     const RankTies tx = rank_values(x, n, rx.data());
@@ -45,8 +43,7 @@ Spearman spearman_correlation(const float* x, const float* y, int n)
         s.sum_d2 += std::pow(static_cast<double>(rx[static_cast<size_t>(i)]) - ry[static_cast<size_t>(i)], 2);
     s.rs = 1 - 6 * s.sum_d2 / n / (static_cast<double>(n) * n - 1);
 
-    if (tx.longest == n || ty.longest == n)
-        return s;
+    if (tx.longest == n || ty.longest == n) return s;
     s.rs_t_defined = true;
     const double n3n = std::pow(static_cast<double>(n), 3) - n;
     const double a = n3n - 6 * s.sum_d2 - (s.tie_x + s.tie_y) / 2;

@@ -21,7 +21,9 @@ inline bool log_fact_covers(long n) { return n >= 0 && n <= LOG_FACT_MAX; }
 // ln C(n, k) from the table, in double: ln n! - ln k! - ln (n - k)!. The
 // entries are multiples of 2^-24 below 2^13, so the differences are exact in
 // either order. 0 <= k <= n <= LOG_FACT_MAX.
-inline double log_choose(long n, long k) { return static_cast<double>(log_fact[n]) - log_fact[k] - log_fact[n - k]; }
+inline double log_choose(long n, long k) {
+    return static_cast<double>(log_fact[n]) - log_fact[k] - log_fact[n - k];
+}
 
 // ---------------------------------------------------------------- distributions
 
@@ -126,7 +128,7 @@ struct Kappa2x2 {
     float pe;      // chance agreement
     float po;      // observed agreement
     float kappa;
-    float z;       // |kappa| over its standard error under no agreement
+    float z;  // |kappa| over its standard error under no agreement
 };
 Kappa2x2 kappa_2x2(long a, long b, long c, long d);
 // Exact two-sided sign test of b against c: 2 P(X <= min(b, c)) for X ~
@@ -220,7 +222,7 @@ struct NSampleRanks {
 // group[g] holds the n[g] values of group g (picking order); k <= 12.
 NSampleRanks n_sample_ranks(const float* const group[], const int n[], int k);
 struct KruskalWallis {
-    bool computed;     // k >= 3
+    bool computed;  // k >= 3
     float kw;
     bool defined;      // false when every value is equal: KWt divides by zero
     float kwt;         // tie-corrected
@@ -237,9 +239,9 @@ struct MannWhitney {
     float e;        // expected rank sum of the first group
     bool defined;   // false when V is 0 (every value equal) or N < 2
     float v;
-    float z;  // continuity-corrected; 0 when not defined
-    int df;   // N - 2
-    float p;  // 1 when not defined
+    float z;                       // continuity-corrected; 0 when not defined
+    int df;                        // N - 2
+    float p;                       // 1 when not defined
     bool significant;              // p < 0.05
     bool offer_median_difference;  // p < 0.10 and both groups above 4 values
 };
@@ -285,11 +287,11 @@ OneSampleRanks one_sample_ranks(const float* x, int rows, int m);
 struct Friedman {
     bool computed;  // m >= 3 and N >= 3
     float x2r;
-    bool defined;  // false when every row is tied throughout
-    float x2rt;    // tie-corrected
-    int df;        // m - 1
-    float p;       // 1 when not defined
-    double w;      // Kendall's coefficient of concordance, tie-corrected
+    bool defined;       // false when every row is tied throughout
+    float x2rt;         // tie-corrected
+    int df;             // m - 1
+    float p;            // 1 when not defined
+    double w;           // Kendall's coefficient of concordance, tie-corrected
     bool significant;   // p < 0.05
     bool pairs_listed;  // significant and m <= 12
 };
@@ -305,14 +307,14 @@ struct SignedRank {
     int n;  // non-zero differences
     float r_plus;
     float r_minus;
-    float t_min;             // the smaller; R- when they are equal
-    bool by_table;           // n <= 50
-    int critical[3];         // wilcoxon_critical(n, 0..2)
-    int table_result;        // 0 "p > 0.10", 1 "p < 0.10", 2 "p < 0.05", 3 "p < 0.01"
-    float z;                 // n > 50: normal deviate, no continuity or tie correction
-    int df;                  // n - 1
-    float p;                 // table: 1, 0.10, 0.05, 0.01; else t_tail(z, n - 1)
-    bool significant;        // 5 % level
+    float t_min;                   // the smaller; R- when they are equal
+    bool by_table;                 // n <= 50
+    int critical[3];               // wilcoxon_critical(n, 0..2)
+    int table_result;              // 0 "p > 0.10", 1 "p < 0.10", 2 "p < 0.05", 3 "p < 0.01"
+    float z;                       // n > 50: normal deviate, no continuity or tie correction
+    int df;                        // n - 1
+    float p;                       // table: 1, 0.10, 0.05, 0.01; else t_tail(z, n - 1)
+    bool significant;              // 5 % level
     bool offer_median_difference;  // p < 0.10
 };
 SignedRank signed_rank_test(const float* x1, const float* x2, int rows);
@@ -331,8 +333,8 @@ struct Spearman {
     double rs_t;        // tie-corrected, within -1..1
     bool t_shown;       // n > 10 and rs_t defined, not +-1
     double t;
-    int df;  // n - 2
-    float p1;  // 1 unless t_shown
+    int df;            // n - 2
+    float p1;          // 1 unless t_shown
     bool significant;  // p1 < 0.05
 };
 Spearman spearman_correlation(const float* x, const float* y, int n);
@@ -346,18 +348,18 @@ PairSums pair_sums(const float* x, const float* y, int n);
 struct LinearRegression {
     bool r_defined;  // false: n < 2, or x or y without spread (Sxx or Syy not above 0)
     double sxx, syy, sxy;
-    double r;          // within -1..1
-    bool t_defined;    // |r| < 1
+    double r;        // within -1..1
+    bool t_defined;  // |r| < 1
     double t;
-    int df;            // n - 2
-    double p;          // 1 unless t_defined
-    bool line_shown;   // t defined and p < 0.5
-    double a;          // intercept; 0 when no line is shown
-    double b;          // slope; 0 when no line is shown
+    int df;               // n - 2
+    double p;             // 1 unless t_defined
+    bool line_shown;      // t defined and p < 0.5
+    double a;             // intercept; 0 when no line is shown
+    double b;             // slope; 0 when no line is shown
     bool limits_defined;  // line shown and n > 3
     float z_lo[2];        // Fisher's z of the limits, 95 and 99 %
     float z_hi[2];
-    double r_lo[2];       // the limits of r, 95 and 99 %
+    double r_lo[2];  // the limits of r, 95 and 99 %
     double r_hi[2];
 };
 LinearRegression linear_regression(const PairSums& s);
@@ -368,13 +370,13 @@ LinearRegression linear_regression(const PairSums& s);
 // exactly the same time).
 struct LifeTableLine {
     float time;
-    int events;         // d: the uncensored observations of the group
-    int at_risk;        // observations with this time or a later one
-    int n_prime;        // n' = n minus the censored observations of earlier groups
-    float p;            // conditional proportion 1 - d / at risk
-    float s;            // cumulative (product-limit) proportion after the group
-    bool limits_shown;  // only for 0.1 < s < 0.9 and n' >= 10
-    float lower, upper; // approximate 95 % limits, within 0..1
+    int events;          // d: the uncensored observations of the group
+    int at_risk;         // observations with this time or a later one
+    int n_prime;         // n' = n minus the censored observations of earlier groups
+    float p;             // conditional proportion 1 - d / at risk
+    float s;             // cumulative (product-limit) proportion after the group
+    bool limits_shown;   // only for 0.1 < s < 0.9 and n' >= 10
+    float lower, upper;  // approximate 95 % limits, within 0..1
 };
 
 enum LifeTableStatus {
@@ -388,8 +390,8 @@ constexpr int LIFE_TABLE_STOP_AT_RISK = 5;
 
 struct LifeTable {
     LifeTableStatus status;
-    int n;                        // observations given
-    int shown;                    // observations up to the group where the table stopped
+    int n;      // observations given
+    int shown;  // observations up to the group where the table stopped
     std::vector<LifeTableLine> lines;
     std::vector<int> order;       // indices into the input, ascending by time
     std::vector<float> survival;  // per sorted observation, s after its group; 0 past shown
@@ -443,11 +445,11 @@ struct CrossShare {
     double value;
 };
 enum CrossTest {
-    CROSS_TESTED,             // x2, df, p hold the test
-    CROSS_TOO_LARGE,          // r > 15 or c > 10: no totals, no test
-    CROSS_NO_COUNTS,          // every count is 0 (or r or c is 0): no expected count exists
-    CROSS_EXPECTED_BELOW_1,   // stopped at the cell stop_row, stop_col
-    CROSS_TOO_MANY_SMALL,     // more than small_allowed cells with E < 5
+    CROSS_TESTED,            // x2, df, p hold the test
+    CROSS_TOO_LARGE,         // r > 15 or c > 10: no totals, no test
+    CROSS_NO_COUNTS,         // every count is 0 (or r or c is 0): no expected count exists
+    CROSS_EXPECTED_BELOW_1,  // stopped at the cell stop_row, stop_col
+    CROSS_TOO_MANY_SMALL,    // more than small_allowed cells with E < 5
 };
 struct CrossTableResult {
     int row_total[CROSS_MAX_ROWS];
@@ -481,10 +483,10 @@ struct RxkCounts {
     long count[RXK_MAX][RXK_MAX];
 };
 enum RxkStop {
-    RXK_TESTED,             // the overall test holds; the partition too unless 2 x 2
-    RXK_N_BELOW_20,         // " (N < 20)"
-    RXK_EXPECTED_BELOW_1,   // " (expected frequency < 1)", at stop_row, stop_col
-    RXK_TOO_MANY_SMALL,     // " (more than 20% expected frequencies < 5)"
+    RXK_TESTED,            // the overall test holds; the partition too unless 2 x 2
+    RXK_N_BELOW_20,        // " (N < 20)"
+    RXK_EXPECTED_BELOW_1,  // " (expected frequency < 1)", at stop_row, stop_col
+    RXK_TOO_MANY_SMALL,    // " (more than 20% expected frequencies < 5)"
 };
 // One single-degree-of-freedom component: rows row - 1 / row against
 // columns col - 1 / col (1-based, as the labels show them).
@@ -510,9 +512,9 @@ struct RxkResult {
     double x2;
     int df;
     double p;
-    int components;  // (R - 1)(C - 1) once tested, 0 for 2 x 2 or a stop
+    int components;                              // (R - 1)(C - 1) once tested, 0 for 2 x 2 or a stop
     RxkComponent component[RXK_MAX_COMPONENTS];  // columns outer, rows inner
-    double star_level;                            // 0.05 / ((R - 1)(C - 1))
+    double star_level;                           // 0.05 / ((R - 1)(C - 1))
 };
 // The overall chi-square of an r x k table with its validity checks and
 // Kimball's partition.
@@ -547,8 +549,8 @@ struct MhCounts {
 bool mh_count_valid(float v);
 struct MhStratum {
     float n;
-    float e;  // expected a given the margins
-    float v;  // its variance
+    float e;        // expected a given the margins
+    float v;        // its variance
     bool or_shown;  // b c > 0
     float odds_ratio;
     bool limits_shown;  // all four counts > 0
@@ -558,13 +560,13 @@ struct MhStratum {
 // n, E, V, the odds ratio and its Woolf limits of one stratum.
 MhStratum mh_stratum(const MhCounts& s);
 struct MhResult {
-    int strata;  // strata taken, and filled in out[]
+    int strata;        // strata taken, and filled in out[]
     bool count_error;  // a count failed mh_count_valid: no pooled results
     int error_stratum;
     float error_value;
     float sum_n, sum_o, sum_e, sum_v, sum_ad_n, sum_bc_n, sum_inv_w, sum_max, sum_min;
-    bool all_limits;   // every stratum showed its interval
-    bool or_defined;   // some stratum has b c > 0
+    bool all_limits;  // every stratum showed its interval
+    bool or_defined;  // some stratum has b c > 0
     float or_mh;
     bool pooled_limits;  // Woolf's interval of the pooled odds ratio
     double pooled_lower, pooled_upper;
@@ -572,9 +574,9 @@ struct MhResult {
     bool x2_defined;  // sum_v > 0
     float x2;         // continuity-corrected, 1 df
     double p;
-    bool test_limits;  // test-based limits: need X2 > 0 and 0 < ORmh
+    bool test_limits;               // test-based limits: need X2 > 0 and 0 < ORmh
     double test_lower, test_upper;  // ORmh^(1 -+ 1.96/chi), the smaller first
-    bool too_large;  // a stratum's values or a sum left the single range: no pooled results
+    bool too_large;                 // a stratum's values or a sum left the single range: no pooled results
     bool rbg_limits;  // Robins-Breslow-Greenland limits: need sum a d / n > 0 and sum b c / n > 0
     double rbg_lower, rbg_upper;
 };
@@ -587,9 +589,9 @@ MhResult mantel_haenszel(const MhCounts* strata, int k, MhStratum* out);
 // common odds ratio psi (the pooled or_mh), with Tarone's correction. Strata
 // with a zero margin carry no information and are left out.
 struct BreslowDay {
-    bool defined;  // psi finite and > 0, and at least two informative strata
-    int strata;    // informative strata
-    int df;        // strata - 1
+    bool defined;       // psi finite and > 0, and at least two informative strata
+    int strata;         // informative strata
+    int df;             // strata - 1
     double bd;          // uncorrected Breslow-Day statistic
     double correction;  // Tarone's term, subtracted
     double x2;          // bd - correction: Tarone's statistic, the test

@@ -4,11 +4,8 @@
 
 #include <cmath>
 
-inline bool time_before(float a, float b)
-{
-    if (std::isnan(a))
-        return false;
-    if (std::isnan(b))
-        return true;
+inline bool time_before(float a, float b) {
+    if (std::isnan(a)) return false;
+    if (std::isnan(b)) return true;
     return a < b;
 }

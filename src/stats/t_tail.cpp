@@ -22,24 +22,23 @@
 
 #include "stats/stats.h"
 
-double t_tail(float t, int df)
-{
+double t_tail(float t, int df) {
     const float a = std::fabs(t);
-    if (a <= 1.0f)
-        return 1.0;
-    if (df < 1)
-        return 1.0;
+    if (a <= 1.0f) return 1.0;
+    if (df < 1) return 1.0;
     const float F = a * a;
-    if (std::isinf(F))
-        return 0.0;
+    if (std::isinf(F)) return 0.0;
     const float g = static_cast<float>(2.0 / (9.0 * df));
     const float two_ninths = 0.22222222f;
 
     const double n = std::fabs(std::pow(static_cast<double>(F), 0.333333333) * (1.0 - g) - 1.0 + two_ninths);
-    float z = static_cast<float>(n / std::sqrt(std::pow(static_cast<double>(F), 0.666666667) * g + two_ninths));
+    float z =
+        static_cast<float>(n / std::sqrt(std::pow(static_cast<double>(F), 0.666666667) * g + two_ninths));
     if (df < 4)
-        z = static_cast<float>(z * (1.0 + 0.019527 * std::pow(static_cast<double>(z), 4.0) /
-                                              std::pow(static_cast<double>(df), 3.0)));
+        z = static_cast<float>(
+            z *
+            (1.0 +
+             0.019527 * std::pow(static_cast<double>(z), 4.0) / std::pow(static_cast<double>(df), 3.0)));
     const double zd = z;
     const double P = 1.0 + zd * (0.196854 + zd * (0.115194 + zd * (0.000344 + zd * 0.019527)));
     return 0.5 / std::pow(P, 4.0);

@@ -194,8 +194,8 @@ void drop_rows(bool keep) {
         return;
     }
     char question[48];
-    std::snprintf(question, sizeof question, "%s%s", keep ? "Discard all apart from: " : "Discard: ",
-                  sample_names[s]);
+    std::snprintf(question, sizeof question, "%s%s",
+                  keep ? "Discard all apart from: " : "Discard: ", sample_names[s]);
     if (!confirm(question)) return;
     for (int r = 0; r < MAX_ROWS; ++r) {
         bool member = sample_members[s][r] != 0;
@@ -345,7 +345,8 @@ void erase_cells() {
     bool text = !entry_as_number(entry, &value);
     remove_apostrophes(entry);
     char question[48];
-    std::snprintf(question, sizeof question, "Erase cells with %s%s", text ? "text -> '" : "value -> ", entry);
+    std::snprintf(question, sizeof question, "Erase cells with %s%s", text ? "text -> '" : "value -> ",
+                  entry);
     if (!confirm(question)) {
         win_close();
         return;

@@ -35,4 +35,3 @@ inline void remove_apostrophes(char* text) {
         if (*p != '\'') *out++ = *p;
     *out = 0;
 }
-

@@ -35,9 +35,9 @@ void kit_write_at(int row, int col, const char* text, size_t len, uint8_t attr);
 // One input for menus and pickers: a key, or a click with its position.
 struct KitInput {
     enum Kind { KEY, CLICK } kind;
-    uint16_t key;     // KEY
-    int button;       // CLICK: 0 left, 2 right
-    int row, col;     // CLICK: screen position
+    uint16_t key;  // KEY
+    int button;    // CLICK: 0 left, 2 right
+    int row, col;  // CLICK: screen position
 };
 // Next input: queued keys first, hotkeys run and swallowed, motion as
 // arrows (unless ignore_motion). Clicks are mouse button releases.

@@ -57,13 +57,10 @@ void draw_item(const Menu& m, const MenuItem& it, bool highlighted) {
 }
 
 void draw_menu(const Menu& m, int highlighted) {
-    for (size_t i = 0; i < m.items.size(); ++i)
-        draw_item(m, m.items[i], static_cast<int>(i) == highlighted);
+    for (size_t i = 0; i < m.items.size(); ++i) draw_item(m, m.items[i], static_cast<int>(i) == highlighted);
 }
 
-bool open_menu_window(const Menu& m) {
-    return win_open(m.box, m.window) != 0;
-}
+bool open_menu_window(const Menu& m) { return win_open(m.box, m.window) != 0; }
 
 // The item of a menu under a screen position, or -1. The menu's window
 // geometry is taken from its definition.

@@ -11,8 +11,8 @@ int kit_run_list(Box box, WinLook look, const std::vector<std::string>& entries,
         // A title wider than the border keeps its end (the file name part).
         int width = box.right - box.left - 1;
         size_t len = std::strlen(title);
-        win_title(len > static_cast<size_t>(width) ? title + (len - static_cast<size_t>(width)) : title,
-                  2, look.border_attr);
+        win_title(len > static_cast<size_t>(width) ? title + (len - static_cast<size_t>(width)) : title, 2,
+                  look.border_attr);
     }
     KitWindow* w = kit_active();
     const int n = static_cast<int>(entries.size());
@@ -28,8 +28,9 @@ int kit_run_list(Box box, WinLook look, const std::vector<std::string>& entries,
             int i = first + r;
             uint8_t attr = i == cur && n > 0 ? look.bar_attr : look.window_attr;
             win_fill({r, 0, r, cols - 1}, ' ', attr);
-            if (i < n) kit_write_at(r, 0, entries[static_cast<size_t>(i)].c_str(),
-                                    entries[static_cast<size_t>(i)].size(), attr);
+            if (i < n)
+                kit_write_at(r, 0, entries[static_cast<size_t>(i)].c_str(),
+                             entries[static_cast<size_t>(i)].size(), attr);
         }
         KitInput in = kit_next_input(false);
         if (in.kind == KitInput::CLICK) {

@@ -15,10 +15,10 @@
 // Kit error codes, read by the program after menu_run.
 enum {
     KIT_OK = 0,
-    KIT_ESC = 1,       // Esc on the menu bar
+    KIT_ESC = 1,  // Esc on the menu bar
     KIT_NO_MEMORY = 2,
     KIT_BAD_ARGS = 3,
-    KIT_NO_MENU = 4,   // menu_run without a complete tree
+    KIT_NO_MENU = 4,  // menu_run without a complete tree
 };
 extern int kit_error;
 
@@ -122,8 +122,8 @@ enum {
 };
 enum {
     ITEM_HAS_MENU = 1,
-    ITEM_KEEP_OPEN = 4,   // the handler runs with the pull-down on screen
-    ITEM_CLOSE_FIRST = 16 // the pull-down is closed before the handler runs
+    ITEM_KEEP_OPEN = 4,    // the handler runs with the pull-down on screen
+    ITEM_CLOSE_FIRST = 16  // the pull-down is closed before the handler runs
 };
 using MenuHandler = void (*)();
 // How a menu's items are drawn: item text, select character (where the

@@ -63,9 +63,7 @@ bool mouse_present() { return mouse_on; }
 void cursor_hide() { screen.cursor_visible = false; }
 void cursor_show() { screen.cursor_visible = true; }
 
-void beep() {
-    screen_bell();
-}
+void beep() { screen_bell(); }
 
 void screen_goto(int row, int col) {
     if (row < 0 || row >= SCREEN_ROWS || col < 0 || col >= SCREEN_COLS) return;
@@ -92,8 +90,8 @@ int win_open(Box box, WinLook look) {
     const uint8_t border_attr = look.border_attr, window_attr = look.window_attr;
     kit_error = KIT_OK;
     int min_size = style == 5 ? 0 : 2;
-    if (style < 0 || style > 5 || top < 0 || left < 0 || bottom >= SCREEN_ROWS ||
-        right >= SCREEN_COLS || bottom - top < min_size || right - left < min_size) {
+    if (style < 0 || style > 5 || top < 0 || left < 0 || bottom >= SCREEN_ROWS || right >= SCREEN_COLS ||
+        bottom - top < min_size || right - left < min_size) {
         kit_error = KIT_BAD_ARGS;
         return 0;
     }
@@ -323,9 +321,7 @@ void win_attr(uint8_t attr) {
 
 uint8_t win_get_attr() { return kit_active() ? kit_active()->text_attr : 7; }
 
-void win_putc_at(int row, int col, uint8_t attr, char ch) {
-    kit_write_at(row, col, &ch, 1, attr);
-}
+void win_putc_at(int row, int col, uint8_t attr, char ch) { kit_write_at(row, col, &ch, 1, attr); }
 
 // ---------------------------------------------------------------- lines
 
@@ -378,8 +374,8 @@ uint8_t vertical_weight(int style) { return style == 1 || style == 2 ? 2 : 1; }
 
 // Draw a line of `length` cells from (row, col) on the screen, across when
 // `across` is set, else down; junctions join the lines and borders it meets.
-void draw_line(int row, int col, int length, bool across, uint8_t weight, uint8_t attr,
-               int min_row, int min_col, int max_row, int max_col) {
+void draw_line(int row, int col, int length, bool across, uint8_t weight, uint8_t attr, int min_row,
+               int min_col, int max_row, int max_col) {
     if (length <= 0) return;
     int dr = across ? 0 : 1, dc = across ? 1 : 0;
     int end_row = row + dr * (length - 1), end_col = col + dc * (length - 1);

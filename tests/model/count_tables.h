@@ -17,9 +17,7 @@ namespace count_tables {
 // Error that single-precision expected counts (each off by u E) leave in
 // the sum of (|O - E| + h)^2 / E: u E |d/dE| = u (2 |D| + D^2 / E) per cell,
 // D = |O - E| + h; h is the continuity correction.
-template <class T = long>
-double expected_rounding(const std::vector<std::vector<T>>& m, double h = 0.0)
-{
+template <class T = long> double expected_rounding(const std::vector<std::vector<T>>& m, double h = 0.0) {
     constexpr double U = 1.0 / (1 << 24);  // unit roundoff of single precision
     std::vector<double> r(m.size()), c(m[0].size());
     double n = 0;
@@ -40,28 +38,22 @@ double expected_rounding(const std::vector<std::vector<T>>& m, double h = 0.0)
 }
 
 // The table as the cross table takes it (no rows: no columns either).
-template <class T = long>
-CrossCounts cross(const std::vector<std::vector<T>>& m)
-{
+template <class T = long> CrossCounts cross(const std::vector<std::vector<T>>& m) {
     CrossCounts t{};
     t.r = static_cast<int>(m.size());
     t.c = m.empty() ? 0 : static_cast<int>(m[0].size());
     for (int k = 0; k < t.r; k++)
-        for (int l = 0; l < t.c; l++)
-            t.count[k][l] = static_cast<int>(m[k][l]);
+        for (int l = 0; l < t.c; l++) t.count[k][l] = static_cast<int>(m[k][l]);
     return t;
 }
 
 // The table as the r x k test takes it.
-template <class T = long>
-RxkCounts rxk(const std::vector<std::vector<T>>& m)
-{
+template <class T = long> RxkCounts rxk(const std::vector<std::vector<T>>& m) {
     RxkCounts t{};
     t.rows = static_cast<int>(m.size());
     t.cols = static_cast<int>(m[0].size());
     for (int i = 0; i < t.rows; i++)
-        for (int j = 0; j < t.cols; j++)
-            t.count[i][j] = static_cast<long>(m[i][j]);
+        for (int j = 0; j < t.cols; j++) t.count[i][j] = static_cast<long>(m[i][j]);
     return t;
 }
 

@@ -7,8 +7,7 @@
 
 namespace qtest {
 
-inline std::string fmt(const char* format, double v)
-{
+inline std::string fmt(const char* format, double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, v);
     return buf;

@@ -20,14 +20,12 @@ struct Ref {
     std::vector<double> out;  // the numbers after " = "
 };
 
-inline std::vector<Ref> read_reference_rows(const std::string& file)
-{
+inline std::vector<Ref> read_reference_rows(const std::string& file) {
     std::vector<Ref> refs;
     std::ifstream in(std::string(QUINCUNX_FIXTURES) + "/" + file);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream s(line);
         Ref r;
         s >> r.kind;
@@ -47,20 +45,16 @@ inline std::vector<Ref> read_reference_rows(const std::string& file)
 }
 
 // A fixture holding the rows of one reference file, picked by kind.
-template <const char* File>
-struct ReferenceRows : ::testing::Test {
-    void SetUp() override
-    {
+template <const char* File> struct ReferenceRows : ::testing::Test {
+    void SetUp() override {
         log_fact_init();
         refs = read_reference_rows(File);
         ASSERT_FALSE(refs.empty()) << "fixture missing";
     }
-    std::vector<const Ref*> of(const char* kind) const
-    {
+    std::vector<const Ref*> of(const char* kind) const {
         std::vector<const Ref*> r;
         for (const Ref& x : refs)
-            if (x.kind == kind)
-                r.push_back(&x);
+            if (x.kind == kind) r.push_back(&x);
         return r;
     }
     std::vector<Ref> refs;

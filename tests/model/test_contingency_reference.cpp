@@ -43,17 +43,14 @@ using count_tables::expected_rounding;
 using count_tables::rxk;
 
 // An r x c table given row by row from position at of v.
-Matrix table_at(const std::vector<double>& v, size_t at, int r, int c)
-{
+Matrix table_at(const std::vector<double>& v, size_t at, int r, int c) {
     Matrix m(r, std::vector<double>(c));
     for (int i = 0; i < r; i++)
-        for (int j = 0; j < c; j++)
-            m[i][j] = v[at + i * c + j];
+        for (int j = 0; j < c; j++) m[i][j] = v[at + i * c + j];
     return m;
 }
 
-std::vector<MhCounts> strata_at(const std::vector<double>& v, size_t at, int k)
-{
+std::vector<MhCounts> strata_at(const std::vector<double>& v, size_t at, int k) {
     std::vector<MhCounts> s(k);
     for (int i = 0; i < k; i++)
         s[i] = {static_cast<float>(v[at + 4 * i]), static_cast<float>(v[at + 4 * i + 1]),
@@ -65,8 +62,7 @@ using ContingencyReference = ReferenceRows<REFERENCE_FILE>;
 
 // Density of chi-square with df degrees of freedom at x > 0 (at x = 0 for
 // df = 2).
-double chi2_density(double x, int df)
-{
+double chi2_density(double x, int df) {
     const double k = df / 2.0;
     const double power = k == 1.0 ? 0.0 : (k - 1) * std::log(x);
     return std::exp(power - x / 2 - k * std::log(2.0) - std::lgamma(k));
@@ -74,8 +70,7 @@ double chi2_density(double x, int df)
 
 // chisq.test(correct = FALSE), tables beyond 2 x 2 up to 15 x 10: the cross
 // table's sum is single, the r x k one double.
-TEST_F(ContingencyReference, PearsonChiSquare)
-{
+TEST_F(ContingencyReference, PearsonChiSquare) {
     const auto cases = of("pearson");
     ASSERT_EQ(cases.size(), 10u);
     for (const Ref* ref : cases) {
@@ -90,8 +85,7 @@ TEST_F(ContingencyReference, PearsonChiSquare)
         EXPECT_EQ(x.df, (r - 1) * (c - 1));
         EXPECT_NEAR(x.x2, want, e_err + r * c * U * want) << r << "x" << c;
 
-        if (r > RXK_MAX || c > RXK_MAX)
-            continue;
+        if (r > RXK_MAX || c > RXK_MAX) continue;
         const RxkResult k = rxk_chi_square(rxk(m));
         ASSERT_EQ(k.stop, RXK_TESTED) << r << "x" << c;
         EXPECT_NEAR(k.x2, want, e_err + r * c * EPS * want) << r << "x" << c;
@@ -100,8 +94,7 @@ TEST_F(ContingencyReference, PearsonChiSquare)
 
 // chisq.test(correct = TRUE) of 2 x 2 tables whose |O - E| are all at least
 // 0.5, where R's clipped correction is the program's unclipped one.
-TEST_F(ContingencyReference, YatesCorrectedTwoByTwo)
-{
+TEST_F(ContingencyReference, YatesCorrectedTwoByTwo) {
     const auto cases = of("yates");
     ASSERT_EQ(cases.size(), 8u);
     for (const Ref* ref : cases) {
@@ -124,8 +117,7 @@ TEST_F(ContingencyReference, YatesCorrectedTwoByTwo)
 // backward stable with errors of order K^2 eps |P|^2 (K <= 7, |P|^2 = X2)
 // for the basis and for each of the two products; the program's side is
 // exact integer arithmetic in double with a few roundings.
-TEST_F(ContingencyReference, KimballPartition)
-{
+TEST_F(ContingencyReference, KimballPartition) {
     const auto cases = of("kimball");
     ASSERT_EQ(cases.size(), 9u);
     for (const Ref* ref : cases) {
@@ -136,8 +128,7 @@ TEST_F(ContingencyReference, KimballPartition)
         ASSERT_EQ(k.components, (r - 1) * (c - 1));
         ASSERT_EQ(ref->v.size(), static_cast<size_t>(2 + r * c + k.components));
         double x2 = 0;
-        for (int v = 0; v < k.components; v++)
-            x2 += ref->v[2 + r * c + v];
+        for (int v = 0; v < k.components; v++) x2 += ref->v[2 + r * c + v];
         const int K = std::max(r, c);
         const double tol = 3 * K * K * EPS * x2;
         for (int v = 0; v < k.components; v++)
@@ -151,8 +142,7 @@ TEST_F(ContingencyReference, KimballPartition)
 // another statistic, and not used. R's z carries the rounding of its own
 // arithmetic and of pnorm / qnorm, each a few eps relative, through a Mills
 // ratio below 1.26: 16 eps max(z, 1) covers both sides.
-TEST_F(ContingencyReference, RanksumTrend)
-{
+TEST_F(ContingencyReference, RanksumTrend) {
     const auto cases = of("trend");
     ASSERT_EQ(cases.size(), 8u);
     for (const Ref* ref : cases) {
@@ -172,8 +162,7 @@ TEST_F(ContingencyReference, RanksumTrend)
 // mantelhaen.test with correct = TRUE and FALSE, and its estimate, where
 // |sum a - sum E| >= 0.5 (R's correction is the program's there). The
 // uncorrected statistic is formed here from the program's accumulators.
-TEST_F(ContingencyReference, MantelHaenszel)
-{
+TEST_F(ContingencyReference, MantelHaenszel) {
     const auto cases = of("mh");
     ASSERT_EQ(cases.size(), 9u);
     for (const Ref* ref : cases) {
@@ -189,7 +178,8 @@ TEST_F(ContingencyReference, MantelHaenszel)
         const double sv = r.sum_v, delta = r.sum_o - static_cast<double>(r.sum_e);
         const double dev_c = std::fabs(delta) - 0.5;
         EXPECT_NEAR(r.x2, want_c, 2 * std::fabs(dev_c) / sv * acc * r.sum_e + want_c * (acc + U)) << k;
-        EXPECT_NEAR(delta * delta / sv, want_u, 2 * std::fabs(delta) / sv * acc * r.sum_e + want_u * acc) << k;
+        EXPECT_NEAR(delta * delta / sv, want_u, 2 * std::fabs(delta) / sv * acc * r.sum_e + want_u * acc)
+            << k;
         EXPECT_NEAR(r.or_mh, want_or, want_or * (2 * acc + U)) << k;
     }
 }
@@ -198,8 +188,7 @@ TEST_F(ContingencyReference, MantelHaenszel)
 // written-out max(0, |sum a - sum E| - 0.5)^2 / sum V = 0, where R's
 // mantelhaen.test(correct = TRUE) leaves the correction out and gives the
 // uncorrected statistic (0 only for the identical strata).
-TEST_F(ContingencyReference, MantelHaenszelCorrectionTakesAtMostTheDistance)
-{
+TEST_F(ContingencyReference, MantelHaenszelCorrectionTakesAtMostTheDistance) {
     const auto cases = of("mhclip");
     ASSERT_EQ(cases.size(), 2u);
     for (const Ref* ref : cases) {
@@ -218,8 +207,7 @@ TEST_F(ContingencyReference, MantelHaenszelCorrectionTakesAtMostTheDistance)
 // The pooled Woolf interval and the test-based limits, written out in R
 // from mantelhaen.test's estimate and corrected statistic, the smaller of
 // the two test-based limits first.
-TEST_F(ContingencyReference, MantelHaenszelLimits)
-{
+TEST_F(ContingencyReference, MantelHaenszelLimits) {
     const auto cases = of("mhlimits");
     ASSERT_EQ(cases.size(), 9u);
     for (const Ref* ref : cases) {
@@ -259,8 +247,7 @@ TEST_F(ContingencyReference, MantelHaenszelLimits)
 // by 2 k eps relative on each side, and the variance's sums by k eps, which
 // moves ln L by 1.96 sd k eps / 2 = h k eps / 2 (h = 1.96 sd, half the
 // width of ln [lo, hi]).
-TEST_F(ContingencyReference, RobinsBreslowGreenlandLimits)
-{
+TEST_F(ContingencyReference, RobinsBreslowGreenlandLimits) {
     const auto cases = of("rbg");
     ASSERT_EQ(cases.size(), 11u);
     for (const Ref* ref : cases) {
@@ -279,8 +266,7 @@ TEST_F(ContingencyReference, RobinsBreslowGreenlandLimits)
 
 // Per-stratum odds ratio and Woolf limits, written out in R with 1.96: OR
 // and W are stored single.
-TEST_F(ContingencyReference, StratumOddsRatios)
-{
+TEST_F(ContingencyReference, StratumOddsRatios) {
     const auto cases = of("stratum");
     ASSERT_GE(cases.size(), 30u);
     for (const Ref* ref : cases) {
@@ -303,8 +289,7 @@ TEST_F(ContingencyReference, StratumOddsRatios)
 // twice it, plus the roundings of k terms and their sums. p against
 // pchisq(X2, k - 1, lower.tail = FALSE), up to 749 df: that error in X2
 // times the density, plus the tails' own error.
-TEST_F(ContingencyReference, BreslowDayTarone)
-{
+TEST_F(ContingencyReference, BreslowDayTarone) {
     const auto cases = of("bd");
     ASSERT_EQ(cases.size(), 13u);
     for (const Ref* ref : cases) {
@@ -327,8 +312,7 @@ TEST_F(ContingencyReference, BreslowDayTarone)
 // chi2_tail_accurate against pchisq(x, df, lower.tail = FALSE): below 1,
 // from 250 on and past 250 df, where chi2_tail answers 1, 0 or what its
 // series gives. Then what has no distribution or lies at its ends.
-TEST_F(ContingencyReference, ChiSquareTailAtAnyDf)
-{
+TEST_F(ContingencyReference, ChiSquareTailAtAnyDf) {
     const auto cases = of("pchisq");
     ASSERT_EQ(cases.size(), 15u);
     for (const Ref* ref : cases) {

@@ -28,8 +28,7 @@ using count_tables::rxk;
 
 // Pearson's X2 with the expected counts in double precision, for
 // comparison; h is the continuity correction, taking |O - E| to 0 at most.
-double pearson(const Rows& m, double h = 0.0)
-{
+double pearson(const Rows& m, double h = 0.0) {
     std::vector<double> r(m.size()), c(m[0].size());
     double n = 0;
     for (size_t i = 0; i < m.size(); i++)
@@ -52,8 +51,7 @@ using qtest::fmt;
 
 // ---------------------------------------------------------------- cross table
 
-TEST(CrossTable, TotalsAndSharesOfTwoColumnAndTwoRowTables)
-{
+TEST(CrossTable, TotalsAndSharesOfTwoColumnAndTwoRowTables) {
     // Three rows by two columns: row shares only; the middle row is empty.
     const CrossTableResult a = cross_table_test(cross({{6, 2}, {0, 0}, {3, 9}}));
     EXPECT_EQ(a.n, 20);
@@ -89,17 +87,16 @@ TEST(CrossTable, TotalsAndSharesOfTwoColumnAndTwoRowTables)
     EXPECT_TRUE(c.col_shares);
 }
 
-TEST(CrossTable, ContinuityCorrectionOnlyForTwoByTwo)
-{
+TEST(CrossTable, ContinuityCorrectionOnlyForTwoByTwo) {
     struct Case {
         Rows m;
         bool corrected;
     };
     const Case cases[] = {
-        {{{20, 0}, {0, 20}}, true},          // diagonal: the same column twice
+        {{{20, 0}, {0, 20}}, true},  // diagonal: the same column twice
         {{{12, 5}, {7, 20}}, true},
-        {{{10, 11}, {10, 10}}, true},        // |ad - bc| < N/2: corrected to X2 = 0
-        {{{12, 5, 9}, {7, 14, 3}}, false},   // 2 x 3
+        {{{10, 11}, {10, 10}}, true},           // |ad - bc| < N/2: corrected to X2 = 0
+        {{{12, 5, 9}, {7, 14, 3}}, false},      // 2 x 3
         {{{20, 11}, {8, 15}, {4, 19}}, false},  // 3 x 2
     };
     for (const Case& k : cases) {
@@ -109,7 +106,8 @@ TEST(CrossTable, ContinuityCorrectionOnlyForTwoByTwo)
         const double h = k.corrected ? -0.5 : 0.0;
         const double want = pearson(k.m, h);
         const size_t cells = k.m.size() * k.m[0].size();
-        EXPECT_NEAR(r.x2, want, expected_rounding(k.m, h) + cells * U * want) << k.m.size() << "x" << k.m[0].size();
+        EXPECT_NEAR(r.x2, want, expected_rounding(k.m, h) + cells * U * want)
+            << k.m.size() << "x" << k.m[0].size();
         EXPECT_EQ(r.df, static_cast<int>((k.m.size() - 1) * (k.m[0].size() - 1)));
         EXPECT_EQ(r.p, chi2_tail(r.x2, r.df));
         EXPECT_EQ(r.significant, r.p < 0.05);
@@ -123,8 +121,7 @@ TEST(CrossTable, ContinuityCorrectionOnlyForTwoByTwo)
     EXPECT_FLOAT_EQ(cross_table_test(cross({{20, 0}, {0, 20}})).x2, 36.1f);
 }
 
-TEST(CrossTable, ExpectedBelowOneStopsAtTheFirstCellInRowOrder)
-{
+TEST(CrossTable, ExpectedBelowOneStopsAtTheFirstCellInRowOrder) {
     // Rows 20, 76, 4 and columns 20, 76, 4 (N = 100): cells (0, 2) and
     // (2, 0) have E = 0.8, the cells before them E >= 1; rows first meet
     // (0, 2).
@@ -143,14 +140,12 @@ TEST(CrossTable, ExpectedBelowOneStopsAtTheFirstCellInRowOrder)
     EXPECT_EQ(r.expected[1][0], 15.2f);
 }
 
-TEST(CrossTable, DegenerateShapes)
-{
+TEST(CrossTable, DegenerateShapes) {
     // Every count 0: no expected count exists; nothing is NaN.
     const CrossTableResult z = cross_table_test(cross({{0, 0}, {0, 0}, {0, 0}}));
     EXPECT_EQ(z.test, CROSS_NO_COUNTS);
     EXPECT_EQ(z.n, 0);
-    for (int k = 0; k < 3; k++)
-        EXPECT_FALSE(z.row_share[k].defined);
+    for (int k = 0; k < 3; k++) EXPECT_FALSE(z.row_share[k].defined);
     EXPECT_EQ(z.x2, 0.0f);
 
     // One row value: sum 0, df 0, p 1.
@@ -183,8 +178,7 @@ TEST(CrossTable, DegenerateShapes)
 
 // ---------------------------------------------------------------- r x k
 
-TEST(RxkTable, TwentyObservationsPassNineteenDoNot)
-{
+TEST(RxkTable, TwentyObservationsPassNineteenDoNot) {
     const RxkResult twenty = rxk_chi_square(rxk({{5, 5, 0}, {5, 5, 0}}));
     // 20 pass the N check, the empty column then stops the test.
     EXPECT_EQ(twenty.n, 20);
@@ -199,8 +193,7 @@ TEST(RxkTable, TwentyObservationsPassNineteenDoNot)
     EXPECT_EQ(nineteen.components, 0);
 }
 
-TEST(RxkTable, ThreeSmallOfFifteenPassFourDoNot)
-{
+TEST(RxkTable, ThreeSmallOfFifteenPassFourDoNot) {
     // 3 x 5 (15 cells, 3 may be small) with rows 100, 40, 20 (N = 160):
     // row 3 has E = c / 8, row 2 c / 4. Columns 40, 40, 24, 28, 28 give
     // row 3 three cells below 5 (3, 3.5, 3.5); columns 40, 24, 32, 32, 32
@@ -219,8 +212,7 @@ TEST(RxkTable, ThreeSmallOfFifteenPassFourDoNot)
     EXPECT_EQ(cross_table_test(cross(four)).test, CROSS_TOO_MANY_SMALL);
 }
 
-TEST(RxkTable, TwoByTwoIsCorrectedWithoutPartition)
-{
+TEST(RxkTable, TwoByTwoIsCorrectedWithoutPartition) {
     const Rows m = {{30, 10}, {15, 25}};
     const RxkResult r = rxk_chi_square(rxk(m));
     ASSERT_EQ(r.stop, RXK_TESTED);
@@ -235,8 +227,7 @@ TEST(RxkTable, TwoByTwoIsCorrectedWithoutPartition)
 // column j against the columns on its left pooled, each with the weights of
 // the margins, N (sum h_k g_l n_kl)^2 / (|h|^2 |g|^2), where h_k = 1/T for
 // k < i and -1/r_i at i, and |h|^2 = sum r_k h_k^2.
-double contrast_component(const Rows& m, int i, int j)
-{
+double contrast_component(const Rows& m, int i, int j) {
     const size_t R = m.size(), C = m[0].size();
     std::vector<double> r(R), c(C);
     double n = 0;
@@ -248,11 +239,9 @@ double contrast_component(const Rows& m, int i, int j)
         }
     auto contrast = [](const std::vector<double>& w, int at) {
         double pooled = 0;
-        for (int k = 0; k < at; k++)
-            pooled += w[k];
+        for (int k = 0; k < at; k++) pooled += w[k];
         std::vector<double> h(w.size(), 0.0);
-        for (int k = 0; k < at; k++)
-            h[k] = 1.0 / pooled;
+        for (int k = 0; k < at; k++) h[k] = 1.0 / pooled;
         h[at] = -1.0 / w[at];
         return h;
     };
@@ -260,22 +249,24 @@ double contrast_component(const Rows& m, int i, int j)
     double s = 0, hh = 0, gg = 0;
     for (size_t k = 0; k < R; k++) {
         hh += r[k] * h[k] * h[k];
-        for (size_t l = 0; l < C; l++)
-            s += h[k] * g[l] * m[k][l];
+        for (size_t l = 0; l < C; l++) s += h[k] * g[l] * m[k][l];
     }
-    for (size_t l = 0; l < C; l++)
-        gg += c[l] * g[l] * g[l];
+    for (size_t l = 0; l < C; l++) gg += c[l] * g[l] * g[l];
     return n * s * s / (hh * gg);
 }
 
-TEST(RxkTable, PartitionOrderValuesAndSum)
-{
+TEST(RxkTable, PartitionOrderValuesAndSum) {
     const Rows tables[] = {
         {{10, 14, 6}, {9, 12, 21}, {15, 7, 11}},
         {{30, 22, 18, 9, 5}, {12, 17, 23, 28, 36}},
         {{21, 13, 5, 17, 14, 29}, {7, 13, 15, 4, 12, 23}, {14, 2, 21, 8, 23, 9}, {10, 4, 5, 11, 15, 10}},
-        {{8, 9, 10, 11, 12, 13, 14}, {14, 13, 12, 11, 10, 9, 8}, {5, 9, 13, 17, 13, 9, 5},
-         {20, 15, 10, 5, 10, 15, 20}, {9, 9, 9, 9, 9, 9, 9}, {3, 6, 12, 24, 12, 6, 3}, {11, 7, 11, 7, 11, 7, 11}},
+        {{8, 9, 10, 11, 12, 13, 14},
+         {14, 13, 12, 11, 10, 9, 8},
+         {5, 9, 13, 17, 13, 9, 5},
+         {20, 15, 10, 5, 10, 15, 20},
+         {9, 9, 9, 9, 9, 9, 9},
+         {3, 6, 12, 24, 12, 6, 3},
+         {11, 7, 11, 7, 11, 7, 11}},
     };
     for (const Rows& m : tables) {
         const RxkResult r = rxk_chi_square(rxk(m));
@@ -304,8 +295,7 @@ TEST(RxkTable, PartitionOrderValuesAndSum)
     }
 }
 
-TEST(RxkTable, ThreeByThreeLabelsAndStars)
-{
+TEST(RxkTable, ThreeByThreeLabelsAndStars) {
     // Components 0.121, 4.077, 6.820, 0.170 (R, see the reference fixture):
     // p = 0.73, 0.043, 0.0090, 0.68. The limit for a star is 0.05 / 4.
     const RxkResult r = rxk_chi_square(rxk({{10, 14, 6}, {9, 12, 21}, {15, 7, 11}}));
@@ -325,8 +315,7 @@ TEST(RxkTable, ThreeByThreeLabelsAndStars)
     EXPECT_LT(r.component[2].p, 0.0125);
 }
 
-TEST(RxkTable, FiveDigitCountsDoNotOverflow)
-{
+TEST(RxkTable, FiveDigitCountsDoNotOverflow) {
     // Margins of 7 * 99999 make r_i c_j about 4.9e11, beyond 32 bits.
     Rows m(7, std::vector<long>(7, 99999));
     m[0][0] = 0;
@@ -351,8 +340,7 @@ TEST(RxkTable, FiveDigitCountsDoNotOverflow)
 
 // ---------------------------------------------------------------- trend
 
-TEST(RanksumTrend, WhichRowAndWhenNothingIsShown)
-{
+TEST(RanksumTrend, WhichRowAndWhenNothingIsShown) {
     struct Case {
         Rows m;
         bool shown;
@@ -362,16 +350,15 @@ TEST(RanksumTrend, WhichRowAndWhenNothingIsShown)
     const Case cases[] = {
         {{{10, 8, 6, 6}, {2, 3, 3, 4}}, true, 2, 12},  // totals 30 and 12
         {{{3, 4, 5}, {10, 9, 9}}, true, 1, 12},
-        {{{5, 5}, {5, 5}}, true, 1, 10},               // equal totals, N = 20
-        {{{5, 5}, {5, 4}}, false, 0, 0},               // N = 19
-        {{{0, 0, 0}, {10, 10, 10}}, false, 0, 0},      // a row total 0
+        {{{5, 5}, {5, 5}}, true, 1, 10},           // equal totals, N = 20
+        {{{5, 5}, {5, 4}}, false, 0, 0},           // N = 19
+        {{{0, 0, 0}, {10, 10, 10}}, false, 0, 0},  // a row total 0
         {{{12, 9, 0}, {0, 0, 0}}, false, 0, 0},
     };
     for (const Case& k : cases) {
         const RanksumTrend t = ranksum_trend(rxk(k.m));
         EXPECT_EQ(t.shown, k.shown);
-        if (!k.shown)
-            continue;
+        if (!k.shown) continue;
         EXPECT_EQ(t.row, k.row);
         EXPECT_EQ(t.n1, k.n1);
         EXPECT_EQ(t.df, static_cast<int>(t.n1 + t.n2 - 2));
@@ -380,8 +367,7 @@ TEST(RanksumTrend, WhichRowAndWhenNothingIsShown)
     }
 }
 
-TEST(RanksumTrend, MidRanksByHand)
-{
+TEST(RanksumTrend, MidRanksByHand) {
     // Columns of 4, 4, 2 observations: mid-ranks 2.5, 6.5, 9.5 for N = 10;
     // not enough for the test, so twice as many: 8, 8, 4 (N = 20) get
     // mid-ranks 4.5, 12.5, 18.5; row 1 holds 6, 2, 2 -> Rs = 27 + 25 + 37.
@@ -396,8 +382,7 @@ TEST(RanksumTrend, MidRanksByHand)
     EXPECT_NEAR(t.t, std::fabs(105.0 - 89.0) / se, 8 * DBL_EPSILON * t.t);
 }
 
-TEST(RanksumTrend, AllInOneColumnHasNoStandardError)
-{
+TEST(RanksumTrend, AllInOneColumnHasNoStandardError) {
     const RanksumTrend t = ranksum_trend(rxk({{0, 12, 0, 0}, {0, 9, 0, 0}}));
     ASSERT_TRUE(t.shown);
     EXPECT_TRUE(t.se_zero);
@@ -411,32 +396,38 @@ TEST(RanksumTrend, AllInOneColumnHasNoStandardError)
 
 // ---------------------------------------------------------------- Mantel-Haenszel
 
-TEST(MantelHaenszel, IntegerCheckOfTheCounts)
-{
+TEST(MantelHaenszel, IntegerCheckOfTheCounts) {
     struct Case {
         float v;
         bool ok;
     };
     const Case cases[] = {
-        {0.0f, true}, {3.0f, true}, {2.0005f, true}, {-0.0f, true},
-        {2.01f, false}, {2.9995f, false}, {-1.0f, false}, {-0.0005f, false}, {0.5f, false},
+        {0.0f, true},
+        {3.0f, true},
+        {2.0005f, true},
+        {-0.0f, true},
+        {2.01f, false},
+        {2.9995f, false},
+        {-1.0f, false},
+        {-0.0005f, false},
+        {0.5f, false},
         // 2.001 is stored as 2.00099993: its fraction is below 0.001.
-        {2.001f, true}, {2.0011f, false},
-        {std::numeric_limits<float>::infinity(), false}, {std::numeric_limits<float>::quiet_NaN(), false},
+        {2.001f, true},
+        {2.0011f, false},
+        {std::numeric_limits<float>::infinity(), false},
+        {std::numeric_limits<float>::quiet_NaN(), false},
     };
-    for (const Case& k : cases)
-        EXPECT_EQ(mh_count_valid(k.v), k.ok) << k.v;
+    for (const Case& k : cases) EXPECT_EQ(mh_count_valid(k.v), k.ok) << k.v;
 }
 
-TEST(MantelHaenszel, StopsAtTheFirstBadCount)
-{
+TEST(MantelHaenszel, StopsAtTheFirstBadCount) {
     const MhCounts s[] = {{2.0005f, 3, 4, 5}, {1, 2, 3, 4}, {1, 2, 2.5f, -1}, {5, 5, 5, 5}};
     MhStratum out[4];
     const MhResult r = mantel_haenszel(s, 4, out);
     EXPECT_TRUE(r.count_error);
     EXPECT_EQ(r.strata, 2);
     EXPECT_EQ(r.error_stratum, 2);
-    EXPECT_EQ(r.error_value, 2.5f);  // c comes before d
+    EXPECT_EQ(r.error_value, 2.5f);       // c comes before d
     EXPECT_FLOAT_EQ(out[0].n, 14.0005f);  // used as it is, not rounded
     EXPECT_FALSE(r.or_defined);
     EXPECT_FALSE(r.x2_defined);
@@ -444,8 +435,7 @@ TEST(MantelHaenszel, StopsAtTheFirstBadCount)
     EXPECT_FALSE(r.test_limits);
 }
 
-TEST(MantelHaenszel, SingleStratumPoolsToItself)
-{
+TEST(MantelHaenszel, SingleStratumPoolsToItself) {
     const MhCounts cases[] = {{12, 8, 6, 14}, {3, 17, 1, 29}, {40, 7, 55, 9}, {2, 3, 5, 7}};
     for (const MhCounts& s : cases) {
         MhStratum out[1];
@@ -467,8 +457,7 @@ TEST(MantelHaenszel, SingleStratumPoolsToItself)
     }
 }
 
-TEST(MantelHaenszel, StratumOddsRatioAndInterval)
-{
+TEST(MantelHaenszel, StratumOddsRatioAndInterval) {
     struct Case {
         MhCounts s;
         bool or_shown;
@@ -476,10 +465,9 @@ TEST(MantelHaenszel, StratumOddsRatioAndInterval)
         float odds_ratio;
     };
     const Case cases[] = {
-        {{12, 8, 6, 14}, true, true, 3.5f},
-        {{0, 5, 4, 6}, true, false, 0.0f},   // a = 0: OR 0, no interval
-        {{5, 4, 6, 0}, true, false, 0.0f},   // d = 0
-        {{5, 0, 6, 3}, false, false, 0.0f},  // b c = 0: no OR
+        {{12, 8, 6, 14}, true, true, 3.5f}, {{0, 5, 4, 6}, true, false, 0.0f},  // a = 0: OR 0, no interval
+        {{5, 4, 6, 0}, true, false, 0.0f},                                      // d = 0
+        {{5, 0, 6, 3}, false, false, 0.0f},                                     // b c = 0: no OR
         {{5, 4, 0, 3}, false, false, 0.0f},
     };
     for (const Case& k : cases) {
@@ -498,10 +486,9 @@ TEST(MantelHaenszel, StratumOddsRatioAndInterval)
     }
 }
 
-TEST(MantelHaenszel, PooledQuantitiesWithoutADefinition)
-{
+TEST(MantelHaenszel, PooledQuantitiesWithoutADefinition) {
     MhStratum out[3];
-    {   // No stratum at all.
+    {  // No stratum at all.
         const MhResult r = mantel_haenszel(nullptr, 0, out);
         EXPECT_EQ(r.strata, 0);
         EXPECT_FALSE(r.or_defined);
@@ -509,7 +496,7 @@ TEST(MantelHaenszel, PooledQuantitiesWithoutADefinition)
         EXPECT_FALSE(r.x2_defined);
         EXPECT_FALSE(r.test_limits);
     }
-    {   // No stratum with b c > 0: no pooled odds ratio, the test stands.
+    {  // No stratum with b c > 0: no pooled odds ratio, the test stands.
         const MhCounts s[] = {{5, 0, 6, 3}, {4, 2, 0, 7}};
         const MhResult r = mantel_haenszel(s, 2, out);
         EXPECT_FALSE(r.or_defined);
@@ -517,14 +504,14 @@ TEST(MantelHaenszel, PooledQuantitiesWithoutADefinition)
         EXPECT_FALSE(r.test_limits);
         EXPECT_FALSE(r.pooled_limits);
     }
-    {   // sum V = 0: every stratum has a zero margin.
+    {  // sum V = 0: every stratum has a zero margin.
         const MhCounts s[] = {{5, 0, 3, 0}, {0, 0, 2, 6}};
         const MhResult r = mantel_haenszel(s, 2, out);
         EXPECT_EQ(r.sum_v, 0.0f);
         EXPECT_FALSE(r.x2_defined);
         EXPECT_FALSE(r.test_limits);
     }
-    {   // X2mh = 0: sum a = 1, sum E = 3 * 3 / 6 = 1.5, |1 - 1.5| - 0.5 = 0.
+    {  // X2mh = 0: sum a = 1, sum E = 3 * 3 / 6 = 1.5, |1 - 1.5| - 0.5 = 0.
         const MhCounts s[] = {{1, 2, 2, 1}};
         const MhResult r = mantel_haenszel(s, 1, out);
         ASSERT_TRUE(r.x2_defined);
@@ -534,7 +521,7 @@ TEST(MantelHaenszel, PooledQuantitiesWithoutADefinition)
         EXPECT_FALSE(r.test_limits);
         EXPECT_TRUE(r.pooled_limits);
     }
-    {   // ORmh = 0: a = 0 in every stratum.
+    {  // ORmh = 0: a = 0 in every stratum.
         const MhCounts s[] = {{0, 5, 4, 6}, {0, 3, 2, 7}};
         const MhResult r = mantel_haenszel(s, 2, out);
         EXPECT_TRUE(r.or_defined);
@@ -543,7 +530,7 @@ TEST(MantelHaenszel, PooledQuantitiesWithoutADefinition)
         EXPECT_FALSE(r.test_limits);
         EXPECT_FALSE(r.pooled_limits);
     }
-    {   // Strata of n = 0 and n = 1: finite E and V (0, and 0 for n = 1).
+    {  // Strata of n = 0 and n = 1: finite E and V (0, and 0 for n = 1).
         const MhCounts s[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {12, 8, 6, 14}};
         const MhResult r = mantel_haenszel(s, 3, out);
         EXPECT_EQ(out[0].e, 0.0f);
@@ -559,19 +546,18 @@ TEST(MantelHaenszel, PooledQuantitiesWithoutADefinition)
     }
 }
 
-TEST(MantelHaenszel, RuleOfFive)
-{
+TEST(MantelHaenszel, RuleOfFive) {
     struct Case {
         std::vector<MhCounts> s;
         bool violated;
     };
     const Case cases[] = {
-        {{{12, 8, 6, 14}}, false},        // E = 9: 9 from max 18 and from min 0
-        {{{5, 5, 5, 5}}, false},          // E = 5: exactly 5 from both
-        {{{4, 5, 5, 5}}, true},           // E = 81/19 = 4.26 from min 0
-        {{{2, 3, 1, 4}, {3, 2, 2, 5}, {1, 4, 1, 6}}, true},   // E sum 4.78 from min 0
-        {{{20, 2, 2, 20}}, false},        // E = 11, max 22, min 0
-        {{{20, 2, 3, 1}}, true},          // E = 22 * 23 / 26 = 19.46, max 22
+        {{{12, 8, 6, 14}}, false},                           // E = 9: 9 from max 18 and from min 0
+        {{{5, 5, 5, 5}}, false},                             // E = 5: exactly 5 from both
+        {{{4, 5, 5, 5}}, true},                              // E = 81/19 = 4.26 from min 0
+        {{{2, 3, 1, 4}, {3, 2, 2, 5}, {1, 4, 1, 6}}, true},  // E sum 4.78 from min 0
+        {{{20, 2, 2, 20}}, false},                           // E = 11, max 22, min 0
+        {{{20, 2, 3, 1}}, true},                             // E = 22 * 23 / 26 = 19.46, max 22
     };
     for (const Case& k : cases) {
         std::vector<MhStratum> out(k.s.size());
@@ -580,8 +566,7 @@ TEST(MantelHaenszel, RuleOfFive)
     }
 }
 
-TEST(MantelHaenszel, ContinuityCorrectionTakesAtMostTheDistance)
-{
+TEST(MantelHaenszel, ContinuityCorrectionTakesAtMostTheDistance) {
     // One stratum each, |a - E| worked by hand: within 0.5 X2 is 0 (p 1, no
     // test-based limits), beyond it (|a - E| - 0.5)^2 / V.
     struct Case {
@@ -589,12 +574,12 @@ TEST(MantelHaenszel, ContinuityCorrectionTakesAtMostTheDistance)
         double distance;  // |a - E|
     };
     const Case cases[] = {
-        {{10, 10, 10, 10}, 0.0},      // E = 10
-        {{1, 1, 1, 2}, 0.2},          // E = 2 x 2 / 5 = 0.8
-        {{3, 1, 1, 1}, 1.0 / 3},      // E = 4 x 4 / 6
-        {{2, 1, 1, 2}, 0.5},          // E = 1.5
-        {{3, 1, 1, 2}, 5.0 / 7},      // E = 4 x 4 / 7
-        {{12, 8, 6, 14}, 3.0},        // E = 9
+        {{10, 10, 10, 10}, 0.0},  // E = 10
+        {{1, 1, 1, 2}, 0.2},      // E = 2 x 2 / 5 = 0.8
+        {{3, 1, 1, 1}, 1.0 / 3},  // E = 4 x 4 / 6
+        {{2, 1, 1, 2}, 0.5},      // E = 1.5
+        {{3, 1, 1, 2}, 5.0 / 7},  // E = 4 x 4 / 7
+        {{12, 8, 6, 14}, 3.0},    // E = 9
     };
     for (const Case& c : cases) {
         MhStratum out[1];
@@ -614,8 +599,7 @@ TEST(MantelHaenszel, ContinuityCorrectionTakesAtMostTheDistance)
     }
 }
 
-TEST(MantelHaenszel, TestBasedLimitsSmallerFirst)
-{
+TEST(MantelHaenszel, TestBasedLimitsSmallerFirst) {
     // ORmh < 1: ORmh^(1 + 1.96/chi) is the smaller limit. The second set
     // has ORmh 0.82 and X2 0.0020: chi = 0.045 puts the limits far on both
     // sides of 1, which the Robins-Breslow-Greenland ones do not.
@@ -635,8 +619,7 @@ TEST(MantelHaenszel, TestBasedLimitsSmallerFirst)
     }
 }
 
-TEST(MantelHaenszel, CountsTooLargeForSinglePrecision)
-{
+TEST(MantelHaenszel, CountsTooLargeForSinglePrecision) {
     // Counts pass the integer check up to FLT_MAX, but n, the odds ratio or
     // the sums are stored single.
     struct Case {
@@ -674,8 +657,7 @@ TEST(MantelHaenszel, CountsTooLargeForSinglePrecision)
 
 // ---------------------------------------------------------------- Breslow-Day
 
-TEST(BreslowDay, TwoStrataByHand)
-{
+TEST(BreslowDay, TwoStrataByHand) {
     // Odds ratios 4 and 1/4, ORmh = (4/6 + 1/6) / (1/6 + 4/6) = 1: every A is
     // 1.5, Var = 1 / (4 / 1.5) = 0.375, BD = 2 * 0.25 / 0.375, sum a = sum A.
     const MhCounts s[] = {{2, 1, 1, 2}, {1, 2, 2, 1}};
@@ -690,8 +672,7 @@ TEST(BreslowDay, TwoStrataByHand)
     EXPECT_NEAR(b.p, std::erfc(std::sqrt(2.0 / 3.0)), 1e-15);
 }
 
-TEST(BreslowDay, HomogeneousStrataAndUninformativeOnes)
-{
+TEST(BreslowDay, HomogeneousStrataAndUninformativeOnes) {
     // Identical strata: every a is its expected count.
     const MhCounts same[] = {{6, 4, 3, 7}, {6, 4, 3, 7}, {6, 4, 3, 7}};
     MhStratum out[4];
@@ -724,8 +705,7 @@ TEST(BreslowDay, HomogeneousStrataAndUninformativeOnes)
     EXPECT_FALSE(breslow_day_tarone(s, 2, std::numeric_limits<double>::quiet_NaN()).defined);
 }
 
-TEST(BreslowDay, ExpectedCountsStayInsideTheirRange)
-{
+TEST(BreslowDay, ExpectedCountsStayInsideTheirRange) {
     // Extreme odds ratios push A against the ends of its range; the root
     // chosen must stay inside, so every variance is positive and finite.
     const MhCounts s[] = {{1, 30, 29, 1}, {30, 1, 1, 30}, {3, 40, 2, 50}, {9, 1, 10, 1}};

@@ -32,8 +32,7 @@ using count_tables::cross;
 using count_tables::expected_rounding;
 using count_tables::rxk;
 
-TEST_F(ContinuityCorrectionReference, ChiSquareOfEveryReportAgainstR)
-{
+TEST_F(ContinuityCorrectionReference, ChiSquareOfEveryReportAgainstR) {
     const auto cases = of("chisq");
     ASSERT_EQ(cases.size(), 13u);
     int balanced = 0;
@@ -42,8 +41,7 @@ TEST_F(ContinuityCorrectionReference, ChiSquareOfEveryReportAgainstR)
         ASSERT_EQ(ref->v.size(), static_cast<size_t>(2 + r * c + 2));
         Matrix m(r, std::vector<double>(c));
         for (int i = 0; i < r; i++)
-            for (int j = 0; j < c; j++)
-                m[i][j] = ref->v[2 + i * c + j];
+            for (int j = 0; j < c; j++) m[i][j] = ref->v[2 + i * c + j];
         const double want = ref->v[2 + r * c];
         const bool two = r == 2 && c == 2;
         const double e_err = expected_rounding(m, two ? -0.5 : 0.0);
@@ -56,8 +54,7 @@ TEST_F(ContinuityCorrectionReference, ChiSquareOfEveryReportAgainstR)
         const RxkResult k = rxk_chi_square(rxk(m));
         ASSERT_EQ(k.stop, RXK_TESTED);
         EXPECT_NEAR(k.x2, want, e_err + r * c * EPS * want);
-        if (!two)
-            continue;
+        if (!two) continue;
         const float closed = chi2_2x2(static_cast<long>(m[0][0]), static_cast<long>(m[0][1]),
                                       static_cast<long>(m[1][0]), static_cast<long>(m[1][1]));
         EXPECT_NEAR(closed, want, 2 * U * want);

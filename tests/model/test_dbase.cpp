@@ -75,17 +75,16 @@ TEST(DbfDate, DayNumbers) {
         const char* text;
         double day;
     } cases[] = {
-        {"18991231", 0},     {"19000101", 1},     {"19000301", 61},
-        {"19700101", 25569}, {"20000101", 36526}, {"19960131", 35095},
-        {"19960229", 35124}, {"19960301", 35125},
+        {"18991231", 0},     {"19000101", 1},     {"19000301", 61},    {"19700101", 25569},
+        {"20000101", 36526}, {"19960131", 35095}, {"19960229", 35124}, {"19960301", 35125},
     };
     for (const Case& c : cases) EXPECT_EQ(dbf_date_to_day(c.text), c.day) << c.text;
 }
 
 TEST(DbfLoad, FieldsOfEveryKindBlanksAndDeletedRecords) {
     run_direct([] {
-        std::vector<Field> f = {{"Name", 'C', 10}, {"AGE", 'N', 10, 2}, {"SMOKER", 'L', 1},
-                                {"BORN", 'D', 8},  {"MEMO", 'M', 10}};
+        std::vector<Field> f = {
+            {"Name", 'C', 10}, {"AGE", 'N', 10, 2}, {"SMOKER", 'L', 1}, {"BORN", 'D', 8}, {"MEMO", 'M', 10}};
         std::string nordic = "\x86l\x91\x9B\x8F\x92\x9D";  // åløæøÅÆØ in code page 865
         std::vector<std::string> rec = {
             dbf_fixture::record(f, {"  ab   c  ", "    -12.50", "T", "19960131", "0000000001"}),
@@ -100,7 +99,9 @@ TEST(DbfLoad, FieldsOfEveryKindBlanksAndDeletedRecords) {
         EXPECT_STREQ(column_names[2], "SMOKER");
         EXPECT_STREQ(column_names[3], "born");
         EXPECT_STREQ(column_names[4], "MEMO");
-        EXPECT_STREQ(column_names[5], "6\xFA" "col");
+        EXPECT_STREQ(column_names[5],
+                     "6\xFA"
+                     "col");
 
         EXPECT_EQ(text_of(0, 0), "AB C ");  // blanks reduced, one trailing blank kept
         expect_number(0, 1, -12.5f);
@@ -115,12 +116,12 @@ TEST(DbfLoad, FieldsOfEveryKindBlanksAndDeletedRecords) {
         EXPECT_EQ(text_of(2, 2), "?");
         EXPECT_EQ(text_of(2, 3), "<empty>");  // "00000000": an empty date
 
-        EXPECT_EQ(text_of(3, 0), "X Y Z ");  // control bytes and other high bytes blank
+        EXPECT_EQ(text_of(3, 0), "X Y Z ");   // control bytes and other high bytes blank
         EXPECT_EQ(text_of(3, 1), "<empty>");  // "**********": an empty number
         EXPECT_EQ(text_of(3, 2), "F");
         expect_number(3, 3, 36526.0f);
 
-        EXPECT_EQ(text_of(4, 0), "AB");  // the text ends at a zero byte
+        EXPECT_EQ(text_of(4, 0), "AB");       // the text ends at a zero byte
         EXPECT_EQ(text_of(4, 1), "<empty>");  // "abc" is no number: the cell stays empty
         EXPECT_EQ(text_of(5, 0), "<empty>");
     });
@@ -137,10 +138,10 @@ TEST(DbfLoad, NumberTexts) {
             const char* text;
             float value;
         } cases[] = {
-            {"  +5", 5.0f},       {"-0.25", -0.25f},   {"1.2.3", 1.2f},      {"2.5E2", 250.0f},
-            {"7e", 7.0f},         {".5", 0.5f},        {"-", NONE},          {"12abc", 12.0f},
-            {"1e39", NONE},       {"inf", NONE},       {"nan", NONE},        {"0x10", 0.0f},
-            {"3.4e38", 3.4e38f},  {"1e308", NONE},     {"-1e39", NONE},      {"abc", NONE},
+            {"  +5", 5.0f},      {"-0.25", -0.25f}, {"1.2.3", 1.2f}, {"2.5E2", 250.0f},
+            {"7e", 7.0f},        {".5", 0.5f},      {"-", NONE},     {"12abc", 12.0f},
+            {"1e39", NONE},      {"inf", NONE},     {"nan", NONE},   {"0x10", 0.0f},
+            {"3.4e38", 3.4e38f}, {"1e308", NONE},   {"-1e39", NONE}, {"abc", NONE},
         };
         std::vector<std::string> rec;
         for (const Case& c : cases) rec.push_back(dbf_fixture::record(f, {c.text}));
@@ -162,8 +163,8 @@ TEST(DbfLoad, NumberTexts) {
         }
         EXPECT_EQ(unreadable, empty);
 
-        dbf_fixture::write_file(host("T.DBF"),
-                                dbf_fixture::build(wide, {dbf_fixture::record(wide, {std::string(255, '9')})}));
+        dbf_fixture::write_file(
+            host("T.DBF"), dbf_fixture::build(wide, {dbf_fixture::record(wide, {std::string(255, '9')})}));
         table_reset();
         ASSERT_STREQ(dbf_message(dbf_load("C:\\T.DBF", nullptr, &unreadable)), "File is loaded");
         EXPECT_EQ(text_of(0, 0), "<empty>");
@@ -284,7 +285,9 @@ TEST(DbfLoad, DamagedFilesAreCut) {
         // The file ends inside the descriptors.
         EXPECT_STREQ(load_bytes(good.substr(0, 32 + 40)), "File is loaded");
         EXPECT_STREQ(column_names[0], "A");
-        EXPECT_STREQ(column_names[1], "2\xFA" "col");
+        EXPECT_STREQ(column_names[1],
+                     "2\xFA"
+                     "col");
 
         // Shorter than a header: the header reads as zeros, whose length
         // wraps below 32 and claims thousands of fields.
@@ -349,8 +352,8 @@ TEST(DbfSave, BytesOfASmallTable) {
         d1.replace(0, 3, "SEX");
         d1[11] = 'C';
         d1[16] = 3;
-        std::string expected = h + d0 + d1 + "\x0D" + " " + "    12.500" + std::string("AB\0", 3) +
-                               " " + "          " + "XYZ" + "\x1A";
+        std::string expected = h + d0 + d1 + "\x0D" + " " + "    12.500" + std::string("AB\0", 3) + " " +
+            "          " + "XYZ" + "\x1A";
         std::string got = dbf_fixture::read_file(host("SMALL.DBF"));
         EXPECT_EQ(got.size(), 126u);
         EXPECT_EQ(got, expected);
@@ -364,32 +367,31 @@ TEST(DbfSave, MixedColumnBecomesText) {
     // is written with "%g" cut to six characters.
     static int warnings;
     warnings = 0;
-    run_direct(
-        [] {
-            table_set_mixed_column_hook([](int) { ++warnings; });
-            cell_set_number(cell_new(0, 0), 1.5f);
-            cell_set_text(cell_new(1, 0), "X");
-            cell_set_text(cell_new(0, 1), "Y");
-            cell_set_number(cell_new(1, 1), 1234567.0f);  // 1.23457e+06
-            use_file("C:\\MIX.DBF");
-            table_extent();
-            ASSERT_STREQ(save(), "FILE IS SAVED");
-            EXPECT_TRUE(cell_is_text(table_cell(0, 0)));
-            EXPECT_EQ(text_of(0, 0), "1.5");
-            EXPECT_EQ(text_of(1, 1), "1.2345");
-            std::string bytes = dbf_fixture::read_file(host("MIX.DBF"));
-            EXPECT_EQ(bytes[32 + 11], 'C');
-            EXPECT_EQ(bytes[32 + 16], 3);
-            EXPECT_EQ(bytes[64 + 16], 6);
-            table_reset();
-            ASSERT_STREQ(load(), "File is loaded");
-            EXPECT_EQ(text_of(0, 0), "1.5");
-            EXPECT_EQ(text_of(1, 0), "X");
-            EXPECT_EQ(text_of(0, 1), "Y");
-            EXPECT_EQ(text_of(1, 1), "1.2345");
-            EXPECT_EQ(warnings, 2);  // both columns are mixed
-            table_set_mixed_column_hook(nullptr);
-        });
+    run_direct([] {
+        table_set_mixed_column_hook([](int) { ++warnings; });
+        cell_set_number(cell_new(0, 0), 1.5f);
+        cell_set_text(cell_new(1, 0), "X");
+        cell_set_text(cell_new(0, 1), "Y");
+        cell_set_number(cell_new(1, 1), 1234567.0f);  // 1.23457e+06
+        use_file("C:\\MIX.DBF");
+        table_extent();
+        ASSERT_STREQ(save(), "FILE IS SAVED");
+        EXPECT_TRUE(cell_is_text(table_cell(0, 0)));
+        EXPECT_EQ(text_of(0, 0), "1.5");
+        EXPECT_EQ(text_of(1, 1), "1.2345");
+        std::string bytes = dbf_fixture::read_file(host("MIX.DBF"));
+        EXPECT_EQ(bytes[32 + 11], 'C');
+        EXPECT_EQ(bytes[32 + 16], 3);
+        EXPECT_EQ(bytes[64 + 16], 6);
+        table_reset();
+        ASSERT_STREQ(load(), "File is loaded");
+        EXPECT_EQ(text_of(0, 0), "1.5");
+        EXPECT_EQ(text_of(1, 0), "X");
+        EXPECT_EQ(text_of(0, 1), "Y");
+        EXPECT_EQ(text_of(1, 1), "1.2345");
+        EXPECT_EQ(warnings, 2);  // both columns are mixed
+        table_set_mixed_column_hook(nullptr);
+    });
 }
 
 TEST(DbfSave, RoundTripKeepsValuesAndLargeNumbersWiden) {
@@ -401,7 +403,10 @@ TEST(DbfSave, RoundTripKeepsValuesAndLargeNumbersWiden) {
         for (int r = 0; r < 5; ++r) {
             cell_set_number(cell_new(r, 0), small[r]);
             cell_set_number(cell_new(r, 1), large[r]);
-            cell_set_text(cell_new(r, 2), r == 2 ? "\x8F" "SE" : "B\x9DRGE");
+            cell_set_text(cell_new(r, 2),
+                          r == 2 ? "\x8F"
+                                   "SE"
+                                 : "B\x9DRGE");
         }
         cell_set_text(cell_new(6, 3), "Z");  // empty cells and an empty column between
         use_file("C:\\ROUND.DBF");
@@ -422,7 +427,9 @@ TEST(DbfSave, RoundTripKeepsValuesAndLargeNumbersWiden) {
         EXPECT_EQ(text_of(5, 0), "<empty>");
         EXPECT_EQ(text_of(6, 3), "Z");
         EXPECT_EQ(text_of(0, 3), "<empty>");
-        EXPECT_STREQ(column_names[1], "2\xFA" "col");
+        EXPECT_STREQ(column_names[1],
+                     "2\xFA"
+                     "col");
     });
 }
 

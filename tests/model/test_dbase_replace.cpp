@@ -138,15 +138,20 @@ TEST(DbfReplace, WhatAsksNoQuestion) {
         const char* target;
         std::vector<std::string> files;  // what the directory holds afterwards
     } cases[] = {
-        {"the same bytes written again, with a new time", [] {
+        {"the same bytes written again, with a new time",
+         [] {
              const std::string same = dbf_fixture::read_file(host("T.DBF"));
              dbf_fixture::write_file(host("T.DBF"), same);
              const timespec times[2] = {{0, UTIME_NOW}, {1000000000, 0}};
              utimensat(AT_FDCWD, host("T.DBF").c_str(), times, 0);
-         }, "C:\\T.DBF", {"T.BAK", "T.DBF"}},
+         },
+         "C:\\T.DBF",
+         {"T.BAK", "T.DBF"}},
         {"the file removed meanwhile", [] { std::remove(host("T.DBF").c_str()); }, "C:\\T.DBF", {"T.DBF"}},
-        {"another file, not loaded or saved", [] { dbf_fixture::write_file(host("O.DBF"), "other"); },
-         "C:\\O.DBF", {"O.BAK", "O.DBF", "T.DBF"}},
+        {"another file, not loaded or saved",
+         [] { dbf_fixture::write_file(host("O.DBF"), "other"); },
+         "C:\\O.DBF",
+         {"O.BAK", "O.DBF", "T.DBF"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

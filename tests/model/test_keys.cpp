@@ -19,7 +19,9 @@ std::string describe(const std::vector<InputEvent>& events) {
         switch (ev.kind) {
         case INPUT_KEY: std::snprintf(buf, sizeof buf, "K%04X", ev.key); break;
         case INPUT_MOUSE_PRESS: std::snprintf(buf, sizeof buf, "P%d@%d,%d", ev.button, ev.row, ev.col); break;
-        case INPUT_MOUSE_RELEASE: std::snprintf(buf, sizeof buf, "R%d@%d,%d", ev.button, ev.row, ev.col); break;
+        case INPUT_MOUSE_RELEASE:
+            std::snprintf(buf, sizeof buf, "R%d@%d,%d", ev.button, ev.row, ev.col);
+            break;
         case INPUT_MOUSE_MOVE: std::snprintf(buf, sizeof buf, "M@%d,%d", ev.row, ev.col); break;
         case INPUT_RESIZE: std::snprintf(buf, sizeof buf, "Z"); break;
         case INPUT_SHOT: std::snprintf(buf, sizeof buf, "S"); break;
@@ -80,7 +82,10 @@ const DecodeCase DECODE_CASES[] = {
     {"two escs", "\x1B\x1B", "K011B K011B"},
     {"alt-p", "\x1Bp", "K1900"},
     {"alt-shift-p", "\x1BP", "K1900"},
-    {"alt-1", "\x1B" "1", "K7800"},
+    {"alt-1",
+     "\x1B"
+     "1",
+     "K7800"},
     {"esc then a sign without alt code", "\x1B!", "K011B K0221"},
     {"esc then a nordic letter", "\x1B\xC3\xA5", "K011B K0086"},
     {"esc o alone is dropped", "\x1BO", ""},
@@ -204,11 +209,11 @@ TEST(PcKeys, ScanCodesOfTypedCharacters) {
         uint8_t ch;
         uint16_t key;
     } cases[] = {
-        {'a', 0x1E61}, {'A', 0x1E41}, {'z', 0x2C7A}, {'q', 0x1071}, {'p', 0x1970}, {'m', 0x326D},
-        {'1', 0x0231}, {'0', 0x0B30}, {'!', 0x0221}, {')', 0x0B29}, {'-', 0x0C2D}, {'_', 0x0C5F},
-        {'=', 0x0D3D}, {'+', 0x0D2B}, {'[', 0x1A5B}, {']', 0x1B5D}, {';', 0x273B}, {'\'', 0x2827},
-        {'`', 0x2960}, {'\\', 0x2B5C}, {',', 0x332C}, {'.', 0x342E}, {'/', 0x352F}, {'?', 0x353F},
-        {'<', 0x333C}, {'>', 0x343E}, {' ', 0x3920}, {'\r', 0x1C0D}, {0x1B, 0x011B}, {0x08, 0x0E08},
+        {'a', 0x1E61},  {'A', 0x1E41},  {'z', 0x2C7A},  {'q', 0x1071},  {'p', 0x1970},  {'m', 0x326D},
+        {'1', 0x0231},  {'0', 0x0B30},  {'!', 0x0221},  {')', 0x0B29},  {'-', 0x0C2D},  {'_', 0x0C5F},
+        {'=', 0x0D3D},  {'+', 0x0D2B},  {'[', 0x1A5B},  {']', 0x1B5D},  {';', 0x273B},  {'\'', 0x2827},
+        {'`', 0x2960},  {'\\', 0x2B5C}, {',', 0x332C},  {'.', 0x342E},  {'/', 0x352F},  {'?', 0x353F},
+        {'<', 0x333C},  {'>', 0x343E},  {' ', 0x3920},  {'\r', 0x1C0D}, {0x1B, 0x011B}, {0x08, 0x0E08},
         {'\t', 0x0F09}, {0x03, 0x2E03}, {0x01, 0x1E01}, {0x86, 0x0086}, {0x9D, 0x009D}, {0xFD, 0x00FD},
     };
     for (const auto& c : cases) EXPECT_EQ(pc_key_for_char(c.ch), c.key) << "char " << int(c.ch);
@@ -246,14 +251,14 @@ TEST(KeyScript, KeysAndTyping) {
 
 TEST(KeyScript, MouseAndSpecialTokens) {
     std::vector<InputEvent> ev;
-    ASSERT_TRUE(parse_key_script("<Click 3,5><RClick 10, 20><Press 1,2><Move 4,5><Release 6,7><Shot><Resize>",
-                                 ev));
+    ASSERT_TRUE(
+        parse_key_script("<Click 3,5><RClick 10, 20><Press 1,2><Move 4,5><Release 6,7><Shot><Resize>", ev));
     EXPECT_EQ(describe(ev), "P0@3,5 R0@3,5 P2@10,20 R2@10,20 P0@1,2 M@4,5 R0@6,7 S Z");
 }
 
 TEST(KeyScript, MalformedScripts) {
-    const char* bad[] = {"<Bogus>", "<Enter", "a<", "<Click 3>", "<Click a,b>", "<Click 3,4,5>",
-                         "<Click -1,2>", "<Alt-!>", "<Alt->", "€", "x\x80"};
+    const char* bad[] = {"<Bogus>",      "<Enter",  "a<",     "<Click 3>", "<Click a,b>", "<Click 3,4,5>",
+                         "<Click -1,2>", "<Alt-!>", "<Alt->", "€",         "x\x80"};
     for (const char* s : bad) {
         std::vector<InputEvent> ev;
         EXPECT_FALSE(parse_key_script(s, ev)) << s;

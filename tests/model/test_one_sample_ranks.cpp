@@ -20,8 +20,7 @@ uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
 
 // The sorting method: rank_values per row, a full sort per column.
-OneSampleRanks by_sorting(const std::vector<float>& x, int rows, int m)
-{
+OneSampleRanks by_sorting(const std::vector<float>& x, int rows, int m) {
     OneSampleRanks r{};
     r.m = m;
     r.n = rows;
@@ -29,28 +28,27 @@ OneSampleRanks by_sorting(const std::vector<float>& x, int rows, int m)
     std::vector<float> rank(static_cast<size_t>(m));
     for (int row = 0; row < rows; row++) {
         const RankTies t = rank_values(x.data() + static_cast<size_t>(row) * m, m, rank.data());
-        for (int j = 0; j < m; j++)
-            r.rank_sum[j] += rank[static_cast<size_t>(j)];
+        for (int j = 0; j < m; j++) r.rank_sum[j] += rank[static_cast<size_t>(j)];
         r.tie_sum += t.tie_sum;
-        if (t.longest < m)
-            r.all_rows_tied = false;
+        if (t.longest < m) r.all_rows_tied = false;
     }
     for (int j = 0; j < m; j++)
         r.s = static_cast<float>(r.s + std::pow(static_cast<double>(r.rank_sum[j]), 2));
     for (int j = 0; j < m && rows > 0; j++) {
         std::vector<float> a;
-        for (int row = 0; row < rows; row++)
-            a.push_back(x[static_cast<size_t>(row) * m + j]);
+        for (int row = 0; row < rows; row++) a.push_back(x[static_cast<size_t>(row) * m + j]);
         std::sort(a.begin(), a.end());
         // A zero median as +0, whichever signed zeros the sort leaves in
         // the middle.
-        r.median[j] = (static_cast<double>(a[static_cast<size_t>((rows - 1) / 2)]) + a[static_cast<size_t>(rows / 2)]) / 2 + 0.0;
+        r.median[j] =
+            (static_cast<double>(a[static_cast<size_t>((rows - 1) / 2)]) + a[static_cast<size_t>(rows / 2)]) /
+                2 +
+            0.0;
     }
     return r;
 }
 
-void expect_same(const OneSampleRanks& got, const OneSampleRanks& want)
-{
+void expect_same(const OneSampleRanks& got, const OneSampleRanks& want) {
     ASSERT_EQ(got.m, want.m);
     ASSERT_EQ(got.n, want.n);
     for (int j = 0; j < want.m; j++) {
@@ -64,15 +62,14 @@ void expect_same(const OneSampleRanks& got, const OneSampleRanks& want)
 
 }  // namespace
 
-TEST(OneSampleRanks, CountingAndSelectionGiveTheSortingMethodsNumbers)
-{
+TEST(OneSampleRanks, CountingAndSelectionGiveTheSortingMethodsNumbers) {
     // Values drawn from a few levels, so that rows hold runs of every length
     // up to m (a row tied throughout included); odd and even row counts for
     // the two kinds of median; negative values and zeros of both signs.
     std::mt19937 gen(7);
     struct Case {
         int rows, m, levels;
-    } cases[] = {{1, 2, 2},   {2, 3, 1},  {3, 3, 3},    {7, 5, 2},     {10, 20, 4},
+    } cases[] = {{1, 2, 2},    {2, 3, 1},   {3, 3, 3},    {7, 5, 2},       {10, 20, 4},
                  {11, 20, 20}, {64, 12, 3}, {750, 20, 6}, {749, 20, 1000}, {750, 2, 5}};
     for (const Case& c : cases) {
         std::uniform_int_distribution<int> level(0, c.levels - 1);
@@ -81,13 +78,13 @@ TEST(OneSampleRanks, CountingAndSelectionGiveTheSortingMethodsNumbers)
             const int k = level(gen);
             v = k == 0 ? -0.0f : static_cast<float>((k - c.levels / 2) * 0.1);
         }
-        SCOPED_TRACE(testing::Message() << c.rows << " rows x " << c.m << " columns, " << c.levels << " levels");
+        SCOPED_TRACE(testing::Message()
+                     << c.rows << " rows x " << c.m << " columns, " << c.levels << " levels");
         expect_same(one_sample_ranks(x.data(), c.rows, c.m), by_sorting(x, c.rows, c.m));
     }
 }
 
-TEST(OneSampleRanks, RowsTiedThroughoutAndInfiniteValues)
-{
+TEST(OneSampleRanks, RowsTiedThroughoutAndInfiniteValues) {
     // Every row tied throughout: each value has rank (m + 1) / 2 and each row
     // adds m^3 - m. Infinities rank last and first; two equal ones tie.
     const std::vector<float> tied = {3, 3, 3, 3, -1, -1, -1, -1};

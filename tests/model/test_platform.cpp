@@ -183,7 +183,8 @@ TEST(Printer, FileDestinationAppendsAndCommandGetsTheBytes) {
 }
 
 TEST(Runner, SplitsArgumentsAndReportsStatus) {
-    EXPECT_EQ(split_command_line("  less  -R \"a b\" c"), (std::vector<std::string>{"less", "-R", "a b", "c"}));
+    EXPECT_EQ(split_command_line("  less  -R \"a b\" c"),
+              (std::vector<std::string>{"less", "-R", "a b", "c"}));
     EXPECT_EQ(run_program({"sh", "-c", "exit 3"}, ""), 3);
     EXPECT_EQ(run_program({"/no/such/program"}, ""), -1);
     std::string input = "hello", output;

@@ -35,27 +35,22 @@ constexpr double U = 1.0 / (1 << 24);  // unit roundoff of single precision
 constexpr char REFERENCE_FILE[] = "proportions_reference.txt";
 
 // Largest error of the table against ln n! up to n.
-double table_error(int n)
-{
+double table_error(int n) {
     double e = 0;
-    for (int i = 0; i <= n; i++)
-        e = std::max(e, std::fabs(log_fact[i] - std::lgamma(i + 1.0)));
+    for (int i = 0; i <= n; i++) e = std::max(e, std::fabs(log_fact[i] - std::lgamma(i + 1.0)));
     return e;
 }
 
 // Binomial probability in double precision from lgamma, for slopes.
-double dbinom(long k, long n, double p)
-{
-    if (k < 0 || k > n)
-        return 0;
-    return std::exp(std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0) +
-                    k * std::log(p) + (n - k) * std::log1p(-p));
+double dbinom(long k, long n, double p) {
+    if (k < 0 || k > n) return 0;
+    return std::exp(std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0) + k * std::log(p) +
+                    (n - k) * std::log1p(-p));
 }
 
 using Reference = ReferenceRows<REFERENCE_FILE>;
 
-TEST_F(Reference, BinomialTwoSided)
-{
+TEST_F(Reference, BinomialTwoSided) {
     const auto cases = of("binom");
     ASSERT_EQ(cases.size(), 12u);
     for (const Ref* r : cases) {
@@ -66,8 +61,7 @@ TEST_F(Reference, BinomialTwoSided)
     }
 }
 
-TEST_F(Reference, SignTest)
-{
+TEST_F(Reference, SignTest) {
     const auto cases = of("sign");
     ASSERT_GE(cases.size(), 12u);
     for (const Ref* r : cases) {
@@ -79,8 +73,7 @@ TEST_F(Reference, SignTest)
     }
 }
 
-TEST_F(Reference, ClopperPearsonLimits)
-{
+TEST_F(Reference, ClopperPearsonLimits) {
     const auto cases = of("limits");
     ASSERT_EQ(cases.size(), 12u);
     for (const Ref* r : cases) {
@@ -89,7 +82,8 @@ TEST_F(Reference, ClopperPearsonLimits)
         float lo, hi;
         exact_limits_bisect(x, n, static_cast<float>(static_cast<double>(x) / n), static_cast<float>(a), &lo,
                             &hi);
-        const double tail_err = EXACT_LIMITS_TOLERANCE + a * (3 * table_error(static_cast<int>(n)) + (n + 1) * U);
+        const double tail_err =
+            EXACT_LIMITS_TOLERANCE + a * (3 * table_error(static_cast<int>(n)) + (n + 1) * U);
         if (x == 0) {
             EXPECT_EQ(lo, 0.0f);
         } else {
@@ -107,8 +101,7 @@ TEST_F(Reference, ClopperPearsonLimits)
     }
 }
 
-TEST_F(Reference, FisherTwoSided)
-{
+TEST_F(Reference, FisherTwoSided) {
     const auto cases = of("fisher");
     ASSERT_EQ(cases.size(), 13u);
     for (const Ref* r : cases) {
@@ -125,8 +118,7 @@ TEST_F(Reference, FisherTwoSided)
     EXPECT_NEAR(fisher_exact_2x2(250, 250, 240, 260), of("fisher").back()->v[4], 1e-4);
 }
 
-TEST_F(Reference, ContinuityCorrectedChiSquare)
-{
+TEST_F(Reference, ContinuityCorrectedChiSquare) {
     const auto cases = of("chisq");
     ASSERT_EQ(cases.size(), 12u);
     for (const Ref* r : cases) {
@@ -136,8 +128,7 @@ TEST_F(Reference, ContinuityCorrectedChiSquare)
     }
 }
 
-TEST_F(Reference, McNemar)
-{
+TEST_F(Reference, McNemar) {
     const auto cases = of("mcnemar");
     ASSERT_EQ(cases.size(), 12u);
     for (const Ref* r : cases) {
@@ -146,8 +137,7 @@ TEST_F(Reference, McNemar)
     }
 }
 
-TEST_F(Reference, Kappa)
-{
+TEST_F(Reference, Kappa) {
     const auto cases = of("kappa");
     ASSERT_EQ(cases.size(), 12u);
     for (const Ref* r : cases) {
@@ -158,7 +148,8 @@ TEST_F(Reference, Kappa)
         // Po and Pe are single: kappa = (Po - Pe) / (1 - Pe) is off by their
         // rounding over 1 - Pe; z by that over SE0, plus its own rounding.
         const double n = static_cast<double>(a + b + c + d);
-        const double pe = (static_cast<double>(a + b) * (a + c) + static_cast<double>(c + d) * (b + d)) / (n * n);
+        const double pe =
+            (static_cast<double>(a + b) * (a + c) + static_cast<double>(c + d) * (b + d)) / (n * n);
         const double k_tol = 4 * U / (1 - pe);
         const double se0 = std::sqrt(pe / ((1 - pe) * n));
         EXPECT_NEAR(k.kappa, r->v[4], k_tol) << a << " " << b << " " << c << " " << d;
@@ -166,8 +157,7 @@ TEST_F(Reference, Kappa)
     }
 }
 
-TEST_F(Reference, ChiSquareTail)
-{
+TEST_F(Reference, ChiSquareTail) {
     // The series stops at a term of 1e-9; R's pchisq is exact to double
     // precision.
     const auto cases = of("chi2tail");

@@ -18,8 +18,7 @@ struct ProportionsStats : ::testing::Test {
     void SetUp() override { log_fact_init(); }
 };
 
-TEST_F(ProportionsStats, BinomialTestOfTwoInTen)
-{
+TEST_F(ProportionsStats, BinomialTestOfTwoInTen) {
     // Outcomes 0, 1, 2, 8, 9, 10 of binomial(10, 1/2): 112/1024.
     EXPECT_EQ(fmt("%-7.5g", binomial_two_tailed(2, 10, 0.5)), "0.10937");
     EXPECT_NEAR(binomial_two_tailed(2, 10, 0.5), 112.0 / 1024, 1e-6);
@@ -46,21 +45,19 @@ TEST_F(ProportionsStats, BinomialTestOfTwoInTen)
     }
 }
 
-TEST_F(ProportionsStats, BinomialTestCountsOutcomesWithin1e8OfTheObserved)
-{
+TEST_F(ProportionsStats, BinomialTestCountsOutcomesWithin1e8OfTheObserved) {
     // p = 0.999, x = 3 of 8: P(X = 3) = 5.6e-14; the outcome 4 (7.0e-11) lies
     // within 1e-8 of it and counts, 5 (5.6e-8) does not. So the test gives
     // P(X <= 4), here from lgamma, where the relative rule of R's binom.test
     // gives P(X <= 3) = 5.586e-14.
     double want = 0;
     for (int k = 0; k <= 4; k++)
-        want += std::exp(std::lgamma(9.0) - std::lgamma(k + 1.0) - std::lgamma(9.0 - k) + k * std::log(0.999) +
-                         (8 - k) * std::log(0.001));
+        want += std::exp(std::lgamma(9.0) - std::lgamma(k + 1.0) - std::lgamma(9.0 - k) +
+                         k * std::log(0.999) + (8 - k) * std::log(0.001));
     EXPECT_NEAR(binomial_two_tailed(3, 8, 0.999), want, 1e-3 * want);
 }
 
-TEST_F(ProportionsStats, BinomialPointTailsAtTheEnds)
-{
+TEST_F(ProportionsStats, BinomialPointTailsAtTheEnds) {
     const BinomialPointTails zero = binomial_point_tails(0, 10, 0.5);
     EXPECT_EQ(zero.below, 0.0f);
     EXPECT_EQ(fmt("%-6.4g", zero.above), "0.999 ");
@@ -72,8 +69,7 @@ TEST_F(ProportionsStats, BinomialPointTailsAtTheEnds)
     EXPECT_LT(far.above, 1e-7f);
 }
 
-TEST_F(ProportionsStats, TailScanStopsAtTheEndsOfTheDistribution)
-{
+TEST_F(ProportionsStats, TailScanStopsAtTheEndsOfTheDistribution) {
     // p = 0.999, N = 8: the first upper term alone exceeds 0.5 %, so that row
     // stays empty; the next shows k = 8 with 0.992.
     BinomialTailRow rows[3];
@@ -97,8 +93,7 @@ TEST_F(ProportionsStats, TailScanStopsAtTheEndsOfTheDistribution)
     EXPECT_FALSE(rows[2].shown);
 }
 
-TEST_F(ProportionsStats, ExactLimitsWorkedExamples)
-{
+TEST_F(ProportionsStats, ExactLimitsWorkedExamples) {
     struct Case {
         long x, n;
         float a;
@@ -120,8 +115,7 @@ TEST_F(ProportionsStats, ExactLimitsWorkedExamples)
     }
 }
 
-TEST_F(ProportionsStats, ExactLimitsEndWhereTheToleranceCannotBeReached)
-{
+TEST_F(ProportionsStats, ExactLimitsEndWhereTheToleranceCannotBeReached) {
     // With no tolerance at all, each search ends once single precision
     // cannot split the interval, near the limits that the tolerance gives.
     float lo, hi;
@@ -137,8 +131,7 @@ TEST_F(ProportionsStats, ExactLimitsEndWhereTheToleranceCannotBeReached)
     EXPECT_LT(hi, 1.0f);
 }
 
-TEST_F(ProportionsStats, UnpairedTableWorkedExamples)
-{
+TEST_F(ProportionsStats, UnpairedTableWorkedExamples) {
     // a = 3, b = 1, c = 1, d = 3.
     EXPECT_EQ(fmt("%.3g", likelihood_ratio_2x2(3, 1, 1, 3)), "2.85");
     EXPECT_EQ(fmt("%.5g", fisher_exact_2x2(3, 1, 1, 3)), "0.48571");
@@ -156,8 +149,7 @@ TEST_F(ProportionsStats, UnpairedTableWorkedExamples)
     EXPECT_NEAR(fisher_exact_2x2(30, 10, 15, 25), 0.0014, 5e-5);
 }
 
-TEST_F(ProportionsStats, ContinuityCorrectionStopsAtZero)
-{
+TEST_F(ProportionsStats, ContinuityCorrectionStopsAtZero) {
     // |ad - bc| = 10 < N/2 = 20.5: the correction takes X2 to 0, not to
     // 41 (10 - 20.5)^2 / (20 21 20 21); R: chisq.test(correct = TRUE) gives 0.
     EXPECT_EQ(chi2_2x2(10, 10, 10, 11), 0.0f);
@@ -169,8 +161,7 @@ TEST_F(ProportionsStats, ContinuityCorrectionStopsAtZero)
     EXPECT_FLOAT_EQ(mcnemar_chi2(7, 7), 1.0f / 14);
 }
 
-TEST_F(ProportionsStats, LargeCountsStayFinite)
-{
+TEST_F(ProportionsStats, LargeCountsStayFinite) {
     // Counts of up to seven digits: the cross products pass 2^31 and the
     // likelihood factors leave the floating range one by one.
     const float x2 = chi2_2x2(9999999, 9999999, 9990000, 9999999);
@@ -185,8 +176,7 @@ TEST_F(ProportionsStats, LargeCountsStayFinite)
     EXPECT_GT(lr, 0.0f);
 }
 
-TEST_F(ProportionsStats, PairedTableWorkedExamples)
-{
+TEST_F(ProportionsStats, PairedTableWorkedExamples) {
     // a = 40, b = 10, c = 5, d = 45.
     const Kappa2x2 k = kappa_2x2(40, 10, 5, 45);
     ASSERT_TRUE(k.defined);
@@ -200,8 +190,7 @@ TEST_F(ProportionsStats, PairedTableWorkedExamples)
     EXPECT_NEAR(chi2_tail(x2, 1), 0.00037, 5e-6);
 }
 
-TEST_F(ProportionsStats, KappaAtTheEndsOfChanceAgreement)
-{
+TEST_F(ProportionsStats, KappaAtTheEndsOfChanceAgreement) {
     // Everyone in cell a: Pe = 1, kappa has no value.
     EXPECT_FALSE(kappa_2x2(12, 0, 0, 0).defined);
     // Everyone in one discordant cell: Pe = 0, the margins admit no
@@ -215,8 +204,7 @@ TEST_F(ProportionsStats, KappaAtTheEndsOfChanceAgreement)
     }
 }
 
-TEST_F(ProportionsStats, SignTestKeepsItsValueForLargeCounts)
-{
+TEST_F(ProportionsStats, SignTestKeepsItsValueForLargeCounts) {
     // 2 0.5^nd leaves the single range above nd = 150; the test must not
     // drop to 0 for a balanced table. R: binom.test(480, 1000)$p.value =
     // 0.2174483.
@@ -231,8 +219,7 @@ namespace {
 // The carried terms against binomial_term's own: the same float everywhere,
 // including the far tails where the powers leave double's normal range and p
 // close to 0 or 1, and as doubles a few units in the last place apart at most.
-TEST(BinomialTerms, SameFloatsAsTermByTerm)
-{
+TEST(BinomialTerms, SameFloatsAsTermByTerm) {
     log_fact_init();
     static double terms[LOG_FACT_MAX + 1];
     for (int n : {1, 20, 37, 100, 500, 999, 1000})
@@ -240,8 +227,10 @@ TEST(BinomialTerms, SameFloatsAsTermByTerm)
             binomial_terms(n, p, terms);
             for (int i = 0; i <= n; i++) {
                 const double want = binomial_term(i, n, p);
-                ASSERT_EQ(static_cast<float>(terms[i]), static_cast<float>(want)) << i << " of " << n << ", p " << p;
-                EXPECT_LE(std::fabs(terms[i] - want), 8 * DBL_EPSILON * want) << i << " of " << n << ", p " << p;
+                ASSERT_EQ(static_cast<float>(terms[i]), static_cast<float>(want))
+                    << i << " of " << n << ", p " << p;
+                EXPECT_LE(std::fabs(terms[i] - want), 8 * DBL_EPSILON * want)
+                    << i << " of " << n << ", p " << p;
             }
         }
 }
@@ -251,8 +240,7 @@ TEST(BinomialTerms, SameFloatsAsTermByTerm)
 // coefficients are made once and the power part is carried from term to
 // term. x of n at the tail areas the reports use (2.5 % and 0.5 % for 95 %
 // and 99 %, 5 % and 24.5 % for the single proportion's 90 % and 51 %).
-TEST(ExactLimitsPins, TheSameFloatsAsTermByTerm)
-{
+TEST(ExactLimitsPins, TheSameFloatsAsTermByTerm) {
     log_fact_init();
     struct Case {
         long x, n;
@@ -476,22 +464,19 @@ struct SummedEverywhere {
     int steps;
 };
 
-float summed_tail(long x, long n, float m, bool upper)
-{
+float summed_tail(long x, long n, float m, bool upper) {
     float sum = 0.0f;
     for (long k = upper ? 0 : x; k <= (upper ? x : n); k++)
         sum += static_cast<float>(binomial_term(static_cast<int>(k), static_cast<int>(n), m));
     return sum;
 }
 
-SummedEverywhere summed_everywhere(long x, long n, float a, float tol)
-{
+SummedEverywhere summed_everywhere(long x, long n, float a, float tol) {
     const float p = static_cast<float>(static_cast<double>(x) / n);
     SummedEverywhere r{0.0f, 1.0f, 0};
     for (int side = 0; side < 2; side++) {
         const bool upper = side == 1;
-        if (upper ? x == n : x == 0)
-            continue;
+        if (upper ? x == n : x == 0) continue;
         float l = upper ? p : 0.0f, h = upper ? 1.0f : p;
         float& limit = upper ? r.hi : r.lo;
         for (int s = 0; s < EXACT_LIMITS_MAX_STEPS; s++) {
@@ -499,8 +484,7 @@ SummedEverywhere summed_everywhere(long x, long n, float a, float tol)
             limit = m;
             r.steps++;
             const float tail = summed_tail(x, n, m, upper);
-            if (std::fabs(tail - a) <= tol || m <= l || m >= h)
-                break;
+            if (std::fabs(tail - a) <= tol || m <= l || m >= h) break;
             if ((a >= tail) == upper)
                 h = m;
             else
@@ -515,8 +499,7 @@ SummedEverywhere summed_everywhere(long x, long n, float a, float tol)
 // tolerance and with none (where the band is narrowest), over every x of the
 // small n, the far and middle x of the large ones, and tail areas from the
 // reports' 0.5 % to the 51 % interval's 24.5 % (and 0, a level of 100 %).
-TEST(ExactLimitsBand, SameLimitsAndHalvingsAsSummingEveryTail)
-{
+TEST(ExactLimitsBand, SameLimitsAndHalvingsAsSummingEveryTail) {
     log_fact_init();
     struct Case {
         long x, n;

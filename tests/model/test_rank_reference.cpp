@@ -43,8 +43,7 @@ constexpr double UD = 0x1p-53;  // double precision
 
 constexpr char REFERENCE_FILE[] = "rank_tests_reference.txt";
 
-std::vector<float> floats(const std::vector<double>& v, size_t from, size_t count)
-{
+std::vector<float> floats(const std::vector<double>& v, size_t from, size_t count) {
     std::vector<float> f;
     for (size_t i = from; i < from + count; i++) {
         const float x = static_cast<float>(v[i]);
@@ -55,21 +54,17 @@ std::vector<float> floats(const std::vector<double>& v, size_t from, size_t coun
 }
 
 // Sum of t^3 - t over the runs of equal values, counted with a map.
-double tie_sum(const std::vector<float>& x)
-{
+double tie_sum(const std::vector<float>& x) {
     std::map<float, double> count;
-    for (float v : x)
-        count[v] += 1;
+    for (float v : x) count[v] += 1;
     double t = 0;
-    for (const auto& [v, c] : count)
-        t += c * c * c - c;
+    for (const auto& [v, c] : count) t += c * c * c - c;
     return t;
 }
 
 using RankReference = ReferenceRows<REFERENCE_FILE>;
 
-TEST_F(RankReference, KruskalWallisAgainstKruskalTest)
-{
+TEST_F(RankReference, KruskalWallisAgainstKruskalTest) {
     // kruskal.test's statistic is the tie-corrected KWt.
     const auto cases = of("kruskal");
     ASSERT_EQ(cases.size(), 5u);
@@ -108,8 +103,7 @@ TEST_F(RankReference, KruskalWallisAgainstKruskalTest)
     }
 }
 
-TEST_F(RankReference, MannWhitneyAgainstWilcoxTest)
-{
+TEST_F(RankReference, MannWhitneyAgainstWilcoxTest) {
     // wilcox.test(exact = FALSE, correct = TRUE): W = R_1 - n_1 (n_1 + 1) / 2,
     // and |z| = qnorm(p / 2) is (|R_1 - E| - 0.5) / V with the same tie
     // correction of V.
@@ -134,15 +128,15 @@ TEST_F(RankReference, MannWhitneyAgainstWilcoxTest)
     }
 }
 
-TEST_F(RankReference, MedianOfDifferencesAgainstWilcoxTestAndAllSortedDifferences)
-{
+TEST_F(RankReference, MedianOfDifferencesAgainstWilcoxTestAndAllSortedDifferences) {
     // Without ties R's estimate is the median of all differences.
     const auto hl = of("hl2");
     ASSERT_EQ(hl.size(), 4u);
     for (const Ref* c : hl) {
         const size_t n1 = static_cast<size_t>(c->v[0]), n2 = static_cast<size_t>(c->v[1]);
         const std::vector<float> x = floats(c->v, 2, n1), y = floats(c->v, 2 + n1, n2);
-        const MedianDifference r = median_of_differences(x.data(), static_cast<int>(n1), y.data(), static_cast<int>(n2));
+        const MedianDifference r =
+            median_of_differences(x.data(), static_cast<int>(n1), y.data(), static_cast<int>(n2));
         EXPECT_EQ(r.median, c->out[0]) << n1 << "/" << n2;
     }
     // With ties and at any size: the limits by the rule, from every
@@ -152,7 +146,8 @@ TEST_F(RankReference, MedianOfDifferencesAgainstWilcoxTestAndAllSortedDifference
     for (const Ref* c : d2) {
         const size_t n1 = static_cast<size_t>(c->v[0]), n2 = static_cast<size_t>(c->v[1]);
         const std::vector<float> x = floats(c->v, 2, n1), y = floats(c->v, 2 + n1, n2);
-        const MedianDifference r = median_of_differences(x.data(), static_cast<int>(n1), y.data(), static_cast<int>(n2));
+        const MedianDifference r =
+            median_of_differences(x.data(), static_cast<int>(n1), y.data(), static_cast<int>(n2));
         EXPECT_EQ(r.median, c->out[0]) << n1 << "/" << n2;
         for (int l = 0; l < 3; l++) {
             EXPECT_EQ(r.position[l], c->out[1 + 3 * l]) << n1 << "/" << n2 << " level " << l;
@@ -164,8 +159,7 @@ TEST_F(RankReference, MedianOfDifferencesAgainstWilcoxTestAndAllSortedDifference
     }
 }
 
-TEST_F(RankReference, SignedRankAgainstWilcoxTest)
-{
+TEST_F(RankReference, SignedRankAgainstWilcoxTest) {
     // V = R+ (zero differences dropped, mid-ranks for tied |d|). Above 50
     // differences without ties in |d|, R's z with correct = FALSE is the
     // program's uncorrected z.
@@ -188,14 +182,14 @@ TEST_F(RankReference, SignedRankAgainstWilcoxTest)
     EXPECT_EQ(with_z, 3);
 }
 
-TEST_F(RankReference, MedianOfWalshAveragesAgainstWilcoxTestAndAllSortedAverages)
-{
+TEST_F(RankReference, MedianOfWalshAveragesAgainstWilcoxTestAndAllSortedAverages) {
     const auto hl = of("hl1");
     ASSERT_EQ(hl.size(), 4u);
     for (const Ref* c : hl) {
         const size_t n = static_cast<size_t>(c->v[0]);
         const std::vector<float> x1 = floats(c->v, 1, n), x2 = floats(c->v, 1 + n, n);
-        EXPECT_EQ(median_of_walsh_averages(x1.data(), x2.data(), static_cast<int>(n)).median, c->out[0]) << "N=" << n;
+        EXPECT_EQ(median_of_walsh_averages(x1.data(), x2.data(), static_cast<int>(n)).median, c->out[0])
+            << "N=" << n;
     }
     // The table positions (N <= 50) come from psignrank in the script.
     const auto w = of("walsh");
@@ -215,8 +209,7 @@ TEST_F(RankReference, MedianOfWalshAveragesAgainstWilcoxTestAndAllSortedAverages
     }
 }
 
-TEST_F(RankReference, FriedmanAndKendallAgainstFriedmanTest)
-{
+TEST_F(RankReference, FriedmanAndKendallAgainstFriedmanTest) {
     // friedman.test's statistic is the tie-corrected (X2R)t; Kendall's W is
     // X2 / (N (m - 1)).
     const auto cases = of("friedman");
@@ -241,8 +234,7 @@ TEST_F(RankReference, FriedmanAndKendallAgainstFriedmanTest)
     }
 }
 
-TEST_F(RankReference, SpearmanAgainstCorTest)
-{
+TEST_F(RankReference, SpearmanAgainstCorTest) {
     // cor.test's rho is Pearson's r of the mid-ranks: the mended rs_t. Ours
     // is exact but for the double roundings of (n^3 - n)^2 and its two
     // neighbours (3 ud (n^3 - n)^2 of the product D = (n^3 - n - T_x)
@@ -270,8 +262,7 @@ TEST_F(RankReference, SpearmanAgainstCorTest)
     }
 }
 
-TEST_F(RankReference, PearsonAndTheLineAgainstCorTestAndLm)
-{
+TEST_F(RankReference, PearsonAndTheLineAgainstCorTestAndLm) {
     const auto cases = of("pearson");
     ASSERT_EQ(cases.size(), 6u);
     for (const Ref* c : cases) {
@@ -306,11 +297,13 @@ TEST_F(RankReference, PearsonAndTheLineAgainstCorTestAndLm)
         EXPECT_NEAR(lr.r, r, tol_r) << "n=" << n;
         const double tol_t = tol_r * std::sqrt(n - 2.0) / std::pow(1 - r * r, 1.5) + 4 * UD * c->out[1];
         EXPECT_NEAR(lr.t, c->out[1], tol_t) << "n=" << n;
-        EXPECT_NEAR(lr.p, t_tail(static_cast<float>(c->out[1]), static_cast<int>(n) - 2), tol_t + U * c->out[1]);
+        EXPECT_NEAR(lr.p, t_tail(static_cast<float>(c->out[1]), static_cast<int>(n) - 2),
+                    tol_t + U * c->out[1]);
         const double b = c->out[3];
         const double tol_b = std::fabs(b) * (exy / std::fabs(sxy2) + exx / sxx2);
         EXPECT_NEAR(lr.b, b, tol_b) << "n=" << n;
-        EXPECT_NEAR(lr.a, c->out[2], std::fabs(mx) * tol_b + 4 * UD * (std::fabs(my) + std::fabs(b * mx)) + e * std::fabs(my))
+        EXPECT_NEAR(lr.a, c->out[2],
+                    std::fabs(mx) * tol_b + 4 * UD * (std::fabs(my) + std::fabs(b * mx)) + e * std::fabs(my))
             << "n=" << n;
         // Fisher's limits: z_lo and z_hi stored in single precision; zr moves
         // by dr / (1 - r^2); tanh has slope at most 1.
@@ -322,8 +315,7 @@ TEST_F(RankReference, PearsonAndTheLineAgainstCorTestAndLm)
     }
 }
 
-TEST_F(RankReference, MomentsAndMedianAgainstMeanSdMedian)
-{
+TEST_F(RankReference, MomentsAndMedianAgainstMeanSdMedian) {
     const auto cases = of("median");
     ASSERT_EQ(cases.size(), 4u);
     for (const Ref* c : cases) {
@@ -336,8 +328,7 @@ TEST_F(RankReference, MomentsAndMedianAgainstMeanSdMedian)
         // One-pass variance: the sum of squares is off by (n - 1) ud of
         // itself, the root halves the relative error of the variance.
         double sumsq = 0;
-        for (float v : x)
-            sumsq += static_cast<double>(v) * v;
+        for (float v : x) sumsq += static_cast<double>(v) * v;
         const double sd = c->out[1];
         EXPECT_NEAR(r.sd, sd, (n + 2) * UD * sumsq / (n - 1) / (2 * sd) + 4 * UD * sd) << "n=" << n;
         EXPECT_EQ(r.median, c->out[2]) << "n=" << n;

@@ -27,8 +27,7 @@ struct RankStats : ::testing::Test {
 
 // ---------------------------------------------------------------- ranking
 
-TEST_F(RankStats, MidRanksAndTieSums)
-{
+TEST_F(RankStats, MidRanksAndTieSums) {
     struct Case {
         std::vector<float> x;
         std::vector<float> rank;
@@ -60,16 +59,14 @@ TEST_F(RankStats, MidRanksAndTieSums)
     }
 }
 
-TEST_F(RankStats, MidRanksMatchTheirDefinitionOnRandomTies)
-{
+TEST_F(RankStats, MidRanksMatchTheirDefinitionOnRandomTies) {
     // Mid-rank of x_i = #{x_j < x_i} + (#{x_j = x_i} + 1) / 2, counted by brute
     // force; the ranks of n values add up to n (n + 1) / 2.
     std::mt19937 gen(11);
     for (int n : {2, 9, 31, 32, 33, 200, 750}) {
         std::uniform_int_distribution<int> pick(0, n / 3 + 1);
         std::vector<float> x(static_cast<size_t>(n)), rank(static_cast<size_t>(n));
-        for (float& v : x)
-            v = pick(gen) * 0.25f - 3;
+        for (float& v : x) v = pick(gen) * 0.25f - 3;
         const RankTies t = rank_values(x.data(), n, rank.data());
         double total = 0, tie_sum = 0;
         for (int i = 0; i < n; i++) {
@@ -87,8 +84,7 @@ TEST_F(RankStats, MidRanksMatchTheirDefinitionOnRandomTies)
     }
 }
 
-TEST_F(RankStats, TieSumIsStoredInSinglePrecisionAfterEachRun)
-{
+TEST_F(RankStats, TieSumIsStoredInSinglePrecisionAfterEachRun) {
     // Runs of 2 and then 323: 6 + (323^3 - 323) = 33697950 is not a float
     // (spacing 4 above 2^25) and is stored as 33697952; the double sum keeps
     // it.
@@ -102,8 +98,7 @@ TEST_F(RankStats, TieSumIsStoredInSinglePrecisionAfterEachRun)
 
 // ---------------------------------------------------------------- median
 
-TEST_F(RankStats, PercentilePairsAgainstExactRationalRounding)
-{
+TEST_F(RankStats, PercentilePairsAgainstExactRationalRounding) {
     // h = (n - 1) / d exactly: the nearest integer, or both neighbours when
     // 2 (n - 1) / d is an odd integer.
     for (int n = 3; n <= 750; n++)  // the table's rows
@@ -122,16 +117,13 @@ TEST_F(RankStats, PercentilePairsAgainstExactRationalRounding)
         }
 }
 
-std::vector<float> ascending(int n, float step = 1)
-{
+std::vector<float> ascending(int n, float step = 1) {
     std::vector<float> x(static_cast<size_t>(n));
-    for (int i = 0; i < n; i++)
-        x[static_cast<size_t>(i)] = (i + 1) * step;
+    for (int i = 0; i < n; i++) x[static_cast<size_t>(i)] = (i + 1) * step;
     return x;
 }
 
-TEST_F(RankStats, MedianReportOfEightValues)
-{
+TEST_F(RankStats, MedianReportOfEightValues) {
     // 2 4 4 4 5 5 7 9, given out of order: mean 5, sd sqrt(32 / 7).
     const float x[] = {9, 4, 5, 2, 7, 4, 5, 4};
     const MedianReport r = median_report(x, 8);
@@ -166,8 +158,7 @@ TEST_F(RankStats, MedianReportOfEightValues)
     }
 }
 
-TEST_F(RankStats, MedianReportEdgeSizes)
-{
+TEST_F(RankStats, MedianReportEdgeSizes) {
     // x_i = i + 1, so a percentile's value names its order statistics.
     {
         const MedianReport r = median_report(ascending(2).data(), 2);
@@ -177,13 +168,11 @@ TEST_F(RankStats, MedianReportEdgeSizes)
         // n = 3: only min, median x_1 and max; no limits.
         const MedianReport r = median_report(ascending(3).data(), 3);
         ASSERT_TRUE(r.computed);
-        for (int j = 0; j < 5; j++)
-            EXPECT_FALSE(r.shown[j]) << j;
+        for (int j = 0; j < 5; j++) EXPECT_FALSE(r.shown[j]) << j;
         EXPECT_EQ(r.pair[4].lo, 0);  // 1/4: h = 0.5
         EXPECT_EQ(r.pair[4].hi, 1);
         EXPECT_EQ(r.median, 2.0);
-        for (int j = 0; j < 4; j++)
-            EXPECT_EQ(r.ci_index[j], -1);
+        for (int j = 0; j < 4; j++) EXPECT_EQ(r.ci_index[j], -1);
     }
     {
         // n = 4: median (x_1 + x_2) / 2, 25 % x_1, 75 % x_2.
@@ -218,8 +207,7 @@ TEST_F(RankStats, MedianReportEdgeSizes)
     }
 }
 
-TEST_F(RankStats, MedianReportOfEqualValuesHasZeroSpread)
-{
+TEST_F(RankStats, MedianReportOfEqualValuesHasZeroSpread) {
     // 17 copies of 15.325: the one-pass variance term rounds to -4.5e-13
     // (checked here, so that the case does reach it); sd and se are 0.
     const std::vector<float> x(17, 15.325f);
@@ -246,8 +234,7 @@ TEST_F(RankStats, MedianReportOfEqualValuesHasZeroSpread)
 
 // ---------------------------------------------------------------- n-sample test
 
-NSampleRanks ranks_of(const std::vector<std::vector<float>>& groups)
-{
+NSampleRanks ranks_of(const std::vector<std::vector<float>>& groups) {
     const float* g[N_SAMPLE_GROUPS_MAX];
     int n[N_SAMPLE_GROUPS_MAX];
     for (size_t i = 0; i < groups.size(); i++) {
@@ -257,8 +244,7 @@ NSampleRanks ranks_of(const std::vector<std::vector<float>>& groups)
     return n_sample_ranks(g, n, static_cast<int>(groups.size()));
 }
 
-TEST_F(RankStats, KruskalWallisOfThreeSeparatedGroups)
-{
+TEST_F(RankStats, KruskalWallisOfThreeSeparatedGroups) {
     // Ranks 1-3, 4-6, 7-9: R = 6, 15, 24; S = 279; KW = 12 * 279 / 90 - 30
     // = 7.2 with no ties; p = exp(-3.6) for df = 2.
     const NSampleRanks r = ranks_of({{3, 1, 2}, {5, 6, 4}, {8, 7, 9}});
@@ -293,17 +279,16 @@ TEST_F(RankStats, KruskalWallisOfThreeSeparatedGroups)
     EXPECT_EQ(kruskal_wallis_pair(r, 0, 2).d, 6.0);
 }
 
-TEST_F(RankStats, KruskalWallisTieCorrectionAndGroupMedians)
-{
+TEST_F(RankStats, KruskalWallisTieCorrectionAndGroupMedians) {
     // Pooled 1 2 2 3 | 2 4 | 4 5 5 5: runs 2,2,2 (t = 3), 4,4 and 5,5,5:
     // T = 24 + 6 + 24 = 54. Ranks 1, 3, 3, 5 | 3, 6.5 | 6.5, 9, 9, 9.
     const NSampleRanks r = ranks_of({{2, 1, 3, 2}, {4, 2}, {5, 4, 5, 5}});
     EXPECT_EQ(r.rank_sum[0], 12.0f);
     EXPECT_EQ(r.rank_sum[1], 9.5f);
     EXPECT_EQ(r.rank_sum[2], 33.5f);
-    EXPECT_EQ(r.median[0], 2.0f);   // (2 + 2) / 2
-    EXPECT_EQ(r.median[1], 3.0f);   // (2 + 4) / 2
-    EXPECT_EQ(r.median[2], 5.0f);   // (5 + 5) / 2
+    EXPECT_EQ(r.median[0], 2.0f);  // (2 + 2) / 2
+    EXPECT_EQ(r.median[1], 3.0f);  // (2 + 4) / 2
+    EXPECT_EQ(r.median[2], 5.0f);  // (5 + 5) / 2
     EXPECT_EQ(r.tie_sum, 54.0f);
     const KruskalWallis kw = kruskal_wallis(r);
     const double S = 144.0 / 4 + 90.25 / 2 + 1122.25 / 4;
@@ -314,8 +299,7 @@ TEST_F(RankStats, KruskalWallisTieCorrectionAndGroupMedians)
     EXPECT_EQ(kw.p, static_cast<float>(chi2_tail(kw.kwt, 2)));
 }
 
-TEST_F(RankStats, MannWhitneyOfTwoSeparatedGroups)
-{
+TEST_F(RankStats, MannWhitneyOfTwoSeparatedGroups) {
     // R_1 = 15, E = 27.5, V = sqrt(990 / 12 * 25 / 10 / 9) = 4.78714,
     // z = 12 / V = 2.50672; p = t_tail(z, 8).
     const NSampleRanks r = ranks_of({{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}});
@@ -338,17 +322,16 @@ TEST_F(RankStats, MannWhitneyOfTwoSeparatedGroups)
     EXPECT_EQ(swapped.p, mw.p);
 }
 
-TEST_F(RankStats, MannWhitneyOffersTheMedianOfDifferencesOnlyAboveFourValuesAndBelowTenPercent)
-{
+TEST_F(RankStats, MannWhitneyOffersTheMedianOfDifferencesOnlyAboveFourValuesAndBelowTenPercent) {
     struct Case {
         std::vector<std::vector<float>> groups;
         bool offer;
     };
     const Case cases[] = {
         {{{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}, true},
-        {{{1, 2, 3, 4}, {6, 7, 8, 9, 10, 11, 12}}, false},     // n_1 = 4
-        {{{1, 2, 3, 4, 5, 6, 7}, {8, 9, 10, 11}}, false},      // n_2 = 4
-        {{{1, 3, 5, 7, 9}, {2, 4, 6, 8, 10}}, false},          // p = 1
+        {{{1, 2, 3, 4}, {6, 7, 8, 9, 10, 11, 12}}, false},  // n_1 = 4
+        {{{1, 2, 3, 4, 5, 6, 7}, {8, 9, 10, 11}}, false},   // n_2 = 4
+        {{{1, 3, 5, 7, 9}, {2, 4, 6, 8, 10}}, false},       // p = 1
     };
     for (const Case& c : cases) {
         const MannWhitney mw = mann_whitney(ranks_of(c.groups));
@@ -360,8 +343,7 @@ TEST_F(RankStats, MannWhitneyOffersTheMedianOfDifferencesOnlyAboveFourValuesAndB
     EXPECT_EQ(mw.p, 1.0f);
 }
 
-TEST_F(RankStats, NSampleTestOfEqualValuesIsNotDefined)
-{
+TEST_F(RankStats, NSampleTestOfEqualValuesIsNotDefined) {
     // Every value equal: KWt and V divide by zero. With N = 750 the
     // single-precision T is 421874240, not N^3 - N = 421874250, so the
     // arithmetic alone would leave a denominator of 2.4e-8.
@@ -378,9 +360,9 @@ TEST_F(RankStats, NSampleTestOfEqualValuesIsNotDefined)
     EXPECT_FALSE(kruskal_wallis(big).defined);
     EXPECT_EQ(kruskal_wallis(big).p, 1.0f);
 
-    for (const auto& groups : {std::vector<std::vector<float>>{{2, 2}, {2, 2, 2}},
-                               std::vector<std::vector<float>>{std::vector<float>(375, 1.5f),
-                                                               std::vector<float>(375, 1.5f)}}) {
+    for (const auto& groups :
+         {std::vector<std::vector<float>>{{2, 2}, {2, 2, 2}},
+          std::vector<std::vector<float>>{std::vector<float>(375, 1.5f), std::vector<float>(375, 1.5f)}}) {
         const MannWhitney mw = mann_whitney(ranks_of(groups));
         EXPECT_TRUE(mw.computed);
         EXPECT_FALSE(mw.defined);
@@ -399,8 +381,7 @@ TEST_F(RankStats, NSampleTestOfEqualValuesIsNotDefined)
     EXPECT_FALSE(mann_whitney(one).computed);
 }
 
-TEST_F(RankStats, BonferroniDeviates)
-{
+TEST_F(RankStats, BonferroniDeviates) {
     // z with upper tail 0.05 / (k (k - 1)), to three decimals: checked
     // against the normal tail erfc(z / sqrt 2) / 2, which must lie within
     // half a unit of the third decimal's slope of the target.
@@ -421,57 +402,54 @@ TEST_F(RankStats, BonferroniDeviates)
 
 // The oracle, the way the report first did it: every difference x_r - y_u
 // formed in single precision, all sorted with sort_floats.
-std::vector<float> sorted_differences(const std::vector<float>& x, const std::vector<float>& y)
-{
+std::vector<float> sorted_differences(const std::vector<float>& x, const std::vector<float>& y) {
     std::vector<float> d;
     for (float a : x)
-        for (float b : y)
-            d.push_back(a - b);
+        for (float b : y) d.push_back(a - b);
     sort_floats(d.data(), 0, static_cast<int>(d.size()) - 1);
     return d;
 }
 
 // Every Walsh average (d_i + d_j) / 2, i <= j, in single precision, sorted.
-std::vector<float> sorted_walsh(const std::vector<float>& d)
-{
+std::vector<float> sorted_walsh(const std::vector<float>& d) {
     std::vector<float> w;
     for (size_t i = 0; i < d.size(); i++)
-        for (size_t j = i; j < d.size(); j++)
-            w.push_back((d[i] + d[j]) / 2.0f);
+        for (size_t j = i; j < d.size(); j++) w.push_back((d[i] + d[j]) / 2.0f);
     sort_floats(w.data(), 0, static_cast<int>(w.size()) - 1);
     return w;
 }
 
 // The median and limits read off the sorted array at the given positions.
-void expect_same_as_sorted(const MedianDifference& r, const std::vector<float>& sorted, const long position[3],
-                           const char* what)
-{
+void expect_same_as_sorted(const MedianDifference& r, const std::vector<float>& sorted,
+                           const long position[3], const char* what) {
     const long m = static_cast<long>(sorted.size());
     ASSERT_TRUE(r.computed) << what;
     EXPECT_EQ(r.count, m) << what;
-    const double median = (static_cast<double>(sorted[static_cast<size_t>((m - 1) / 2)]) + sorted[static_cast<size_t>(m / 2)]) / 2;
+    const double median =
+        (static_cast<double>(sorted[static_cast<size_t>((m - 1) / 2)]) + sorted[static_cast<size_t>(m / 2)]) /
+        2;
     EXPECT_EQ(std::bit_cast<uint64_t>(r.median), std::bit_cast<uint64_t>(median)) << what;
     for (int l = 0; l < 3; l++) {
         EXPECT_EQ(r.position[l], position[l]) << what << " level " << l;
         EXPECT_EQ(r.shown[l], position[l] >= 0) << what << " level " << l;
         if (position[l] >= 0) {
-            EXPECT_EQ(bits(r.lower[l]), bits(sorted[static_cast<size_t>(position[l])])) << what << " level " << l;
-            EXPECT_EQ(bits(r.upper[l]), bits(sorted[static_cast<size_t>(m - 1 - position[l])])) << what << " level " << l;
+            EXPECT_EQ(bits(r.lower[l]), bits(sorted[static_cast<size_t>(position[l])]))
+                << what << " level " << l;
+            EXPECT_EQ(bits(r.upper[l]), bits(sorted[static_cast<size_t>(m - 1 - position[l])]))
+                << what << " level " << l;
         }
     }
 }
 
 // The two-sample positions: trunc((m - 1) / 2 - z sqrt(m (n1 + n2 + 1) / 12)).
-void two_sample_positions(int nx, int ny, long position[3])
-{
+void two_sample_positions(int nx, int ny, long position[3]) {
     const double m = static_cast<double>(nx) * ny;
     const double z[3] = {1.645, 1.96, 2.576};
     for (int l = 0; l < 3; l++)
         position[l] = static_cast<long>(std::trunc((m - 1) / 2 - z[l] * std::sqrt(m * (nx + ny + 1) / 12)));
 }
 
-TEST_F(RankStats, MedianOfDifferencesOfTwoGroupsOfFive)
-{
+TEST_F(RankStats, MedianOfDifferencesOfTwoGroupsOfFive) {
     // 1..5 against 6..10: differences -9..-1 with multiplicities 1 2 3 4 5 4
     // 3 2 1; s = sqrt(25 * 11 / 12) = 4.787 gives positions 4, 2 and 0
     // (-0.33 truncated toward zero).
@@ -499,8 +477,7 @@ TEST_F(RankStats, MedianOfDifferencesOfTwoGroupsOfFive)
     }
 }
 
-TEST_F(RankStats, TwoSamplePositionsUseTheRealHalfOfMMinusOne)
-{
+TEST_F(RankStats, TwoSamplePositionsUseTheRealHalfOfMMinusOne) {
     // m = 30: (m - 1) / 2 = 14.5, s = sqrt(30); 14.5 - 1.645 s = 5.49 gives
     // position 5 (an integer 14 would give 4), 95 %: 3.76 -> 3, 99 %: 0.39 -> 0.
     const std::vector<float> x = ascending(5), y = ascending(6, 0.5f);
@@ -514,8 +491,7 @@ TEST_F(RankStats, TwoSamplePositionsUseTheRealHalfOfMMinusOne)
     EXPECT_EQ(t.position[2], -1);
 }
 
-TEST_F(RankStats, KthDifferenceIsTheSortedDifferenceForEveryK)
-{
+TEST_F(RankStats, KthDifferenceIsTheSortedDifferenceForEveryK) {
     // Heavy ties (few distinct values) and values whose differences round in
     // single precision; sizes from one element to well past the point where
     // the selection gathers its candidates at once.
@@ -528,18 +504,20 @@ TEST_F(RankStats, KthDifferenceIsTheSortedDifferenceForEveryK)
             std::uniform_real_distribution<float> wide(-1000.0f, 1000.0f);
             for (auto* v : {&x, &y})
                 for (float& e : *v)
-                    e = kind == 0 ? few(gen) : kind == 1 ? wide(gen) : std::round(wide(gen) / 50) * 0.1f + 1e4f;
+                    e = kind == 0   ? few(gen)
+                        : kind == 1 ? wide(gen)
+                                    : std::round(wide(gen) / 50) * 0.1f + 1e4f;
             const std::vector<float> sorted = sorted_differences(x, y);
             std::sort(x.begin(), x.end());
             std::sort(y.begin(), y.end());
             for (long k = 0; k < static_cast<long>(sorted.size()); k++)
-                ASSERT_EQ(bits(kth_difference(x.data(), sz[0], y.data(), sz[1], k)), bits(sorted[static_cast<size_t>(k)]))
+                ASSERT_EQ(bits(kth_difference(x.data(), sz[0], y.data(), sz[1], k)),
+                          bits(sorted[static_cast<size_t>(k)]))
                     << sz[0] << "x" << sz[1] << " kind " << kind << " k=" << k;
         }
 }
 
-TEST_F(RankStats, MedianOfDifferencesMatchesSortingEveryDifference)
-{
+TEST_F(RankStats, MedianOfDifferencesMatchesSortingEveryDifference) {
     // Random groups with ties, below the old limit (n1 n2 < 16000) and far
     // above it (375 x 375 = 140625 differences); also all values equal.
     std::mt19937 gen(7);
@@ -547,10 +525,8 @@ TEST_F(RankStats, MedianOfDifferencesMatchesSortingEveryDifference)
     for (const auto& sz : sizes) {
         std::uniform_int_distribution<int> level(0, 40);
         std::vector<float> x(static_cast<size_t>(sz[0])), y(static_cast<size_t>(sz[1]));
-        for (float& v : x)
-            v = level(gen) * 0.37f;
-        for (float& v : y)
-            v = level(gen) * 0.37f - 1.1f;
+        for (float& v : x) v = level(gen) * 0.37f;
+        for (float& v : y) v = level(gen) * 0.37f - 1.1f;
         long position[3];
         two_sample_positions(sz[0], sz[1], position);
         const MedianDifference r = median_of_differences(x.data(), sz[0], y.data(), sz[1]);
@@ -566,8 +542,7 @@ TEST_F(RankStats, MedianOfDifferencesMatchesSortingEveryDifference)
     }
 }
 
-TEST_F(RankStats, MedianOfDifferencesRefusesValuesThatAreNotFinite)
-{
+TEST_F(RankStats, MedianOfDifferencesRefusesValuesThatAreNotFinite) {
     const float x[] = {1, INFINITY, 3, 4, 5}, y[] = {INFINITY, 2, 3, 4, 5};
     EXPECT_FALSE(median_of_differences(x, 5, y, 5).computed);
     EXPECT_FALSE(median_of_walsh_averages(x, y, 5).computed);
@@ -575,8 +550,7 @@ TEST_F(RankStats, MedianOfDifferencesRefusesValuesThatAreNotFinite)
     EXPECT_FALSE(median_of_walsh_averages(x, y, 0).computed);
 }
 
-TEST_F(RankStats, MedianOfWalshAveragesOfSixDifferences)
-{
+TEST_F(RankStats, MedianOfWalshAveragesOfSixDifferences) {
     // d = 1..6: 21 averages 1, 1.5, 2, 2, 2.5, 2.5, 3, 3, 3, 3.5, 3.5, 3.5,
     // 4, 4, 4, 4.5, 4.5, 5, 5, 5.5, 6; median 3.5; table positions 2 and 0,
     // and -1 at 99 % (left out).
@@ -601,16 +575,14 @@ TEST_F(RankStats, MedianOfWalshAveragesOfSixDifferences)
     EXPECT_EQ(median_of_walsh_averages(y1, y2, 8).lower[2], 1.0f);
 }
 
-TEST_F(RankStats, KthWalshAverageIsTheSortedAverageForEveryK)
-{
+TEST_F(RankStats, KthWalshAverageIsTheSortedAverageForEveryK) {
     std::mt19937 gen(9);
     for (int n : {1, 2, 3, 10, 33, 80})
         for (int kind = 0; kind < 3; kind++) {
             std::vector<float> d(static_cast<size_t>(n));
             std::uniform_int_distribution<int> few(-2, 2);
             std::uniform_real_distribution<float> wide(-50.0f, 50.0f);
-            for (float& v : d)
-                v = kind == 0 ? few(gen) : kind == 1 ? wide(gen) : 3.3f + few(gen) * 1e-6f;
+            for (float& v : d) v = kind == 0 ? few(gen) : kind == 1 ? wide(gen) : 3.3f + few(gen) * 1e-6f;
             const std::vector<float> sorted = sorted_walsh(d);
             std::sort(d.begin(), d.end());
             for (long k = 0; k < static_cast<long>(sorted.size()); k++)
@@ -619,8 +591,7 @@ TEST_F(RankStats, KthWalshAverageIsTheSortedAverageForEveryK)
         }
 }
 
-TEST_F(RankStats, MedianOfWalshAveragesMatchesSortingEveryAverage)
-{
+TEST_F(RankStats, MedianOfWalshAveragesMatchesSortingEveryAverage) {
     // Positions from the table for N <= 50, from the normal approximation
     // above; below the old limit (N < 256) and at the table's 750 rows. Zero
     // differences take part.
@@ -640,16 +611,17 @@ TEST_F(RankStats, MedianOfWalshAveragesMatchesSortingEveryAverage)
         const double z[3] = {1.645, 1.96, 2.576};
         for (int l = 0; l < 3; l++)
             position[l] = n <= 50 ? wilcoxon_critical(n, l)
-                                  : static_cast<long>(std::trunc((K - 1) / 2.0 - z[l] * std::sqrt(n * (n + 1.0) * (2 * n + 1) / 24)));
+                                  : static_cast<long>(std::trunc(
+                                        (K - 1) / 2.0 - z[l] * std::sqrt(n * (n + 1.0) * (2 * n + 1) / 24)));
         const std::string what = "N=" + std::to_string(n);
-        expect_same_as_sorted(median_of_walsh_averages(x1.data(), x2.data(), n), sorted_walsh(d), position, what.c_str());
+        expect_same_as_sorted(median_of_walsh_averages(x1.data(), x2.data(), n), sorted_walsh(d), position,
+                              what.c_str());
     }
 }
 
 // ---------------------------------------------------------------- one-sample test
 
-TEST_F(RankStats, FriedmanOfThreeRowsInTheSameOrder)
-{
+TEST_F(RankStats, FriedmanOfThreeRowsInTheSameOrder) {
     // Rank sums 3, 6, 9; X2R = 6.000 with no ties, df = 2, p = exp(-3);
     // W = 1; only columns 1 and 3 differ: 6 > sqrt(6) * 2.394 = 5.864.
     const float x[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -678,8 +650,7 @@ TEST_F(RankStats, FriedmanOfThreeRowsInTheSameOrder)
     EXPECT_EQ(fmt("%.3f", p.bound), "5.864");
 }
 
-TEST_F(RankStats, FriedmanTiesWithinRows)
-{
+TEST_F(RankStats, FriedmanTiesWithinRows) {
     // Row 4, 4, 7 ranks 1.5, 1.5, 3 and adds 6 to T; rows 1 2 3 and 3 2 1.
     const float x[] = {4, 4, 7, 1, 2, 3, 3, 2, 1};
     const OneSampleRanks r = one_sample_ranks(x, 3, 3);
@@ -697,8 +668,7 @@ TEST_F(RankStats, FriedmanTiesWithinRows)
     EXPECT_NEAR(f.w, f.x2rt / 6.0, 1e-6);
 }
 
-TEST_F(RankStats, FriedmanOfRowsTiedThroughoutIsNotDefined)
-{
+TEST_F(RankStats, FriedmanOfRowsTiedThroughoutIsNotDefined) {
     const float x[] = {2, 2, 2, 5, 5, 5, 1, 1, 1, 7, 7, 7};
     const OneSampleRanks r = one_sample_ranks(x, 4, 3);
     EXPECT_TRUE(r.all_rows_tied);
@@ -714,21 +684,18 @@ TEST_F(RankStats, FriedmanOfRowsTiedThroughoutIsNotDefined)
     EXPECT_FALSE(friedman_test(one_sample_ranks(x, 6, 2)).computed);
 }
 
-TEST_F(RankStats, FriedmanPairsOnlyUpToTwelveColumns)
-{
+TEST_F(RankStats, FriedmanPairsOnlyUpToTwelveColumns) {
     // 13 columns in the same order in every row: significant, but no pairs.
     std::vector<float> x;
     for (int row = 0; row < 5; row++)
-        for (int j = 0; j < 13; j++)
-            x.push_back(static_cast<float>(j * 10 + row));
+        for (int j = 0; j < 13; j++) x.push_back(static_cast<float>(j * 10 + row));
     const Friedman f = friedman_test(one_sample_ranks(x.data(), 5, 13));
     EXPECT_TRUE(f.significant);
     EXPECT_FALSE(f.pairs_listed);
     EXPECT_EQ(fmt("%5.3f", f.w), "1.000");
 }
 
-TEST_F(RankStats, WilcoxonCriticalValuesAreTheExactNullQuantiles)
-{
+TEST_F(RankStats, WilcoxonCriticalValuesAreTheExactNullQuantiles) {
     // Exact null distribution of the signed-rank sum by counting subsets of
     // 1..n: each entry is the largest c with 2 P(T <= c) <= level (-1 if
     // none); levels 0.10, 0.05, 0.01 as 2^n / 20, / 40, / 200.
@@ -744,8 +711,7 @@ TEST_F(RankStats, WilcoxonCriticalValuesAreTheExactNullQuantiles)
             uint64_t cum = 0;
             for (size_t s = 0; s < count.size(); s++) {
                 cum += count[s];
-                if (cum * divisor[l] <= (uint64_t{1} << n))
-                    c = static_cast<int>(s);
+                if (cum * divisor[l] <= (uint64_t{1} << n)) c = static_cast<int>(s);
             }
             EXPECT_EQ(wilcoxon_critical(n, l), c) << "n=" << n << " level " << l;
         }
@@ -757,8 +723,7 @@ TEST_F(RankStats, WilcoxonCriticalValuesAreTheExactNullQuantiles)
 }
 
 // Matched rows whose differences x1 - x2 are the given d (x2 = 100).
-SignedRank signed_rank_of(const std::vector<float>& d)
-{
+SignedRank signed_rank_of(const std::vector<float>& d) {
     std::vector<float> x1, x2;
     for (float v : d) {
         x1.push_back(100 + v);
@@ -767,8 +732,7 @@ SignedRank signed_rank_of(const std::vector<float>& d)
     return signed_rank_test(x1.data(), x2.data(), static_cast<int>(d.size()));
 }
 
-TEST_F(RankStats, SignedRankTableResults)
-{
+TEST_F(RankStats, SignedRankTableResults) {
     // n = 10 (critical 10, 8, 3): |d| = rank, the negative ones summing to
     // Tmin; 10.5 from a tie (|d| 9, 9 share rank 9.5).
     struct Case {
@@ -806,8 +770,7 @@ TEST_F(RankStats, SignedRankTableResults)
     EXPECT_EQ(eq.t_min, eq.r_minus);
 }
 
-TEST_F(RankStats, SignedRankDropsZeroDifferencesThatTheWalshAveragesKeep)
-{
+TEST_F(RankStats, SignedRankDropsZeroDifferencesThatTheWalshAveragesKeep) {
     // Differences 0, 0, 1, 2, -3, 4, 5, 6, 7, 8: n = 8 for the test, N = 10
     // for the averages.
     const std::vector<float> d = {0, 1, 2, -3, 0, 4, 5, 6, 7, 8};
@@ -826,18 +789,15 @@ TEST_F(RankStats, SignedRankDropsZeroDifferencesThatTheWalshAveragesKeep)
     EXPECT_EQ(w.position[0], wilcoxon_critical(10, 0));
     const long position[3] = {wilcoxon_critical(10, 0), wilcoxon_critical(10, 1), wilcoxon_critical(10, 2)};
     std::vector<float> dd;
-    for (size_t i = 0; i < d.size(); i++)
-        dd.push_back(x1[i] - x2[i]);
+    for (size_t i = 0; i < d.size(); i++) dd.push_back(x1[i] - x2[i]);
     expect_same_as_sorted(w, sorted_walsh(dd), position, "zeros kept");
 }
 
-TEST_F(RankStats, SignedRankNormalApproximationAboveFifty)
-{
+TEST_F(RankStats, SignedRankNormalApproximationAboveFifty) {
     // n = 51: |d| = 1..51 with the ranks 1..24 negative (sum 300):
     // z = (663 - 300) / sqrt(51 * 52 * 103 / 24) = 3.4026, df = 50.
     std::vector<float> d;
-    for (int i = 1; i <= 51; i++)
-        d.push_back(i <= 24 ? -static_cast<float>(i) : static_cast<float>(i));
+    for (int i = 1; i <= 51; i++) d.push_back(i <= 24 ? -static_cast<float>(i) : static_cast<float>(i));
     const SignedRank s = signed_rank_of(d);
     EXPECT_FALSE(s.by_table);
     EXPECT_EQ(s.t_min, 300.0f);
@@ -854,8 +814,7 @@ TEST_F(RankStats, SignedRankNormalApproximationAboveFifty)
 
 // ---------------------------------------------------------------- correlation
 
-TEST_F(RankStats, CorrelationOfFivePairs)
-{
+TEST_F(RankStats, CorrelationOfFivePairs) {
     // x = 1..5, y = 2 1 4 3 5: sum D^2 = 4, rs = +0.800 both ways, no t line;
     // r = 0.8, t = 2.31 (df 3), p about 0.10; y = 0.6 + 0.8 x; limits -0.28 to
     // +0.99 (95 %) and -0.62 to +0.99 (99 %).
@@ -890,8 +849,7 @@ TEST_F(RankStats, CorrelationOfFivePairs)
     EXPECT_EQ(fmt("%+5.2f", lr.r_hi[1]), "+0.99");
 }
 
-TEST_F(RankStats, SpearmanTieCorrection)
-{
+TEST_F(RankStats, SpearmanTieCorrection) {
     struct Case {
         std::vector<float> x, y;
         int runs_x, runs_y;
@@ -942,8 +900,7 @@ TEST_F(RankStats, SpearmanTieCorrection)
     }
 }
 
-TEST_F(RankStats, SpearmanTLineAboveTenPairs)
-{
+TEST_F(RankStats, SpearmanTLineAboveTenPairs) {
     // x = 1..12, y swaps neighbours: sum D^2 = 12, rs = 1 - 72 / 12 / 143.
     std::vector<float> x, y;
     for (int i = 1; i <= 12; i++) {
@@ -972,8 +929,7 @@ TEST_F(RankStats, SpearmanTLineAboveTenPairs)
     EXPECT_EQ(opp.p1, 1.0f);
 }
 
-TEST_F(RankStats, CorrelationWhereTheFormulasDivideByZero)
-{
+TEST_F(RankStats, CorrelationWhereTheFormulasDivideByZero) {
     {
         // x tied throughout: Sxx = 0 and the rs_t denominator is 0.
         const float x[] = {3, 3, 3, 3}, y[] = {1, 2, 3, 4};
@@ -999,7 +955,8 @@ TEST_F(RankStats, CorrelationWhereTheFormulasDivideByZero)
         // (checked here); r is -1, which has no t, and no line is drawn.
         const float x[] = {1, 1, 2}, y[] = {2, 2, 1};
         const PairSums p = pair_sums(x, y, 3);
-        const double sxx = p.sxx - p.sx * p.sx / 3, syy = p.syy - p.sy * p.sy / 3, sxy = p.sxy - p.sx * p.sy / 3;
+        const double sxx = p.sxx - p.sx * p.sx / 3, syy = p.syy - p.sy * p.sy / 3,
+                     sxy = p.sxy - p.sx * p.sy / 3;
         ASSERT_LT(sxy / std::sqrt(sxx * syy), -1.0);
         const LinearRegression lr = linear_regression(p);
         EXPECT_TRUE(lr.r_defined);

@@ -16,8 +16,7 @@ struct StatsTest : ::testing::Test {
     void SetUp() override { log_fact_init(); }
 };
 
-TEST_F(StatsTest, LogFactorialIsTheSinglePrecisionRunningSum)
-{
+TEST_F(StatsTest, LogFactorialIsTheSinglePrecisionRunningSum) {
     EXPECT_EQ(log_fact[0], 0.0f);
     EXPECT_EQ(log_fact[1], 0.0f);
     EXPECT_EQ(log_fact[2], static_cast<float>(std::log(2.0)));
@@ -34,8 +33,7 @@ struct Chi2Case {
     double tolerance;  // 0: exact
 };
 
-TEST_F(StatsTest, Chi2TailCases)
-{
+TEST_F(StatsTest, Chi2TailCases) {
     const Chi2Case cases[] = {
         // Early exits, taken before df is looked at.
         {0.99f, 1, 1.0, 0},
@@ -64,8 +62,7 @@ TEST_F(StatsTest, Chi2TailCases)
     }
 }
 
-TEST_F(StatsTest, Chi2TailAt250IsComputedAndNeverNegative)
-{
+TEST_F(StatsTest, Chi2TailAt250IsComputedAndNeverNegative) {
     // x = 250 is inside the range: the series runs and cancels to a tiny value.
     const double r = chi2_tail(250.0f, 1);
     EXPECT_GE(r, 0.0);
@@ -80,8 +77,7 @@ TEST_F(StatsTest, Chi2TailAt250IsComputedAndNeverNegative)
         }
 }
 
-TEST_F(StatsTest, Chi2TailIsSoundForLargeDf)
-{
+TEST_F(StatsTest, Chi2TailIsSoundForLargeDf) {
     // Past df = 250 the power and the double factorial leave the double range;
     // the result must stay a probability that follows the distribution. R:
     // pchisq(200, 250, lower.tail = FALSE) = 0.99122640, (200, 251) =
@@ -104,20 +100,27 @@ struct TCase {
     double tolerance;
 };
 
-TEST_F(StatsTest, TTailCases)
-{
+TEST_F(StatsTest, TTailCases) {
     const TCase cases[] = {
-        {1.0f, 1, 1.0, 0},      {-1.0f, 1, 1.0, 0},     {1.0f, 10, 1.0, 0},
-        {-1.0f, 2000, 1.0, 0},  {0.3f, 3, 1.0, 0},
-        {2.228f, 10, 0.048, 1e-3}, {-2.228f, 10, 0.048, 1e-3},
+        {1.0f, 1, 1.0, 0},
+        {-1.0f, 1, 1.0, 0},
+        {1.0f, 10, 1.0, 0},
+        {-1.0f, 2000, 1.0, 0},
+        {0.3f, 3, 1.0, 0},
+        {2.228f, 10, 0.048, 1e-3},
+        {-2.228f, 10, 0.048, 1e-3},
         // Normal deviates.
-        {1.96f, 2000, 0.047, 1e-3}, {2.576f, 2000, 0.0098, 2e-4},
+        {1.96f, 2000, 0.047, 1e-3},
+        {2.576f, 2000, 0.0098, 2e-4},
         // The small-df correction, df = 1, 2, 3 (two-sided 5 % points).
-        {12.706f, 1, 0.080, 1e-3}, {4.303f, 2, 0.055, 1e-3}, {3.182f, 3, 0.051, 1e-3},
+        {12.706f, 1, 0.080, 1e-3},
+        {4.303f, 2, 0.055, 1e-3},
+        {3.182f, 3, 0.051, 1e-3},
         // df = 4 is past the correction: its 5 % point 2.776.
         {2.776f, 4, 0.050, 1e-3},
         // df < 1 has no distribution: no evidence either way.
-        {5.0f, 0, 1.0, 0}, {5.0f, -4, 1.0, 0},
+        {5.0f, 0, 1.0, 0},
+        {5.0f, -4, 1.0, 0},
         // A square beyond the single range.
         {1e20f, 10, 0.0, 0},
     };
@@ -131,20 +134,15 @@ TEST_F(StatsTest, TTailCases)
     EXPECT_EQ(t_tail(-2.228f, 10), t_tail(2.228f, 10));
 }
 
-TEST_F(StatsTest, MedianCiIndexCases)
-{
+TEST_F(StatsTest, MedianCiIndexCases) {
     struct Case {
         int n;
         int r[4];  // for p = 0.005, 0.025, 0.05, 0.1
     };
     const float ps[4] = {0.005f, 0.025f, 0.05f, 0.1f};
     const Case cases[] = {
-        {10, {0, 1, 1, 2}},
-        {20, {3, 5, 5, 6}},
-        {100, {36, 39, 41, 43}},
-        {5, {-1, -1, 0, 0}},
-        {1001, {-1, -1, -1, -1}},
-        {0, {-1, -1, -1, -1}},
+        {10, {0, 1, 1, 2}},  {20, {3, 5, 5, 6}},       {100, {36, 39, 41, 43}},
+        {5, {-1, -1, 0, 0}}, {1001, {-1, -1, -1, -1}}, {0, {-1, -1, -1, -1}},
     };
     for (const Case& c : cases)
         for (int j = 0; j < 4; j++)
@@ -152,15 +150,13 @@ TEST_F(StatsTest, MedianCiIndexCases)
     EXPECT_EQ(median_ci_index(1000, 0.025f), 468);
 }
 
-TEST_F(StatsTest, MedianCiIndexStopsAtN)
-{
+TEST_F(StatsTest, MedianCiIndexStopsAtN) {
     // A p that the terms never add up to: the scan ends after k = n.
     EXPECT_EQ(median_ci_index(10, 1.5f), 9);
     EXPECT_EQ(median_ci_index(1000, 2.0f), 999);
 }
 
-TEST_F(StatsTest, MedianCiIndexOfSeveralLevelsIsEachLevelsOwn)
-{
+TEST_F(StatsTest, MedianCiIndexOfSeveralLevelsIsEachLevelsOwn) {
     // The report's ascending levels share one scan; a level below the one
     // before it, one never reached and one not above 0 start again.
     const float report[MEDIAN_CI_LEVELS] = {median_ci_tails[0], median_ci_tails[1], median_ci_tails[2],
@@ -172,12 +168,12 @@ TEST_F(StatsTest, MedianCiIndexOfSeveralLevelsIsEachLevelsOwn)
         for (int j = 0; j < MEDIAN_CI_LEVELS; j++)
             ASSERT_EQ(at_once[j], median_ci_index(n, report[j])) << "n=" << n << " p=" << report[j];
         median_ci_index(n, mixed, 6, at_once);
-        for (int j = 0; j < 6; j++) ASSERT_EQ(at_once[j], median_ci_index(n, mixed[j])) << "n=" << n << " p=" << mixed[j];
+        for (int j = 0; j < 6; j++)
+            ASSERT_EQ(at_once[j], median_ci_index(n, mixed[j])) << "n=" << n << " p=" << mixed[j];
     }
 }
 
-TEST_F(StatsTest, SortFloatsCases)
-{
+TEST_F(StatsTest, SortFloatsCases) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> small(0, 9);
     std::vector<std::vector<float>> inputs = {
@@ -188,8 +184,7 @@ TEST_F(StatsTest, SortFloatsCases)
         {-1.5f, 4, 4, -1.5f, 0, 4, 2, -1.5f},
     };
     std::vector<float> random(750);
-    for (float& v : random)
-        v = static_cast<float>(small(rng)) / 4.0f;
+    for (float& v : random) v = static_cast<float>(small(rng)) / 4.0f;
     inputs.push_back(random);
     for (auto v : inputs) {
         std::vector<float> expected = v;
@@ -213,8 +208,7 @@ namespace {
 
 // Every function over the log-factorial table refuses a count past its end
 // (and a negative one) instead of reading beyond it; at the end it computes.
-TEST_F(StatsTest, CountsBeyondTheLogFactorialTableAreRefused)
-{
+TEST_F(StatsTest, CountsBeyondTheLogFactorialTableAreRefused) {
     EXPECT_TRUE(std::isnan(binomial_term(3, 1001, 0.5)));
     EXPECT_TRUE(std::isnan(binomial_term(0, -1, 0.5)));
     EXPECT_EQ(binomial_term(-1, 10, 0.5), 0.0);
@@ -259,18 +253,17 @@ TEST_F(StatsTest, CountsBeyondTheLogFactorialTableAreRefused)
 
 namespace {
 
-TEST(PToPrint, NoPValuePrintsAsZero)
-{
+TEST(PToPrint, NoPValuePrintsAsZero) {
     struct Case {
         double p;
         const char* conversion;
         const char* printed;
     } cases[] = {
-        {0.0, "%07.5f", "0.00001"},       {3e-6, "%07.5f", "0.00001"},   {5e-6, "%07.5f", "0.00001"},
-        {6e-6, "%07.5f", "0.00001"},      {0.0123, "%07.5f", "0.01230"}, {0.0, "%6.4f", "0.0001"},
-        {0.00004, "%-06.4f", "0.0001"},   {0.00006, "%6.4f", "0.0001"},  {0.0, "%.5g", "1.1755e-38"},
-        {1.9e-216, "%.5g", "1.9e-216"},   {0.0, "%-7.5g", "1.1755e-38"}, {0.21745, "%.5g", "0.21745"},
-        {0.0, "%8.3f", "   0.001"},       {1.0, "%07.5f", "1.00000"},
+        {0.0, "%07.5f", "0.00001"},     {3e-6, "%07.5f", "0.00001"},   {5e-6, "%07.5f", "0.00001"},
+        {6e-6, "%07.5f", "0.00001"},    {0.0123, "%07.5f", "0.01230"}, {0.0, "%6.4f", "0.0001"},
+        {0.00004, "%-06.4f", "0.0001"}, {0.00006, "%6.4f", "0.0001"},  {0.0, "%.5g", "1.1755e-38"},
+        {1.9e-216, "%.5g", "1.9e-216"}, {0.0, "%-7.5g", "1.1755e-38"}, {0.21745, "%.5g", "0.21745"},
+        {0.0, "%8.3f", "   0.001"},     {1.0, "%07.5f", "1.00000"},
     };
     for (const Case& c : cases) {
         char text[32];

@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr double U = 1.0 / (1 << 24);  // unit roundoff of single precision
+constexpr double U = 1.0 / (1 << 24);      // unit roundoff of single precision
 constexpr double EPS = 1.0 / (1LL << 53);  // unit roundoff of double precision
 
 struct KmRow {
@@ -69,14 +69,12 @@ struct RefCase {
     int df = 0;
 };
 
-std::vector<RefCase> load_reference()
-{
+std::vector<RefCase> load_reference() {
     std::vector<RefCase> out;
     std::ifstream in(std::string(QUINCUNX_FIXTURES) + "/survival_reference.txt");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream s(line);
         std::string kind;
         s >> kind;
@@ -116,16 +114,13 @@ std::vector<RefCase> load_reference()
     return out;
 }
 
-std::unique_ptr<bool[]> flags(const std::vector<char>& v)
-{
+std::unique_ptr<bool[]> flags(const std::vector<char>& v) {
     std::unique_ptr<bool[]> f(new bool[v.size() + 1]);
-    for (size_t i = 0; i < v.size(); i++)
-        f[i] = v[i] != 0;
+    for (size_t i = 0; i < v.size(); i++) f[i] = v[i] != 0;
     return f;
 }
 
-LogRankTest log_rank(const RefCase& c, const std::vector<int>& perm)
-{
+LogRankTest log_rank(const RefCase& c, const std::vector<int>& perm) {
     std::vector<int> counts;
     std::vector<const float*> t;
     std::vector<std::unique_ptr<bool[]>> store;
@@ -140,23 +135,20 @@ LogRankTest log_rank(const RefCase& c, const std::vector<int>& perm)
 }
 
 // Density of chi-square with df degrees of freedom.
-double dchisq(double x, int df)
-{
+double dchisq(double x, int df) {
     const double k = df / 2.0;
     return std::exp((k - 1) * std::log(x) - x / 2 - k * std::log(2.0) - std::lgamma(k));
 }
 
 struct SurvivalReference : ::testing::Test {
-    void SetUp() override
-    {
+    void SetUp() override {
         refs = load_reference();
         ASSERT_EQ(refs.size(), 6u);
     }
     std::vector<RefCase> refs;
 };
 
-TEST_F(SurvivalReference, LifeTableAgainstSurvfit)
-{
+TEST_F(SurvivalReference, LifeTableAgainstSurvfit) {
     for (const RefCase& c : refs) {
         for (int g = 0; g < c.groups; g++) {
             SCOPED_TRACE(c.name + " sample " + std::to_string(g));
@@ -172,8 +164,7 @@ TEST_F(SurvivalReference, LifeTableAgainstSurvfit)
             while (rows < km.size()) {
                 const KmRow& r = km[rows++];
                 shown += r.n_event + r.n_censor;
-                if (r.n_risk - r.n_event - r.n_censor <= LIFE_TABLE_STOP_AT_RISK)
-                    break;
+                if (r.n_risk - r.n_event - r.n_censor <= LIFE_TABLE_STOP_AT_RISK) break;
             }
             ASSERT_EQ(t.lines.size(), rows);
             EXPECT_EQ(t.shown, shown);
@@ -194,8 +185,7 @@ TEST_F(SurvivalReference, LifeTableAgainstSurvfit)
                 // The limits' own formula, with n' counted from the data.
                 int n_prime = n;
                 for (int i = 0; i < n; i++)
-                    if (c.censored[g][i] && times[i] < l.time)
-                        n_prime--;
+                    if (c.censored[g][i] && times[i] < l.time) n_prime--;
                 const double s = r.surv;
                 const bool near_edge = std::fabs(s - 0.1) <= ds || std::fabs(s - 0.9) <= ds;
                 const bool want = s > 0.1 && s < 0.9 && n_prime >= 10;
@@ -206,7 +196,8 @@ TEST_F(SurvivalReference, LifeTableAgainstSurvfit)
                     const double se = std::sqrt(s * (1 - s) / n_prime);
                     const double lower = std::max(0.0, s - 1.96 * se);
                     const double upper = std::min(1.0, s + 1.96 * se);
-                    const double slope = 1 + 1.96 * std::fabs(1 - 2 * s) / (2 * std::sqrt(n_prime * s * (1 - s)));
+                    const double slope =
+                        1 + 1.96 * std::fabs(1 - 2 * s) / (2 * std::sqrt(n_prime * s * (1 - s)));
                     EXPECT_NEAR(l.lower, lower, slope * ds + U);
                     EXPECT_NEAR(l.upper, upper, slope * ds + U);
                 }
@@ -233,13 +224,11 @@ TEST_F(SurvivalReference, LifeTableAgainstSurvfit)
     }
 }
 
-TEST_F(SurvivalReference, LogRankAgainstSurvdiff)
-{
+TEST_F(SurvivalReference, LogRankAgainstSurvdiff) {
     for (const RefCase& c : refs) {
         SCOPED_TRACE(c.name);
         std::vector<int> perm(c.groups);
-        for (int g = 0; g < c.groups; g++)
-            perm[g] = g;
+        for (int g = 0; g < c.groups; g++) perm[g] = g;
         const LogRankTest r = log_rank(c, perm);
         ASSERT_EQ(r.status, LOG_RANK_OK);
         ASSERT_EQ(r.groups, c.groups);
@@ -248,8 +237,7 @@ TEST_F(SurvivalReference, LogRankAgainstSurvdiff)
         std::vector<float> events;
         for (int g = 0; g < c.groups; g++)
             for (size_t i = 0; i < c.times[g].size(); i++)
-                if (!c.censored[g][i])
-                    events.push_back(c.times[g][i]);
+                if (!c.censored[g][i]) events.push_back(c.times[g][i]);
         std::sort(events.begin(), events.end());
         const double T = static_cast<double>(std::unique(events.begin(), events.end()) - events.begin());
         const double rel = 6 * T * EPS;
@@ -275,8 +263,7 @@ TEST_F(SurvivalReference, LogRankAgainstSurvdiff)
         const LogRankTest back = log_rank(c, perm);
         ASSERT_EQ(back.status, LOG_RANK_OK);
         EXPECT_NEAR(back.chi2, c.chisq, chi2_tol);
-        for (int g = 0; g < c.groups; g++)
-            EXPECT_EQ(back.observed[g], c.observed[perm[g]]);
+        for (int g = 0; g < c.groups; g++) EXPECT_EQ(back.observed[g], c.observed[perm[g]]);
     }
 }
 

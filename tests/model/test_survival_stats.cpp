@@ -16,10 +16,8 @@ constexpr double U = 1.0 / (1 << 24);  // unit roundoff of single precision
 
 using qtest::fmt;
 
-std::string limits_text(const LifeTableLine& l)
-{
-    if (!l.limits_shown)
-        return "";
+std::string limits_text(const LifeTableLine& l) {
+    if (!l.limits_shown) return "";
     return fmt("%4.2f", l.lower) + " to " + fmt("%4.2f", l.upper);
 }
 
@@ -39,18 +37,15 @@ struct Case {
     int shown;
 };
 
-LifeTable run(const std::vector<float>& times, const std::vector<bool>& censored)
-{
+LifeTable run(const std::vector<float>& times, const std::vector<bool>& censored) {
     bool c[64] = {};
-    for (size_t i = 0; i < censored.size(); i++)
-        c[i] = censored[i];
+    for (size_t i = 0; i < censored.size(); i++) c[i] = censored[i];
     return kaplan_meier_table(times.data(), c, static_cast<int>(times.size()));
 }
 
 const std::vector<bool> none(64, false);
 
-TEST(LifeTable, WorkedTables)
-{
+TEST(LifeTable, WorkedTables) {
     const Case cases[] = {
         // Tied times form one line covering both subjects; 1 left at risk
         // ends the table.
@@ -126,15 +121,13 @@ TEST(LifeTable, WorkedTables)
     }
 }
 
-TEST(LifeTable, FifteenTimeGroups)
-{
+TEST(LifeTable, FifteenTimeGroups) {
     // 21 subjects: two at time 1, then one at each of 2..20. The 15th group
     // leaves 5 at risk, so there are 15 lines (two report pages) covering 16
     // subjects; S after group j is (20 - j) / 21 for j >= 2, rounded twice
     // per line in single precision.
     std::vector<float> times = {1, 1};
-    for (int i = 2; i <= 20; i++)
-        times.push_back(static_cast<float>(i));
+    for (int i = 2; i <= 20; i++) times.push_back(static_cast<float>(i));
     const LifeTable t = run(times, none);
     ASSERT_EQ(t.lines.size(), 15u);
     EXPECT_EQ(t.shown, 16);
@@ -151,8 +144,7 @@ TEST(LifeTable, FifteenTimeGroups)
     EXPECT_EQ(limits_text(t.lines[14]), "0.06 to 0.42");
 }
 
-TEST(LifeTable, SortOrderAndSurvivalPerObservation)
-{
+TEST(LifeTable, SortOrderAndSurvivalPerObservation) {
     // Out of order, with ties; the survival value of every observation in
     // sorted order is S after its group, and 0 past the stop. The smallest and
     // largest times cover all observations, also those past the stop.
@@ -175,14 +167,12 @@ TEST(LifeTable, SortOrderAndSurvivalPerObservation)
         else
             EXPECT_EQ(t.survival[j], t.lines[group[j]].s) << j;
     }
-    for (int g = 0; g < 3; g++)
-        EXPECT_NEAR(t.lines[g].s, s[g], 2 * (g + 1) * U * s[g]);
+    for (int g = 0; g < 3; g++) EXPECT_NEAR(t.lines[g].s, s[g], 2 * (g + 1) * U * s[g]);
     EXPECT_EQ(t.smallest, 1.0f);
     EXPECT_EQ(t.largest, 9.0f);
 }
 
-TEST(LifeTable, NoCensoringArrayMeansNoneCensored)
-{
+TEST(LifeTable, NoCensoringArrayMeansNoneCensored) {
     // No censoring sample: every observation is an event. 1: d 2 of 9,
     // S = 7/9; 2: d 1 of 7, S = 2/3; 3: d 1 of 6, S = 5/9, leaving 5.
     const float times[] = {2, 1, 1, 3, 4, 5, 6, 7, 8};
@@ -196,8 +186,7 @@ TEST(LifeTable, NoCensoringArrayMeansNoneCensored)
     EXPECT_EQ(t.shown, 4);
 }
 
-TEST(LifeTable, NaNTimesSortLastAsGroupsOfOne)
-{
+TEST(LifeTable, NaNTimesSortLastAsGroupsOfOne) {
     // No numeric cell should hold NaN; if one does, the sort stays a strict
     // order (NaN after every number), it makes a group of its own and does
     // not become the smallest or largest time.
@@ -212,8 +201,7 @@ TEST(LifeTable, NaNTimesSortLastAsGroupsOfOne)
     EXPECT_EQ(t.shown, 5);
 }
 
-TEST(LifeTable, NoObservationsIsFlaggedWithoutLines)
-{
+TEST(LifeTable, NoObservationsIsFlaggedWithoutLines) {
     // A sample whose members hold no numeric time: a flag, no line, no
     // survival value, and the smallest and largest times at their starting
     // values so that they leave the range over all samples unchanged.
@@ -227,8 +215,7 @@ TEST(LifeTable, NoObservationsIsFlaggedWithoutLines)
     EXPECT_EQ(t.largest, 3.0e-38f);
 }
 
-TEST(LifeTable, EveryObservationCensoredIsFlagged)
-{
+TEST(LifeTable, EveryObservationCensoredIsFlagged) {
     // The censoring sample holds every member: no event, flagged. The lines
     // are still there (S = 1 throughout) for the curve, which stays at 100 %.
     const std::vector<float> times = {4, 4, 4, 9, 12, 15, 20, 21};
@@ -255,8 +242,7 @@ struct Samples {
     std::vector<std::vector<char>> censored;  // 1: censored
 };
 
-LogRankTest log_rank(const Samples& s)
-{
+LogRankTest log_rank(const Samples& s) {
     const int k = static_cast<int>(s.times.size());
     std::vector<int> counts(k);
     std::vector<const float*> t(k);
@@ -265,15 +251,13 @@ LogRankTest log_rank(const Samples& s)
     for (int g = 0; g < k; g++) {
         counts[g] = static_cast<int>(s.times[g].size());
         t[g] = s.times[g].data();
-        for (size_t i = 0; i < s.censored[g].size(); i++)
-            store[g][i] = s.censored[g][i] != 0;
+        for (size_t i = 0; i < s.censored[g].size(); i++) store[g][i] = s.censored[g][i] != 0;
         c[g] = store[g];
     }
     return log_rank_test(k, counts.data(), t.data(), c.data());
 }
 
-TEST(LogRank, TwoSamplesByHand)
-{
+TEST(LogRank, TwoSamplesByHand) {
     // A: 1, 2+, 3; B: 2, 4 (+ censored). At 1: 5 at risk (A 3), d = 1:
     // E_A 3/5, V 1 * 4/4 * 3/5 * 2/5 = 6/25. At 2: A's censored subject is at
     // risk: 4 at risk (A 2), d = 1: E_A 1/2, V 1/4. At 3: 2 at risk (A 1):
@@ -295,8 +279,7 @@ TEST(LogRank, TwoSamplesByHand)
     EXPECT_NEAR(r.p, std::erfc(std::sqrt(4.0 / 37)), 1e-15);
 }
 
-TEST(LogRank, TiedEventsAcrossSamplesUseTheHypergeometricVariance)
-{
+TEST(LogRank, TiedEventsAcrossSamplesUseTheHypergeometricVariance) {
     // A: 1, 1, 2; B: 1, 3, 3. At 1: 6 at risk (A 3), d = 3: E_A 3/2,
     // V 3 * 3/5 * 1/2 * 1/2 = 9/20. At 2: 3 at risk (A 1), d = 1: E_A 1/3,
     // V 1 * 2/2 * 1/3 * 2/3 = 2/9. At 3: B alone. O_A = 3, E_A = 11/6,
@@ -312,8 +295,7 @@ TEST(LogRank, TiedEventsAcrossSamplesUseTheHypergeometricVariance)
     EXPECT_LT(r.p, 0.16);
 }
 
-TEST(LogRank, SamplesWithoutATestAreFlagged)
-{
+TEST(LogRank, SamplesWithoutATestAreFlagged) {
     struct {
         const char* name;
         Samples s;
@@ -334,8 +316,7 @@ TEST(LogRank, SamplesWithoutATestAreFlagged)
     }
 }
 
-TEST(LogRank, SampleNeverAtRiskAtAnEventTakesNoPart)
-{
+TEST(LogRank, SampleNeverAtRiskAtAnEventTakesNoPart) {
     // C is censored before the first event: E_C = 0, so it is left out of
     // the quadratic form and the degrees of freedom, as survdiff does; the
     // other two give the test they give alone.

@@ -70,7 +70,9 @@ TEST(Table, CompactRemovesOnlyTheFirstEmptyColumn) {
         EXPECT_EQ(cell_number(table_cell(0, 5)), 6.0f);
         EXPECT_STREQ(column_names[5], "six");
         // The removed column's slot is renamed and put at the old last column.
-        EXPECT_STREQ(column_names[6], "7\xFA" "col");
+        EXPECT_STREQ(column_names[6],
+                     "7\xFA"
+                     "col");
         EXPECT_EQ(table_cell(0, 6), nullptr);
     });
 }
@@ -100,10 +102,16 @@ TEST(Table, ResetRestoresDefaultsAndCellsCutTexts) {
         current_column = current_sample = editor_row = 9;
         table_reset();
         EXPECT_EQ(table_cell(5, 5), nullptr);
-        EXPECT_STREQ(column_names[0], "1\xFA" "col");
-        EXPECT_STREQ(column_names[19], "20\xFA" "col");
+        EXPECT_STREQ(column_names[0],
+                     "1\xFA"
+                     "col");
+        EXPECT_STREQ(column_names[19],
+                     "20\xFA"
+                     "col");
         EXPECT_EQ(column_names[20], nullptr);
-        EXPECT_STREQ(sample_names[11], "12\xFA" "sample");
+        EXPECT_STREQ(sample_names[11],
+                     "12\xFA"
+                     "sample");
         for (int s = 0; s < MAX_SAMPLES; ++s) EXPECT_EQ(sample_size[s], 0);
         EXPECT_EQ(sample_members[3][2], 0);
         EXPECT_EQ(sample_criteria[3][0].column, -1);
@@ -112,15 +120,17 @@ TEST(Table, ResetRestoresDefaultsAndCellsCutTexts) {
 }
 
 TEST(Table, CellNewFailsWhenMemoryIsShort) {
-    qtest::run_model([] {
-        EXPECT_NE(cell_new(0, 0), nullptr);
-        EXPECT_NE(cell_new(0, 1), nullptr);
-        EXPECT_EQ(cell_new(0, 2), nullptr);
-        EXPECT_EQ(table_cell(0, 2), nullptr);
-        EXPECT_EQ(mem_free_bytes(), 0u);
-        cell_free(0, 1);
-        EXPECT_EQ(mem_free_bytes(), 8u);
-    }, 15000 * 8 + 16);  // the grid and two cells
+    qtest::run_model(
+        [] {
+            EXPECT_NE(cell_new(0, 0), nullptr);
+            EXPECT_NE(cell_new(0, 1), nullptr);
+            EXPECT_EQ(cell_new(0, 2), nullptr);
+            EXPECT_EQ(table_cell(0, 2), nullptr);
+            EXPECT_EQ(mem_free_bytes(), 0u);
+            cell_free(0, 1);
+            EXPECT_EQ(mem_free_bytes(), 8u);
+        },
+        15000 * 8 + 16);  // the grid and two cells
 }
 
 // Cells come from a pool that starts over when the table empties: a cell

@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     const int mode = std::atoi(argv[3]);
     const std::string dir = argv[4];
     if (terminal_backend_start() != 0) return 1;
-    const char32_t chars[] = {U' ', U' ', U' ', U'A', U'b', U'-', U'=', U'\x2500', U'\x2502', U'\x250C',
-                              U'\x2588', U'\x2591', U'\x283F', U'.'};
+    const char32_t chars[] = {U' ',      U' ',      U' ',      U'A',      U'b',      U'-',      U'=',
+                              U'\x2500', U'\x2502', U'\x250C', U'\x2588', U'\x2591', U'\x283F', U'.'};
     const auto random_char = [&] { return chars[rng() % (sizeof chars / sizeof chars[0])]; };
     const auto random_pen = [&] {
         Terminal::Pen p;
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
                 pen = random_pen();
                 ch = random_char();
             }
-            if (!whole && (k == 0 || rng() % 7 == 0)) base = static_cast<int>(rng() % static_cast<unsigned>(cells));
+            if (!whole && (k == 0 || rng() % 7 == 0))
+                base = static_cast<int>(rng() % static_cast<unsigned>(cells));
             want[static_cast<size_t>(whole ? k : (base + k) % cells)] = Terminal::Cell{ch, pen};
         }
         // A clear now and then, which the picture must then be sent over
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
         if (f == nullptr) break;
         std::fprintf(f, "%d %d %d %d\n", rows, cols, T.at_row, T.at_col);
         for (const Terminal::Cell& c : want)
-            std::fprintf(f, "%u %d %d %d %d %d %d\n", static_cast<unsigned>(c.ch), c.pen.fg, c.pen.bg, c.pen.bold,
-                         c.pen.blink, c.pen.reverse, c.pen.underline);
+            std::fprintf(f, "%u %d %d %d %d %d %d\n", static_cast<unsigned>(c.ch), c.pen.fg, c.pen.bg,
+                         c.pen.bold, c.pen.blink, c.pen.reverse, c.pen.underline);
         std::fclose(f);
         std::rename(model.c_str(), (dir + "/ready").c_str());
         while (!exists(dir + "/go") && !exists(dir + "/stop")) usleep(1000);
