@@ -40,39 +40,38 @@ std::vector<Point> points() {
 
 // What a plot draws, through the drawing interface only.
 void draw_plot(GraphSurface& s, const std::vector<Point>& pts) {
-    gr_select(&s);
-    gr_clear();
-    const int tw = gr_text_width("W"), th = gr_text_height("W");
-    const int left = 5 * tw, top = 2 * th, right = gr_max_x() - left, bottom = gr_max_y() - top;
-    gr_set_colour(7);
-    gr_rectangle(left - 2, top - 2, right + 2, bottom + 2);
-    gr_text(0, 0, "WEIGHT       ALL   N=750   r(Spearman)=+0.87   p < 0.0001");
-    gr_text(0, top - th / 2, "98.5");
-    gr_text(0, bottom - th / 2, "12.25");
+    GraphContext ctx = gr_context(&s);
+    gr_clear(ctx);
+    const int tw = gr_text_width(ctx, "W"), th = gr_text_height(ctx, "W");
+    const int left = 5 * tw, top = 2 * th, right = gr_max_x(ctx) - left, bottom = gr_max_y(ctx) - top;
+    gr_set_colour(ctx, 7);
+    gr_rectangle(ctx, left - 2, top - 2, right + 2, bottom + 2);
+    gr_text(ctx, 0, 0, "WEIGHT       ALL   N=750   r(Spearman)=+0.87   p < 0.0001");
+    gr_text(ctx, 0, top - th / 2, "98.5");
+    gr_text(ctx, 0, bottom - th / 2, "12.25");
     const float sx = static_cast<float>(right - left), sy = static_cast<float>(bottom - top);
     for (int k = 0; k <= 10; ++k) {
         const int x = left + static_cast<int>(sx * static_cast<float>(k) / 10.0f);
-        gr_line(x, bottom + 2, x, bottom + 9);
+        gr_line(ctx, x, bottom + 2, x, bottom + 9);
     }
     for (const Point& p : pts)
-        gr_circle(left + static_cast<int>(p.x * sx), top + static_cast<int>((1.0f - p.y) * sy), 2);
+        gr_circle(ctx, left + static_cast<int>(p.x * sx), top + static_cast<int>((1.0f - p.y) * sy), 2);
     // The cumulative curve climbs over the values in ascending order.
     std::vector<float> xs;
     for (const Point& p : pts) xs.push_back(p.x);
     std::sort(xs.begin(), xs.end());
-    gr_move_to(left, bottom);
+    gr_move_to(ctx, left, bottom);
     for (int k = 0; k < POINTS; ++k) {
         const int x = left + static_cast<int>(xs[static_cast<size_t>(k)] * sx);
         const int y = bottom - static_cast<int>(sy * static_cast<float>(k + 1) / POINTS);
-        gr_line_to(x, y);
-        gr_set_line_style(GR_SOLID, 3);
-        gr_line(x - 3, y, x + 3, y);
-        gr_set_line_style(GR_SOLID, 1);
+        gr_line_to(ctx, x, y);
+        gr_set_line_style(ctx, GR_SOLID, 3);
+        gr_line(ctx, x - 3, y, x + 3, y);
+        gr_set_line_style(ctx, GR_SOLID, 1);
     }
-    gr_set_line_style(GR_DOTTED, 1);
-    gr_line(left, top + static_cast<int>(0.8f * sy), right, top + static_cast<int>(0.2f * sy));
-    gr_set_line_style(GR_SOLID, 1);
-    gr_select(nullptr);
+    gr_set_line_style(ctx, GR_DOTTED, 1);
+    gr_line(ctx, left, top + static_cast<int>(0.8f * sy), right, top + static_cast<int>(0.2f * sy));
+    gr_set_line_style(ctx, GR_SOLID, 1);
 }
 
 void BM_PixelSurfacePlot750(benchmark::State& state) {
