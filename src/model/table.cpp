@@ -122,13 +122,17 @@ std::vector<std::unique_ptr<Cell[]>> pool_blocks;
 size_t bump_block = 0, bump_used = 0;  // the first never-used cell
 Cell* free_cells = nullptr;
 
+// A free cell holds the pointer to the next free cell in its first bytes.
+constexpr size_t LINK_SIZE = sizeof(Cell*);
+static_assert(LINK_SIZE <= sizeof(Cell));
+
 Cell* next_free(Cell* c) {
     Cell* next;
-    std::memcpy(&next, c, sizeof next);
+    std::memcpy(&next, static_cast<const void*>(c), LINK_SIZE);
     return next;
 }
 
-void set_next_free(Cell* c, Cell* next) { std::memcpy(c, &next, sizeof next); }
+void set_next_free(Cell* c, Cell* next) { std::memcpy(static_cast<void*>(c), &next, LINK_SIZE); }
 
 Cell* pool_take() {
     if (free_cells) {
