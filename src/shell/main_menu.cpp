@@ -35,6 +35,8 @@ constexpr MenuEntry data_menu = {" Data ", 'D', 20, ITEM_HAS_MENU, nullptr};
 constexpr MenuEntry proportions_menu = {" Proportions/rates ", 'P', 40, ITEM_HAS_MENU, nullptr};
 constexpr MenuEntry quantitative_menu = {" Quantitative variables ", 'Q', 50, ITEM_HAS_MENU, nullptr};
 
+// One entry a line, in the order and at the row of the pull-down.
+// clang-format off
 constexpr MenuPlace file_items[] = {
     {0, &load_dialog_entry},
     {1, &save_dialog_entry},
@@ -44,15 +46,26 @@ constexpr MenuPlace file_items[] = {
 
 // Row 2 is left empty.
 constexpr MenuPlace data_items[] = {
-    {0, &edit_data_entry},     {1, &new_table_entry},      {3, &delete_column_entry},
-    {4, &insert_column_entry}, {5, &swap_columns_entry},   {6, &discard_sample_entry},
-    {7, &keep_sample_entry},   {8, &sort_on_column_entry}, {9, &erase_cells_entry},
+    {0, &edit_data_entry},
+    {1, &new_table_entry},
+    {3, &delete_column_entry},
+    {4, &insert_column_entry},
+    {5, &swap_columns_entry},
+    {6, &discard_sample_entry},
+    {7, &keep_sample_entry},
+    {8, &sort_on_column_entry},
+    {9, &erase_cells_entry},
 };
 
 constexpr MenuPlace proportions_items[] = {
-    {0, &cross_table_entry},          {2, &binomial_distribution_entry}, {3, &single_proportion_entry},
-    {5, &unpaired_2x2_table_entry},   {6, &paired_2x2_table_entry},      {8, &rxk_table_test_entry},
-    {9, &mantel_haenszel_test_entry}, {11, &life_table_entry},
+    {0, &cross_table_entry},
+    {2, &binomial_distribution_entry},
+    {3, &single_proportion_entry},
+    {5, &unpaired_2x2_table_entry},
+    {6, &paired_2x2_table_entry},
+    {8, &rxk_table_test_entry},
+    {9, &mantel_haenszel_test_entry},
+    {11, &life_table_entry},
 };
 
 constexpr MenuPlace quantitative_items[] = {
@@ -61,6 +74,7 @@ constexpr MenuPlace quantitative_items[] = {
     {4, &n_sample_test_entry},
     {5, &one_sample_test_entry},
 };
+// clang-format on
 
 constexpr PullDown file_pull_down = {{3, 1, 8, 9}, file_items, 11, MENU_VERTICAL};
 constexpr PullDown data_pull_down = {{3, 8, 14, 27}, data_items, 21, MENU_VERTICAL};
