@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model_state.h"
 #include "model/model.h"
+#include "model_state.h"
 #include "platform/platform.h"
 
 namespace qtest {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "screen_rows.h"
 #include "model/model.h"
+#include "screen_rows.h"
 #include "ui/ui.h"
 
 namespace rank_screen {

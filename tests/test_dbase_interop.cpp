@@ -13,10 +13,10 @@
 
 #include "dbase/dbase.h"
 #include "dbf_fixture.h"
-#include "harness.h"
 #include "dialogs/dialogs.h"
-#include "shell/shell.h"
+#include "harness.h"
 #include "model/model.h"
+#include "shell/shell.h"
 #include "tmux_session.h"
 
 namespace {

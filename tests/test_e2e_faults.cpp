@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "dbase/dbase.h"
-#include "model/dbf_fixture.h"
 #include "harness.h"
+#include "model/dbf_fixture.h"
 #include "model/model.h"
 #include "tmux_session.h"
 

@@ -18,8 +18,8 @@
 
 #include "graphs/graphs.h"
 #include "harness.h"
-#include "screen_rows.h"
 #include "model/model.h"
+#include "screen_rows.h"
 
 namespace {
 

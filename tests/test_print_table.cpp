@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "harness.h"
 #include "dialogs/dialogs.h"
+#include "harness.h"
 #include "model/model.h"
 #include "shell/shell.h"
 #include "table/table.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "harness.h"
 #include "dialogs/dialogs.h"
+#include "harness.h"
 #include "model/model.h"
 #include "shell/shell.h"
 #include "stats/stats.h"

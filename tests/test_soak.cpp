@@ -38,9 +38,9 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
 #include "dbase/dbase.h"
 #include "harness.h"
+#include "model/model.h"
 #include "screen_rows.h"
 #include "shell/shell.h"
 #include "ui/kit_internal.h"

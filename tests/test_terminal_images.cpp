@@ -14,11 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
-#include <array>
 #include <string>
 #include <vector>
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "analyses/analyses.h"
-#include "report.h"
 #include "dialogs/dialogs.h"
-#include "stats/stats.h"
 #include "model/model.h"
+#include "report.h"
+#include "stats/stats.h"
 #include "ui/ui.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "analyses/analyses.h"
-#include "report.h"
 #include "dialogs/dialogs.h"
 #include "graphs/graphs.h"
-#include "platform/platform.h"
-#include "stats/stats.h"
 #include "model/model.h"
+#include "platform/platform.h"
+#include "report.h"
+#include "stats/stats.h"
 #include "ui/ui.h"
 
 namespace {

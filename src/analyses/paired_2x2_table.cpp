@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "analyses/analyses.h"
-#include "report.h"
 #include "dialogs/dialogs.h"
+#include "report.h"
 #include "stats/stats.h"
 #include "ui/ui.h"
 

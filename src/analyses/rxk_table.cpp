@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "analyses/analyses.h"
-#include "report.h"
 #include "dialogs/dialogs.h"
+#include "report.h"
 #include "stats/stats.h"
 #include "ui/ui.h"
 

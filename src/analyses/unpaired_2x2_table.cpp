@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "analyses/analyses.h"
-#include "report.h"
 #include "dialogs/dialogs.h"
+#include "report.h"
 #include "stats/stats.h"
 #include "ui/ui.h"
 

@@ -1,24 +1,24 @@
 // The dBASE III reader and writer, called directly: files made byte by byte,
 // files written and read back, damaged files, a failing destination.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstring>
-#include <random>
-#include <limits>
 #include <ctime>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "dbf_fixture.h"
-#include "model_state.h"
 #include "model/model.h"
+#include "model_state.h"
 
 using dbf_fixture::Field;
 

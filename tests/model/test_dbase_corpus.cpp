@@ -1,7 +1,7 @@
 // Replays the fuzzer's corpus of table files through the reader: each file
 // loads with one of the reader's messages and leaves a sound table.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,8 +11,8 @@
 
 #include "dbf_check.h"
 #include "dbf_fixture.h"
-#include "model_state.h"
 #include "model/model.h"
+#include "model_state.h"
 
 TEST(DbfCorpus, EveryFileLoadsSoundly) {
     std::string dir = std::string(QUINCUNX_FIXTURES) + "/dbf_corpus";

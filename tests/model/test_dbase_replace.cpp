@@ -1,9 +1,9 @@
 // The writer replacing an existing file, called directly (no one to ask, so
 // every question is answered No): where the ".BAK" goes, a file another
 // program changed since it was loaded or saved, a ".BAK" that cannot be made.
-#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "dbf_fixture.h"
-#include "model_state.h"
 #include "model/model.h"
+#include "model_state.h"
 
 using dbf_fixture::Field;
 

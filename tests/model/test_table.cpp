@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model_state.h"
 #include "model/model.h"
+#include "model_state.h"
 
 namespace {
 
