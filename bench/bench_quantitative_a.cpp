@@ -47,7 +47,7 @@ NSampleGroups collect_groups(int k, GroupEntry* entries) {
     for (int s = 0; s < k; s++) {
         GroupOverlap overlap{};
         const int count = n_sample_collect(groups, s, 0, entries, &overlap);
-        n_sample_accept(groups, s, count, 0, entries);
+        n_sample_accept(groups, s, count);
     }
     return groups;
 }
@@ -56,8 +56,8 @@ void BM_MedianReport750(benchmark::State& state) {
     full_table(1);
     std::vector<int16_t> rows(MAX_ROWS);
     for (auto _ : state) {
-        int n;
-        benchmark::DoNotOptimize(median_compute(0, 0, rows.data(), &n));
+        SampleValues values = sample_values(0, 0, rows.data());
+        benchmark::DoNotOptimize(median_compute(values));
         benchmark::ClobberMemory();
     }
 }
@@ -68,7 +68,7 @@ void BM_MannWhitney375x375(benchmark::State& state) {
     std::vector<GroupEntry> entries(MAX_ROWS);
     for (auto _ : state) {
         const NSampleGroups groups = collect_groups(2, entries.data());
-        benchmark::DoNotOptimize(n_sample_compute(groups, 0, entries.data()));
+        benchmark::DoNotOptimize(n_sample_compute(groups, entries.data()));
         benchmark::ClobberMemory();
     }
 }
@@ -79,7 +79,7 @@ void BM_MedianOfDifferences375x375(benchmark::State& state) {
     std::vector<GroupEntry> entries(MAX_ROWS);
     const NSampleGroups groups = collect_groups(2, entries.data());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(n_sample_median_difference(groups, 0));
+        benchmark::DoNotOptimize(n_sample_median_difference(groups));
         benchmark::ClobberMemory();
     }
     state.counters["differences"] = 375.0 * 375.0;
@@ -93,7 +93,7 @@ void BM_KruskalWallis12Groups750(benchmark::State& state) {
     std::vector<GroupEntry> entries(MAX_ROWS);
     for (auto _ : state) {
         const NSampleGroups groups = collect_groups(12, entries.data());
-        const NSampleResult res = n_sample_compute(groups, 0, entries.data());
+        const NSampleResult res = n_sample_compute(groups, entries.data());
         benchmark::DoNotOptimize(res);
         for (int i = 0; i < groups.k; i++)
             for (int j = i + 1; j < groups.k; j++)
