@@ -5,7 +5,8 @@
 # Usage: scripts/tour.sh BINARY OUTDIR
 #
 #   BINARY   the program to run (its help file shelp.txt beside it)
-#   OUTDIR   where the captures go (emptied first): NN-name.txt per step,
+#   OUTDIR   where the captures go (emptied first; refused when it holds
+#            anything but an earlier tour): NN-name.txt per step,
 #            files/ with every file the program wrote, errors.txt when a
 #            step did not show what it waits for
 #
@@ -19,8 +20,19 @@
 # OUTDIR; compare two with scripts/tour_compare.sh DIR1 DIR2.
 #
 # Normalised: the last-update date in the header of a table file the
-# program saved (bytes 1 to 3) is set to 00 00 00 in files/; no screen of the
-# tour shows a date or a time.
+# program saved (bytes 1 to 3) is set to 00 00 00 in files/. Left out:
+# tmux's notice of the program's end (it carries a clock time); the last
+# step keeps the exit status and whether the normal screen is back. No
+# screen of the tour shows a date or a time.
+#
+# The steps: the start screen; the bar and each pull-down (File, Data, the
+# sample form, Proportions/rates, Quantitative variables, the Exit hint);
+# F1; File, Load and its list; the editor with a few moves; five samples
+# defined in the sample form; cross table, binomial, single proportion,
+# unpaired and paired 2x2, r x k, Mantel-Haenszel and life table, Alt-P on a
+# report; median, correlation, n-sample with 2 and 3 samples, one-sample
+# with 2 and 3 columns; every page of each report, each plot on cells and
+# saved as a PNG with S; File, Save to a new name; File, Print; Exit.
 set -uo pipefail
 
 if [ $# -ne 2 ]; then
@@ -31,15 +43,24 @@ here=$(cd "$(dirname "$0")" && pwd)
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 out=$2
 [ -x "$binary" ] || { echo "$0: $binary is not a program" >&2; exit 2; }
+# OUTDIR is emptied first, but only when it is empty or an earlier tour.
+if [ -d "$out" ] && [ -n "$(ls -A "$out")" ] && [ ! -e "$out/01-start-screen.txt" ]; then
+    echo "$0: $out holds other files than a tour's" >&2
+    exit 2
+fi
 mkdir -p "$out" && out=$(cd "$out" && pwd)
 rm -rf "${out:?}"/*
 mkdir -p "$out/files"
 
 term=${TERM_UNDER_TEST:-xterm-256color}
+# The scratch directory holds the drive D: (the program's start directory,
+# the tables) and, beside it, a home directory and tmux's files.
 scratch=$(mktemp -d /tmp/quincunx-tour.XXXXXX)
+drive=$scratch/d
 sock=quincunx-tour-$$
-mkdir -p "$scratch/home"
-python3 "$here/tour_tables.py" "$scratch" || exit 1
+mkdir -p "$drive" "$scratch/home"
+python3 "$here/tour_tables.py" "$drive" || exit 1
+inputs=$(ls "$drive")
 
 tm() { tmux -L "$sock" "$@"; }
 cleanup() {
@@ -172,9 +193,9 @@ plot() {  # the plot on cells, S to save it as a PNG, Enter to leave
 # --- start ---------------------------------------------------------------
 printf 'set -g status off\nset -g remain-on-exit on\nset -g default-terminal %s\n' "$term" >"$scratch/tmux.conf"
 env -i PATH="$PATH" HOME="$scratch/home" LANG=C.UTF-8 TERM=xterm-256color \
-    tmux -L "$sock" -f "$scratch/tmux.conf" new-session -d -x 80 -y 25 -c "$scratch" \
-    -e QUINCUNX_GRAPHICS=cells -e "QUINCUNX_DRIVES=D=$scratch" \
-    -e "QUINCUNX_PRINTER=file:$scratch/printer.out" -e PAGER=more \
+    tmux -L "$sock" -f "$scratch/tmux.conf" new-session -d -x 80 -y 25 -c "$drive" \
+    -e QUINCUNX_GRAPHICS=cells -e "QUINCUNX_DRIVES=D=$drive" \
+    -e "QUINCUNX_PRINTER=file:$drive/printer.out" -e PAGER=more \
     /bin/sh -c '"$0"; echo $? >"$1"' "$binary" "$scratch/rc" || exit 1
 
 expect "(20 colums * 750 rows)"
@@ -220,6 +241,7 @@ expect "TOUR.DBF"
 shot load-list
 k Down Down Enter
 expect "File is loaded"
+expect 'D:\TOUR.DBF'
 shot loaded
 k Enter
 
@@ -290,6 +312,9 @@ type_text 4; k Enter
 type_text 20; k Enter
 expect ">  "
 shot binomial-report
+# Alt-P: the report's window to the printer; the report stays.
+k M-p
+shot binomial-alt-p
 report_end
 
 # Single proportion with exact limits.
@@ -491,11 +516,8 @@ printf -v file '%s/%02d-%s.txt' "$out" "$step" exit
 } >"$file"
 
 # --- the files the program wrote ---------------------------------------------
-for f in "$scratch"/*; do
-    case $(basename "$f") in
-        tmux.conf | home | rc | TOUR.DBF | SMALL.DBF) ;;
-        *) cp -r "$f" "$out/files/" ;;
-    esac
+for f in "$drive"/*; do
+    grep -qxF "$(basename "$f")" <<<"$inputs" || cp -r "$f" "$out/files/"
 done
 for f in "$out"/files/*.DBF; do
     [ -f "$f" ] && printf '\0\0\0' | dd of="$f" bs=1 seek=1 conv=notrunc status=none

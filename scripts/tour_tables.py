@@ -6,7 +6,8 @@ TOUR.DBF holds something for every analysis: GRP (texts A, B, C) and SEX
 correlation, the n-sample and the one-sample tests, TIME and STATUS for the
 life table, and the counts MA, MB, MC, MD of a few 2x2 strata for
 Mantel-Haenszel (empty below them: those rows are no stratum).
-SMALL.DBF is a second, short table, so that the Load list has a choice.
+SMALL.DBF and NOTES.DBF are short tables, so that the Load list has a
+choice.
 
 The values are fixed (no random source) and the header's date is fixed, so
 that the files are the same on every run.
@@ -70,6 +71,9 @@ def main():
     small_fields = [('NAME', 'C', 8, 0), ('AGE', 'N', 3, 0), ('WEIGHT', 'N', 5, 1)]
     small_rows = [['ANNA', 34, 61.5], ['BERT', 51, 80.0], ['CARL', 27, 72.5], ['DORA', 45, 58.0]]
     write(os.path.join(directory, 'SMALL.DBF'), small_fields, small_rows)
+    notes_fields = [('WARD', 'C', 4, 0), ('NOTE', 'C', 20, 0)]
+    notes_rows = [['W1', 'first visit'], ['W2', None], ['W3', 'follow-up']]
+    write(os.path.join(directory, 'NOTES.DBF'), notes_fields, notes_rows)
 
 
 if __name__ == '__main__':
