@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "shell/shell.h"
 #include "ui/ui.h"
@@ -44,8 +46,9 @@ TEST(MenuTree, EveryEntryFitsItsWindowIsChosenByItsLetterAndHasItsOwnTag) {
         EXPECT_NE(e.flags & ITEM_HAS_MENU, 0) << e.text;
         EXPECT_EQ(e.handler, nullptr) << e.text;
         const PullDown& p = *b.pull_down;
-        const int inner_rows = p.box.bottom - p.box.top - 1;
-        const int inner_cols = p.box.right - p.box.left - 1;
+        const Box box = pull_down_box(p);
+        const int inner_rows = box.bottom - box.top - 1;
+        const int inner_cols = box.right - box.left - 1;
         ASSERT_FALSE(p.items.empty()) << e.text;
         bool opens_on_an_item = false;
         int last_row = -1;
@@ -66,4 +69,22 @@ TEST(MenuTree, EveryEntryFitsItsWindowIsChosenByItsLetterAndHasItsOwnTag) {
         }
         EXPECT_TRUE(opens_on_an_item) << e.text << " opens on tag " << p.initial_tag;
     }
+}
+
+// The pull-downs' windows follow from their entries: the rows and columns
+// each has always had on the screen.
+TEST(MenuTree, PullDownWindowsFitTheirEntries) {
+    std::vector<std::tuple<int, int, int, int>> boxes;
+    for (const BarPlace& b : menu_bar)
+        if (b.pull_down) {
+            const Box box = pull_down_box(*b.pull_down);
+            boxes.emplace_back(box.top, box.left, box.bottom, box.right);
+        }
+    const std::vector<std::tuple<int, int, int, int>> expected = {
+        {3, 1, 8, 9},     // File
+        {3, 8, 14, 27},   // Data
+        {3, 25, 16, 78},  // Proportions/rates
+        {3, 46, 10, 78},  // Quantitative variables
+    };
+    EXPECT_EQ(boxes, expected);
 }

@@ -1,4 +1,5 @@
 // Start-up, the hotkeys, the menu tree and the menu loop.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -76,10 +77,10 @@ constexpr MenuPlace quantitative_items[] = {
 };
 // clang-format on
 
-constexpr PullDown file_pull_down = {{3, 1, 8, 9}, file_items, 11, MENU_VERTICAL};
-constexpr PullDown data_pull_down = {{3, 8, 14, 27}, data_items, 21, MENU_VERTICAL};
-constexpr PullDown proportions_pull_down = {{3, 25, 16, 78}, proportions_items, 41, MENU_REMEMBER};
-constexpr PullDown quantitative_pull_down = {{3, 46, 10, 78}, quantitative_items, 51, MENU_REMEMBER};
+constexpr PullDown file_pull_down = {3, 1, file_items, 11, MENU_VERTICAL};
+constexpr PullDown data_pull_down = {3, 8, data_items, 21, MENU_VERTICAL};
+constexpr PullDown proportions_pull_down = {3, 25, proportions_items, 41, MENU_REMEMBER};
+constexpr PullDown quantitative_pull_down = {3, 46, quantitative_items, 51, MENU_REMEMBER};
 
 constexpr BarPlace bar_items[] = {
     {0, &file_menu, &file_pull_down},
@@ -94,6 +95,15 @@ constexpr BarPlace bar_items[] = {
 
 const std::span<const BarPlace> menu_bar = bar_items;
 
+Box pull_down_box(const PullDown& p) {
+    int last_row = 0, widest = 0;
+    for (const MenuPlace& item : p.items) {
+        last_row = std::max(last_row, item.row);
+        widest = std::max(widest, static_cast<int>(std::strlen(item.entry->text)));
+    }
+    return {p.top, p.left, p.top + last_row + 2, p.left + widest + 1};
+}
+
 int main_menu() {
     int e;
     if ((e = menu_begin(BAR_BOX, BAR_WINDOW)) != 0) return e;
@@ -101,7 +111,7 @@ int main_menu() {
         menu_item(0, b.col, *b.entry);
         if (!b.pull_down) continue;
         const PullDown& p = *b.pull_down;
-        if ((e = menu_begin(p.box, PULL_DOWN_WINDOW)) != 0) return e;
+        if ((e = menu_begin(pull_down_box(p), PULL_DOWN_WINDOW)) != 0) return e;
         for (const MenuPlace& item : p.items) menu_item(item.row, 0, *item.entry);
         if ((e = menu_end(p.initial_tag, p.type, MENU_LOOK)) != 0) return e;
     }

@@ -38,10 +38,10 @@ struct MenuPlace {
     int row;
     const MenuEntry* entry;
 };
-// A pull-down: its window, its entries in order, the tag it opens on and its
-// type (MENU_VERTICAL or MENU_REMEMBER).
+// A pull-down: the top-left corner of its window, its entries in order, the
+// tag it opens on and its type (MENU_VERTICAL or MENU_REMEMBER).
 struct PullDown {
-    Box box;
+    int top, left;
     std::span<const MenuPlace> items;
     int initial_tag;
     int type;
@@ -53,6 +53,9 @@ struct BarPlace {
     const PullDown* pull_down;
 };
 extern const std::span<const BarPlace> menu_bar;
+// The window of a pull-down: a single border around its last row and its
+// widest entry, so that an added entry needs no other change.
+Box pull_down_box(const PullDown& p);
 // The fixed texts of the start screen.
 extern const char* const banner_line;
 extern const char* const status_line;
