@@ -441,6 +441,7 @@ TEST(MedianScreen, RowListAscendingByValueWithEqualValuesInRowOrder) {
     // them. Forty rows, so that the sort cannot be a plain insertion sort.
     static std::vector<float> values;
     static std::vector<int16_t> got;
+    static std::vector<float> sorted_with_rows, sorted_without_rows;
     values.clear();
     for (int i = 0; i < 40; i++) {
         const float v[] = {2.5f, -1.0f, 0.0f, -0.0f, INFINITY, 1e-3f, -INFINITY};
@@ -465,11 +466,27 @@ TEST(MedianScreen, RowListAscendingByValueWithEqualValuesInRowOrder) {
         SampleValues v = sample_values(0, 0, list.data());
         median_compute(v);
         got.assign(list.begin(), list.begin() + v.n);
+        sorted_with_rows = v.values;
+        // Without a row list the same values come, sorted the same way.
+        SampleValues bare = sample_values(0, 0);
+        median_compute(bare);
+        sorted_without_rows = bare.values;
     });
     std::vector<int16_t> want(values.size());
     for (size_t i = 0; i < want.size(); i++) want[i] = static_cast<int16_t>(i);
     std::stable_sort(want.begin(), want.end(), [](int16_t a, int16_t b) { return values[a] < values[b]; });
     EXPECT_EQ(got, want);
+    std::vector<float> want_values;
+    for (int16_t r : want) want_values.push_back(values[static_cast<size_t>(r)]);
+    ASSERT_EQ(sorted_with_rows.size(), want_values.size());
+    ASSERT_EQ(sorted_without_rows.size(), want_values.size());
+    for (size_t i = 0; i < want_values.size(); i++) {
+        // Bit for bit, so that -0 and 0 keep their places.
+        EXPECT_EQ(std::signbit(sorted_with_rows[i]), std::signbit(want_values[i])) << i;
+        EXPECT_EQ(std::signbit(sorted_without_rows[i]), std::signbit(want_values[i])) << i;
+        EXPECT_EQ(sorted_with_rows[i], want_values[i]) << i;
+        EXPECT_EQ(sorted_without_rows[i], want_values[i]) << i;
+    }
 }
 
 // ---------------------------------------------------------------- the median plot

@@ -87,8 +87,9 @@ void n_sample_test();
 extern const MenuEntry n_sample_test_entry;
 
 // The numbers of one column within one sample: the member rows that hold a
-// number in it (into the caller's list, room for last_row + 1; table_extent
-// first) and their numbers, values[i] the number of rows[i], in row order.
+// number in it (into the caller's list, room for last_row + 1, when one is
+// given; table_extent first) and their numbers, values[i] the number of
+// rows[i], in row order; then median_compute sorts them (the rows with them).
 struct SampleValues {
     int sample = 0;
     int column = 0;
@@ -96,7 +97,7 @@ struct SampleValues {
     int16_t* rows = nullptr;
     std::vector<float> values;
 };
-SampleValues sample_values(int sample, int column, int16_t* rows);
+SampleValues sample_values(int sample, int column, int16_t* rows = nullptr);
 // The numbers of the median report, of the values in row order; then the
 // rows and their values are sorted together ascending by value, equal values
 // in row order.

@@ -62,7 +62,8 @@ SampleValues sample_values(int sample, int column, int16_t* rows) {
     for (int row = 0; row <= last_row; row++) {
         const Cell* c = table_cell(row, column);
         if (sample_members[sample][row] && cell_is_number(c)) {
-            rows[v.n++] = static_cast<int16_t>(row);
+            if (rows) rows[v.n] = static_cast<int16_t>(row);
+            v.n++;
             v.values.push_back(cell_number(c));
         }
     }
@@ -72,10 +73,11 @@ SampleValues sample_values(int sample, int column, int16_t* rows) {
 MedianReport median_compute(SampleValues& v) {
     const MedianReport r = median_report(v.values.data(), v.n);
     const std::vector<int> order = order_by_values(v.values.data(), v.n);
-    const std::vector<int16_t> rows(v.rows, v.rows + v.n);
+    const std::vector<int16_t> rows =
+        v.rows ? std::vector<int16_t>(v.rows, v.rows + v.n) : std::vector<int16_t>();
     const std::vector<float> values = v.values;
     for (size_t j = 0; j < order.size(); j++) {
-        v.rows[j] = rows[static_cast<size_t>(order[j])];
+        if (v.rows) v.rows[j] = rows[static_cast<size_t>(order[j])];
         v.values[j] = values[static_cast<size_t>(order[j])];
     }
     return r;
