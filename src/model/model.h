@@ -3,7 +3,8 @@
 // sample criteria and membership, and the cursor values the dialogs and
 // analyses share (table.cpp); the table file, read and written as a dBASE III
 // file (".DBF", no memo file) with a ".BAK" backup (dbf_read.cpp,
-// dbf_write.cpp); the membership of the twelve samples computed from their
+// dbf_write.cpp); the table as a CSV file, read and written (csv_read.cpp,
+// csv_write.cpp); the membership of the twelve samples computed from their
 // criteria (membership.cpp).
 //
 // Uses platform/ only and opens no window: where the model must tell or ask
@@ -216,6 +217,58 @@ void dbf_forget_file();
 std::string dbf_without_extension(const std::string& dos_path);
 // Day number of a dBASE date text "YYYYMMDD" (31 December 1899 is day 0).
 double dbf_date_to_day(const char* text);
+
+// ---------------------------------------------------------------- CSV files
+
+// What the CSV reader reports. Every status but Imported leaves the table,
+// its names, its samples and table_modified as they were.
+enum class CsvStatus {
+    Imported,        // the table was replaced
+    CannotOpen,      // "Cannot open file !"
+    Empty,           // "The file holds no data"
+    TooLarge,        // "File too large" (more than CSV_MAX_BYTES)
+    TooManyRows,     // "Too many rows"
+    TooManyColumns,  // "Too many colums"
+    TooManyFields,   // a record with more fields than the header (or first record)
+    QuoteNotClosed,  // a quoted field that the file ends inside
+    QuoteMisplaced,  // a character between a closing quote and the delimiter
+    OutOfMemory,     // "Out of memory !"
+};
+constexpr size_t CSV_MAX_BYTES = 64u << 20;
+
+struct CsvResult {
+    CsvStatus status = CsvStatus::Imported;
+    int line = 0;      // failures: the line (from 1) where reading stopped
+    int fields = 0;    // TooManyFields: the record's fields
+    int expected = 0;  // TooManyFields: the fields of the header (or first record)
+    // Imported: rows and columns read, and what the cells could not keep.
+    int rows = 0, columns = 0;
+    int texts_cut = 0;             // texts cut to 6 characters
+    int texts_changed = 0;         // texts that lost characters outside the table's alphabet
+    int numbers_out_of_range = 0;  // numbers beyond single precision, left empty
+};
+
+// The one-line text of a result (code page 865): for a failure what went
+// wrong and its line ("Line 752: Too many rows"), for an import its size
+// ("12 rows x 3 columns").
+std::string csv_message(const CsvResult& result);
+// Read a CSV file's bytes into a new table; only when all of it was read is
+// the table replaced (table_reset, then the cells and names), and then
+// table_modified is 1. The file name is the caller's.
+CsvResult csv_import_bytes(const char* data, size_t size);
+// The same for a file (a DOS path); busy as DbfProgress::busy.
+CsvResult csv_import(const char* dos_path, void (*busy)(int on) = nullptr);
+// The table as CSV text: UTF-8, comma, LF, a header of the names, rows 1 to
+// last_row + 1 and columns 1 to last_column + 1 (the caller runs
+// table_extent first).
+std::string csv_export_text();
+// Write csv_export_text() to a DOS path through a temporary file renamed
+// into place. Saved, CannotOpen (the name cannot be created, is held by
+// anything but a regular file, or exists and replace is false) or
+// CannotClose (writing failed; nothing is left of it).
+DbfStatus csv_export(const char* dos_path, const DbfProgress* progress = nullptr, bool replace = true);
+// True when a DOS path names an existing file or directory.
+bool table_file_exists(const char* dos_path);
 
 // ---------------------------------------------------------------- sample membership
 
