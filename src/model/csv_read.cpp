@@ -279,15 +279,30 @@ struct Reading {
     bool utf8;
 };
 
+// The field without the blanks around it.
+std::string trimmed(const std::string& bytes) {
+    size_t a = 0, b = bytes.size();
+    while (a < b && (bytes[a] == ' ' || bytes[a] == '\t')) ++a;
+    while (b > a && (bytes[b - 1] == ' ' || bytes[b - 1] == '\t')) --b;
+    return bytes.substr(a, b - a);
+}
+
+// A date is a date quoted or not (no cell's text is as long as a date); a
+// quoted number is a text. Unquoted, R's missing values NA and NaN are empty
+// cells and its infinities numbers beyond single precision.
 Kind kind_of(const Field& f, const Reading& how, float& value) {
     if (all_blank(f.bytes)) return Kind::Empty;
+    if (read_date(f.bytes, value)) return Kind::Number;
     if (f.quoted && how.quotes_mean_text) return Kind::Text;
     switch (read_decimal(f.bytes, how.decimal_comma, value)) {
     case NumberRead::Number: return Kind::Number;
     case NumberRead::OutOfRange: return Kind::OutOfRange;
     case NumberRead::NotNumber: break;
     }
-    return read_date(f.bytes, value) ? Kind::Number : Kind::Text;
+    const std::string word = trimmed(f.bytes);
+    if (word == "NA" || word == "NaN") return Kind::Empty;
+    if (word == "Inf" || word == "-Inf" || word == "+Inf") return Kind::OutOfRange;
+    return Kind::Text;
 }
 
 // A text as the table-file reader makes a character field's: each code point
