@@ -428,9 +428,9 @@ CsvResult failure(CsvStatus status, int line) {
 
 }  // namespace
 
-bool csv_reads_as_number(const std::string& field) {
+bool csv_reads_as_other_than_text(const std::string& field) {
     float v;
-    return read_decimal(field, false, v) != NumberRead::NotNumber || read_date(field, v);
+    return kind_of(Field{field, false}, Reading{false, true, true}, v) != Kind::Text;
 }
 
 std::string csv_message(const CsvResult& r) {

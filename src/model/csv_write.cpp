@@ -13,12 +13,12 @@ namespace {
 
 // A text field, quoted where it must be: where it holds the delimiter, a
 // quote or a line break, where blanks at its ends would be lost, where it is
-// empty, and where it would read back as a number or a date.
+// empty, and where it would read back as anything but a text.
 void append_text(std::string& out, const std::string& cp865) {
     const std::string text = cp865_to_utf8(cp865);
     const bool quote = text.empty() || text.find_first_of(",\"\r\n") != std::string::npos ||
         text.front() == ' ' || text.back() == ' ' || text.front() == '\t' || text.back() == '\t' ||
-        csv_reads_as_number(text);
+        csv_reads_as_other_than_text(text);
     if (!quote) {
         out += text;
         return;

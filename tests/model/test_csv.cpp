@@ -277,6 +277,7 @@ void fill_full_table(unsigned seed) {
                            "\x8F\x92\x9D",
                            "X Y",
                            "-",
+                           "NA",
                            "1.5",
                            "2024-0",
                            ";",
