@@ -2,7 +2,8 @@
 // fixed table. The table it leaves must be sound; a failed import must leave
 // the fixed table exactly as it was (cells, names, samples, the modified
 // flag); an import that succeeded must come back the same from its own
-// export (csv_export_text, then csv_import_bytes of that text).
+// export (csv_export_text, then csv_import_bytes of that text), but for the
+// names of the empty columns after the last column, which are not written.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@ namespace {
 
 // Everything an import may change, copied out of the globals.
 struct Snapshot {
-    std::vector<Cell> cells;  // tag 0: no cell
+    std::string cells;  // 8 bytes a cell, all zero for no cell
     std::vector<std::string> columns, samples;
     std::vector<char> criteria;
     std::vector<int16_t> sizes;
@@ -27,18 +28,14 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-bool operator==(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 Snapshot snapshot() {
     Snapshot s;
-    s.cells.reserve(MAX_ROWS * MAX_COLUMNS);
+    s.cells.assign(sizeof(Cell) * MAX_ROWS * MAX_COLUMNS, '\0');
     for (int r = 0; r < MAX_ROWS; ++r)
-        for (int c = 0; c < MAX_COLUMNS; ++c) {
-            const Cell* cell = table_cell(r, c);
-            Cell copy{};
-            if (cell) copy = *cell;
-            s.cells.push_back(copy);
-        }
+        for (int c = 0; c < MAX_COLUMNS; ++c)
+            if (const Cell* cell = table_cell(r, c))
+                std::memcpy(&s.cells[sizeof(Cell) * static_cast<size_t>(r * MAX_COLUMNS + c)], cell,
+                            sizeof *cell);
     for (int c = 0; c < MAX_COLUMNS; ++c) s.columns.emplace_back(column_names[c]);
     for (int k = 0; k < MAX_SAMPLES; ++k) s.samples.emplace_back(sample_names[k]);
     const char* k = reinterpret_cast<const char*>(sample_criteria);
@@ -51,9 +48,11 @@ Snapshot snapshot() {
 // The first difference between two snapshots, for the report of a fault.
 std::string difference(const Snapshot& a, const Snapshot& b) {
     for (size_t i = 0; i < a.cells.size(); ++i)
-        if (!(a.cells[i] == b.cells[i]))
-            return "cell at row " + std::to_string(i / MAX_COLUMNS) + " column " +
-                std::to_string(i % MAX_COLUMNS);
+        if (a.cells[i] != b.cells[i]) {
+            const size_t k = i / sizeof(Cell);
+            return "cell at row " + std::to_string(k / MAX_COLUMNS) + " column " +
+                std::to_string(k % MAX_COLUMNS);
+        }
     for (size_t c = 0; c < a.columns.size(); ++c)
         if (a.columns[c] != b.columns[c]) return "name of column " + std::to_string(c);
     if (a.samples != b.samples) return "sample names";
@@ -110,8 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!(after == before)) fault("a failed import changed the table", difference(before, after));
         return 0;
     }
+    // The export holds the columns up to the last that holds a cell: the
+    // names of the empty columns after it are not written, and come back as
+    // the default names of their places.
     table_extent();
-    const Snapshot imported = snapshot();
+    Snapshot imported = snapshot();
+    for (int c = last_column + 1; c < MAX_COLUMNS; ++c) {
+        char name[NAME_SIZE];
+        default_column_name(c, name);
+        imported.columns[static_cast<size_t>(c)] = name;
+    }
     const std::string text = csv_export_text();
     const CsvResult again = csv_import_bytes(text.data(), text.size());
     if (again.status != CsvStatus::Imported)
