@@ -19,6 +19,7 @@
 #include <string>
 
 #include "dbf_fingerprint.h"
+#include "dbf_text.h"
 #include "model/model.h"
 #include "platform/platform.h"
 
@@ -74,6 +75,69 @@ bool dbf_fingerprint_fd(int fd, DbfFingerprint& out) {
 }
 
 void dbf_forget_file() { dbf_last_file = DbfFingerprint{}; }
+
+// What each byte of a text field becomes, made once: itself upper-cased, a
+// blank, or 0 for the zero byte that ends the text.
+namespace {
+
+struct FieldBytes {
+    unsigned char to[256];
+    FieldBytes() {
+        for (int b = 0; b < 256; ++b) {
+            unsigned char c = cp865_upper(static_cast<unsigned char>(b));
+            if (c < 0x20 || (c > 0x7E && c != 0x8F && c != 0x92 && c != 0x9D)) c = ' ';
+            to[b] = c;
+        }
+        to[0] = 0;
+    }
+};
+const FieldBytes field_bytes;
+
+}  // namespace
+
+unsigned char dbf_text_byte(unsigned char byte) { return field_bytes.to[byte]; }
+
+size_t dbf_field_text(const unsigned char* field, size_t n, char* out) {
+    size_t len = 0;
+    bool last_blank = true;  // so that a leading blank is not kept
+    for (size_t k = 0; k < n; ++k) {
+        const unsigned char c = field_bytes.to[field[k]];
+        if (c == 0) break;
+        if (c == ' ') {
+            if (last_blank) continue;
+            last_blank = true;
+        } else {
+            last_blank = false;
+        }
+        out[len++] = static_cast<char>(c);
+    }
+    return len;
+}
+
+// The integer that atoi reads from characters [from, from + count) of a text.
+static int text_int(const char* text, size_t from, size_t count) {
+    size_t len = std::strlen(text);
+    if (from >= len) return 0;
+    size_t end = from + count < len ? from + count : len;
+    size_t k = from;
+    while (k < end && text[k] == ' ') ++k;
+    bool negative = false;
+    if (k < end && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
+    int v = 0;
+    while (k < end && text[k] >= '0' && text[k] <= '9') v = v * 10 + (text[k++] - '0');
+    return negative ? -v : v;
+}
+
+bool dbf_calendar_date(const char* text, size_t len) {
+    if (len != 8) return false;
+    for (size_t k = 0; k < 8; ++k)
+        if (text[k] < '0' || text[k] > '9') return false;
+    const int y = text_int(text, 0, 4), m = text_int(text, 4, 2), d = text_int(text, 6, 2);
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
 
 namespace {
 
@@ -132,43 +196,6 @@ uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1
 uint32_t get32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-// The text of a field as the table keeps it: cut at a zero byte, upper case
-// (a-z and the Nordic letters), other bytes outside 0x20-0x7E as blanks,
-// runs of blanks reduced to one, one leading blank removed. Returns the
-// length written to out (room for n bytes).
-//
-// What each byte becomes, made once: itself upper-cased, a blank, or 0 for
-// the zero byte that ends the text.
-struct FieldBytes {
-    unsigned char to[256];
-    FieldBytes() {
-        for (int b = 0; b < 256; ++b) {
-            unsigned char c = cp865_upper(static_cast<unsigned char>(b));
-            if (c < 0x20 || (c > 0x7E && c != 0x8F && c != 0x92 && c != 0x9D)) c = ' ';
-            to[b] = c;
-        }
-        to[0] = 0;
-    }
-};
-const FieldBytes field_bytes;
-
-size_t field_text(const unsigned char* field, size_t n, char* out) {
-    size_t len = 0;
-    bool last_blank = true;  // so that a leading blank is not kept
-    for (size_t k = 0; k < n; ++k) {
-        const unsigned char c = field_bytes.to[field[k]];
-        if (c == 0) break;
-        if (c == ' ') {
-            if (last_blank) continue;
-            last_blank = true;
-        } else {
-            last_blank = false;
-        }
-        out[len++] = static_cast<char>(c);
-    }
-    return len;
 }
 
 bool all_of(const char* text, size_t len, char c) {
@@ -257,32 +284,6 @@ bool plain_number(const unsigned char* field, size_t n, float* out) {
     return true;
 }
 
-// The integer that atoi reads from characters [from, from + count) of a text.
-int text_int(const char* text, size_t from, size_t count) {
-    size_t len = std::strlen(text);
-    if (from >= len) return 0;
-    size_t end = from + count < len ? from + count : len;
-    size_t k = from;
-    while (k < end && text[k] == ' ') ++k;
-    bool negative = false;
-    if (k < end && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
-    int v = 0;
-    while (k < end && text[k] >= '0' && text[k] <= '9') v = v * 10 + (text[k++] - '0');
-    return negative ? -v : v;
-}
-
-// True for "YYYYMMDD" naming a day of the Gregorian calendar.
-bool calendar_date(const char* text, size_t len) {
-    if (len != 8) return false;
-    for (size_t k = 0; k < 8; ++k)
-        if (text[k] < '0' || text[k] > '9') return false;
-    const int y = text_int(text, 0, 4), m = text_int(text, 4, 2), d = text_int(text, 6, 2);
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || d < 1) return false;
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
-}
-
 struct FieldInfo {
     char type;
     size_t width;
@@ -345,7 +346,7 @@ DbfStatus read_records(Stream& s, uint32_t record_count, uint16_t header_length,
             size_t len = 0;
             if (type == 'N' && have && plain_number(field, have, &value)) {
                 number = true;
-            } else if ((len = have ? field_text(field, have, text) : 0) == 0) {
+            } else if ((len = have ? dbf_field_text(field, have, text) : 0) == 0) {
                 continue;
             } else if (type == 'N') {
                 text[len] = 0;
@@ -359,7 +360,7 @@ DbfStatus read_records(Stream& s, uint32_t record_count, uint16_t header_length,
                 text[len] = 0;
                 if (all_of(text, len, '0')) continue;  // empty date of other writers
                 number = true;
-                if (!calendar_date(text, len)) {
+                if (!dbf_calendar_date(text, len)) {
                     ++*unreadable;
                     continue;
                 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "dbf_fingerprint.h"
+#include "file_write.h"
 #include "model/model.h"
 #include "platform/platform.h"
 
@@ -209,6 +210,35 @@ bool answer_yes(const DbfProgress* progress, DbfQuestion question) {
 }
 
 }  // namespace
+
+DbfStatus write_file_through_temporary(const char* dos_path, const std::string& bytes,
+                                       const DbfProgress* progress, bool replace) {
+    std::string host_target, temp_path;
+    if (dos_to_host(dos_path, host_target) != 0) return DbfStatus::CannotOpen;
+    struct stat old_file;
+    const bool exists = stat(host_target.c_str(), &old_file) == 0;
+    if (exists && (!S_ISREG(old_file.st_mode) || !replace)) return DbfStatus::CannotOpen;
+    const int fd = create_temporary(host_target, temp_path);
+    if (fd < 0) return DbfStatus::CannotOpen;
+    if (exists) fchmod(fd, old_file.st_mode & 07777);
+    if (progress && progress->busy) progress->busy(1);
+    bool ok = write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (progress && progress->busy) progress->busy(0);
+    if (ok && rename(temp_path.c_str(), host_target.c_str()) != 0) ok = false;
+    if (!ok) {
+        unlink(temp_path.c_str());
+        return DbfStatus::CannotClose;
+    }
+    sync_directory(host_target);
+    return DbfStatus::Saved;
+}
+
+bool table_file_exists(const char* dos_path) {
+    std::string host;
+    struct stat st;
+    return dos_to_host(dos_path, host) == 0 && stat(host.c_str(), &st) == 0;
+}
 
 std::string dbf_without_extension(const std::string& dos_path) {
     const size_t name_start = dos_path.find_last_of("\\/:");

@@ -232,6 +232,7 @@ enum class CsvStatus {
     TooManyFields,   // a record with more fields than the header (or first record)
     QuoteNotClosed,  // a quoted field that the file ends inside
     QuoteMisplaced,  // a character between a closing quote and the delimiter
+    NotText,         // a zero byte (a binary file, or UTF-16)
     OutOfMemory,     // "Out of memory !"
 };
 constexpr size_t CSV_MAX_BYTES = 64u << 20;

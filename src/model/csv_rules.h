@@ -1,0 +1,10 @@
+// What the CSV reader makes of an unquoted field, for the writer: a text
+// that would read back as anything else is written quoted.
+#pragma once
+
+#include <string>
+
+// True when the field, unquoted in a comma file, reads as something other
+// than a text: a number (in or out of single precision), a date, a missing
+// value or an empty field.
+bool csv_reads_as_other_than_text(const std::string& field);
