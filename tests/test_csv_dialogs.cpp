@@ -177,10 +177,19 @@ TEST(ImportCsvDialog, AFailureNamesTheLineAndLeavesTableSampleAndName) {
     const ScreenModel& s = r.shots[0];
     EXPECT_NE(qtest::row_text(s, 10).find(" Importing: "), std::string::npos);
     expect_centred(s, 1, "C:\\BAD.CSV", 112);
-    const std::string message = qtest::row_text(s, WINDOW_ROW0 + 3);
-    EXPECT_NE(message.find("Line 3"), std::string::npos) << message;
+    expect_centred(s, 3, "Line 3: 3 fields, not 2", 26);
     EXPECT_EQ(qtest::row_text(s, WINDOW_ROW0 + 4).find("imported"), std::string::npos);
     EXPECT_EQ(bottom_border_row(s), 15);  // Load's window
+
+    // A message longer than the window's row: its line on the row above.
+    r = qtest::run("<End><Enter><Shot><Enter>", [] {
+        write_file("BAD.CSV", "a\n\"" + std::string(100000, '\n') + "\"x\n");
+        import_csv_dialog();
+    });
+    EXPECT_FALSE(r.exhausted);
+    ASSERT_EQ(r.shots.size(), 1u);
+    expect_centred(r.shots[0], 2, "Line 100002:", 26);
+    expect_centred(r.shots[0], 3, "Text after a closing quote", 26);
 }
 
 TEST(ImportCsvDialog, UnsavedChangesAskFirst) {

@@ -58,8 +58,16 @@ void import_csv_dialog() {
 
     const CsvResult result = csv_import(path.c_str(), wait_window);
     if (result.status != CsvStatus::Imported) {
-        // Table, samples and file name are as they were.
-        win_center(3, 26, csv_message(result).c_str());
+        // Table, samples and file name are as they were. A message too long
+        // for its row gives its line ("Line 12:") the row above.
+        const std::string message = csv_message(result);
+        const size_t colon = message.find(": ");
+        if (message.size() <= static_cast<size_t>(win_inner_cols()) || colon == std::string::npos) {
+            win_center(3, 26, message.c_str());
+        } else {
+            win_center(2, 26, message.substr(0, colon + 1).c_str());
+            win_center(3, 26, message.substr(colon + 2).c_str());
+        }
     } else {
         // The file's directory becomes the current directory of its drive,
         // as Load makes it; a root directory leaves it as it is.
