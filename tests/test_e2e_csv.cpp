@@ -4,7 +4,7 @@
 //
 // The table: weight 3, 1, 4, 1, 5, 9, 2, 6, 5 and a text column. Sorted the
 // weights are 1 1 2 3 4 5 5 6 9: the median is the fifth, 4 (worked by
-// hand); the mean 36 / 9 = 4.
+// hand); the mean 36 / 9 = 4, the sum of squares about it 54.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,9 +77,14 @@ TEST(EndToEndCsv, ImportAMedianReportSavedWithAltSAndExport) {
     t.keys("M-s");
     ASSERT_TRUE(t.wait_for("REPORT001.TXT")) << t.screen();
     const std::string report = read_file(dir + "/REPORT001.TXT");
-    for (const char* seen : {"Numeric colum =  weight", "N= 9", "Mean= 4", "Median -> 4", "Max. ---> 9"})
+    // The standard deviation sqrt(54 / 8) = 2.59808 and its error / 3, by hand.
+    for (const char* seen : {"\n Numeric colum =  weight", "Mean= 4\n", "Std_Deviation= 2.59808\n",
+                             "Std_Error= 0.866025\n", "\n Median -> 4 ", "\n Max. ---> 9\n"})
         EXPECT_NE(report.find(seen), std::string::npos) << seen << " not in\n" << report;
-    EXPECT_EQ(report.find("\u2502"), std::string::npos) << "a border in\n" << report;
+    // Without the window's border: no line starts with it.
+    std::istringstream lines(report);
+    for (std::string l; std::getline(lines, l);)
+        for (const char* border : {"\u2502", "\u250C", "\u2514"}) EXPECT_NE(l.rfind(border, 0), 0u) << l;
     t.keys("Enter");  // the note
     t.keys("x");      // the report
     ASSERT_TRUE(t.wait_for("Show graph")) << t.screen();
