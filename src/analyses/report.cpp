@@ -12,7 +12,10 @@
 
 ReportWindow::ReportWindow(const char* title, uint8_t text_attr, uint8_t title_attr)
     : open_(win_open({4, 1, 24, 78}, {0, 0, text_attr}) != 0) {
-    if (open_) win_title(title, 2, title_attr);
+    if (open_) {
+        win_title(title, 2, title_attr);
+        win_keep_transcript();  // for Alt-S: the whole report, pages gone by included
+    }
 }
 
 ReportWindow::~ReportWindow() {

@@ -9,7 +9,8 @@
 
 // The report window of an analysis: screen rows 4 to 24, columns 1 to 78,
 // single-line border in attribute 0 (black), the title centred in the top
-// border. It is closed when the guard goes out of scope, so every path out
+// border. It keeps a transcript, so that Alt-S writes every line of the
+// report. It is closed when the guard goes out of scope, so every path out
 // of a handler closes it; a window that could not be opened is not closed.
 class ReportWindow {
   public:

@@ -78,7 +78,7 @@ void line_input_long(char* buffer, int row, int col, int width, int max_chars) {
 }
 
 void more_prompt() {
-    win_putc_at(18, 73, 154, '>');
+    win_put_mark(18, 73, 154, '>');
     key_wait();
 }
 

@@ -1,8 +1,8 @@
 // dialogs/: the small dialogs that every handler shares (the yes/no
 // question, the entry field, the "more" prompt, the sample and column
 // pickers, the wait window, the message boxes) and the services they share:
-// the file name and the drives, the top-line display, the printer output and
-// the Alt-P window dump.
+// the file name and the drives, the top-line display, the printer output,
+// the Alt-P window dump and the Alt-S window text file.
 //
 // Sits below the handlers (table/, dbase/, samples/, analyses/, graphs/) and
 // may use ui/ (the window kit), model/ and platform/. Knows nothing of the
@@ -69,6 +69,10 @@ bool printer_ready();
 void printer_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Alt-P: print the active window.
 void dump_window();
+// Alt-S: write the active window's text (a report's every line since it
+// opened) as REPORTnnn.TXT in the current directory, UTF-8, and say so in a
+// note that waits for a key.
+void save_window_text();
 // Deliver what was sent to the printer as one job; when it cannot be
 // delivered (the printer command failed), "Make sure, printer is ready !"
 // says so and waits for a key. True when delivered.

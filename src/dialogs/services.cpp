@@ -1,9 +1,15 @@
 // The services the handlers share: the file name and the drives, the
-// top-line display, the default file name, the printer output and the Alt-P
-// window dump.
+// top-line display, the default file name, the printer output, the Alt-P
+// window dump and the Alt-S window text file.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "dialogs/dialogs.h"
 #include "ui/ui.h"
@@ -80,4 +86,80 @@ void dump_window() {
     win_print();
     printer_printf("\n\n");
     printer_deliver();
+}
+
+namespace {
+
+// The window's lines as UTF-8 text: each line's trailing blanks trimmed
+// (the cells of 0x00 show as blanks too), LF line ends, no empty lines at
+// the end.
+std::string window_text_file(const std::vector<std::string>& lines) {
+    std::string out;
+    size_t end = 0;  // out's size after the last line that is not empty
+    for (const std::string& line : lines) {
+        std::u32string text;
+        for (char ch : line) text.push_back(cp865_to_unicode(static_cast<uint8_t>(ch)));
+        while (!text.empty() && text.back() == U' ') text.pop_back();
+        for (char32_t cp : text) append_utf8(out, cp);
+        out += '\n';
+        if (!text.empty()) end = out.size();
+    }
+    out.resize(end);
+    return out;
+}
+
+// Write the whole text to a new file; false with errno set, the file
+// removed, when it cannot be written in full.
+bool write_new_file(int fd, const std::string& host, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    const int write_errno = errno;
+    const bool closed = close(fd) == 0;
+    if (done == text.size() && closed) return true;
+    const int why = done == text.size() ? errno : write_errno;
+    unlink(host.c_str());
+    errno = why;
+    return false;
+}
+
+// Write the text as REPORTnnn.TXT, the first number from 001 whose name is
+// free in the current directory (a host file of that name in any case
+// counts: the drive's lookup would find it). The note that says how it went.
+std::string save_report_text(const std::string& text) {
+    char dir[FILE_NAME_SIZE];
+    if (dos_getcwd(dos_get_drive(), dir, sizeof dir) != 0)
+        return "Cannot write REPORT001.TXT: the current directory cannot be had";
+    const std::string base = std::string(dir) + (dir[std::strlen(dir) - 1] == '\\' ? "" : "\\");
+    for (int number = 1; number <= 999; ++number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "REPORT%03d.TXT", number);
+        std::string host;
+        if (dos_to_host((base + name).c_str(), host) != 0)
+            return std::string("Cannot write ") + name + ": the path is too long";
+        const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0 || !write_new_file(fd, host, text))
+            return std::string("Cannot write ") + name + ": " + std::strerror(errno);
+        return std::string("Saved ") + name;
+    }
+    return "Not saved: REPORT001.TXT to REPORT999.TXT all exist";
+}
+
+}  // namespace
+
+void save_window_text() {
+    if (win_count() == 0) return;
+    const std::string note = " " + save_report_text(window_text_file(win_text())) + " ";
+    // The note in a message window of its width, centred, at most the screen's.
+    const int width = note.size() < SCREEN_COLS ? static_cast<int>(note.size()) : SCREEN_COLS;
+    const int left = (SCREEN_COLS - width) / 2;
+    message_box(11, left, 13, left + width - 1, ("\n" + note.substr(0, static_cast<size_t>(width))).c_str());
 }

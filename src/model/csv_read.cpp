@@ -28,14 +28,26 @@ namespace {
 constexpr size_t MEMORY_RESERVE = 0x3000;  // free memory the reader leaves, as the table-file reader does
 constexpr int DELIMITER_SAMPLE = 20;       // records that decide the delimiter
 
+bool all_blank(const std::string& bytes) {
+    for (char c : bytes)
+        if (c != ' ' && c != '\t') return false;
+    return true;
+}
+
 struct Field {
     std::string bytes;
     bool quoted = false;
 };
 
+// A record keeps at most one field more than a table has columns; of the
+// fields beyond, only their count and whether any held a value.
+constexpr size_t KEPT_FIELDS = MAX_COLUMNS + 1;
+
 struct Record {
     std::vector<Field> fields;
-    int line = 0;  // where it starts
+    int count = 0;                // fields, kept or not
+    bool dropped_values = false;  // a field not kept held more than blanks
+    int line = 0;                 // where it starts
 };
 
 // One pass over the bytes with one delimiter. Line ends are LF, CR LF or a
@@ -49,13 +61,19 @@ class Reader {
     // on a fault (then status() says which and line() where).
     bool next(Record& r) {
         r.fields.clear();
+        r.count = 0;
+        r.dropped_values = false;
         while (p_ < end_ && (*p_ == '\n' || *p_ == '\r')) line_end();
         if (p_ >= end_) return false;
         r.line = line_;
         for (;;) {
             Field f;
             if (!field(f)) return false;
-            r.fields.push_back(std::move(f));
+            ++r.count;
+            if (r.fields.size() < KEPT_FIELDS)
+                r.fields.push_back(std::move(f));
+            else if (!all_blank(f.bytes))
+                r.dropped_values = true;
             if (p_ >= end_) return true;
             if (*p_ == delimiter_) {
                 ++p_;
@@ -127,6 +145,13 @@ class Reader {
     CsvStatus status_ = CsvStatus::Imported;
 };
 
+bool holds_value(const Record& r) {
+    if (r.dropped_values) return true;
+    for (const Field& f : r.fields)
+        if (!all_blank(f.bytes)) return true;
+    return false;
+}
+
 // The delimiter: of tab, semicolon and comma (in that order, so that a
 // semicolon file with decimal commas is not read as a comma file) the first
 // that gives the first records the same number of fields, more than one;
@@ -140,7 +165,7 @@ char find_delimiter(const char* data, size_t size) {
         int count = -1, records = 0;
         bool same = true;
         while (records < DELIMITER_SAMPLE && reader.next(r)) {
-            const int n = static_cast<int>(r.fields.size());
+            const int n = r.count;
             if (records == 0) first_fields[i] = n;
             if (count >= 0 && n != count) same = false;
             count = n;
@@ -200,12 +225,6 @@ void decode(const std::string& bytes, bool utf8, std::u32string& out) {
 }
 
 bool is_blank_char(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0; }
-
-bool all_blank(const std::string& bytes) {
-    for (char c : bytes)
-        if (c != ' ' && c != '\t') return false;
-    return true;
-}
 
 // A number in decimal notation: blanks, a sign, digits with at most one
 // point (or, in a semicolon file, one decimal comma), an exponent, blanks;
@@ -477,18 +496,20 @@ CsvResult csv_import_bytes(const char* data, size_t size) {
     int width = -1;  // fields of the first record
     int data_records = 0;
     for (Record r; reader.next(r);) {
-        const int n = static_cast<int>(r.fields.size());
+        const int n = r.count;
         if (width < 0) {
             width = n;
             if (n > MAX_COLUMNS) return failure(CsvStatus::TooManyColumns, r.line);
         } else if (n > width) {
-            for (int k = width; k < n; ++k)
-                if (!all_blank(r.fields[static_cast<size_t>(k)].bytes)) {
-                    CsvResult f = failure(CsvStatus::TooManyFields, r.line);
-                    f.fields = n;
-                    f.expected = width;
-                    return f;
-                }
+            bool values = r.dropped_values;
+            for (size_t k = static_cast<size_t>(width); k < r.fields.size(); ++k)
+                if (!all_blank(r.fields[k].bytes)) values = true;
+            if (values) {
+                CsvResult f = failure(CsvStatus::TooManyFields, r.line);
+                f.fields = n;
+                f.expected = width;
+                return f;
+            }
             r.fields.resize(static_cast<size_t>(width));  // empty fields beyond the last column
         }
         records.push_back(std::move(r));
@@ -517,13 +538,11 @@ CsvResult csv_import_bytes(const char* data, size_t size) {
     const size_t first_row = header ? 1 : 0;
     // Records beyond the table's rows fail only where they hold a value.
     for (size_t k = first_row + MAX_ROWS; k < records.size(); ++k)
-        for (const Field& f : records[k].fields)
-            if (!all_blank(f.bytes)) return failure(CsvStatus::TooManyRows, records[k].line);
+        if (holds_value(records[k])) return failure(CsvStatus::TooManyRows, records[k].line);
     if (records.size() > first_row + MAX_ROWS) {
         // Read on: a later record holding a value is as many rows too many.
         for (Record r; reader.next(r);)
-            for (const Field& f : r.fields)
-                if (!all_blank(f.bytes)) return failure(CsvStatus::TooManyRows, r.line);
+            if (holds_value(r)) return failure(CsvStatus::TooManyRows, r.line);
         if (reader.status() != CsvStatus::Imported) return failure(reader.status(), reader.line());
         records.resize(first_row + MAX_ROWS);
     }

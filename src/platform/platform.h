@@ -92,6 +92,7 @@ enum : uint16_t {
     KEY_CODE_DEL = 0x5300,
     KEY_CODE_F1 = 0x3B00,
     KEY_CODE_ALT_P = 0x1900,
+    KEY_CODE_ALT_S = 0x1F00,
 };
 
 // The PC key code of a typed character byte (code page 865): its usual scan

@@ -145,6 +145,7 @@ bool program_init() {
 
 void hotkeys_install() {
     hotkey_set(KEY_CODE_ALT_P, dump_window, 0);
+    hotkey_set(KEY_CODE_ALT_S, save_window_text, 0);
     hotkey_set(KEY_CODE_F1, show_help, 0);
 }
 

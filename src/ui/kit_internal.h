@@ -16,6 +16,19 @@ struct KitWindow {
     std::vector<ScreenCell> saved;
     int saved_cursor_row, saved_cursor_col;
     bool saved_cursor_visible;
+    // The transcript of a window that keeps one (win_keep_transcript): the
+    // rows that have left it, oldest first; and its top rows that are in the
+    // transcript already (a page turned below them), as they stood then.
+    bool keeps_transcript = false;
+    std::vector<std::string> transcript;
+    std::vector<std::string> kept;
+    // Cells that hold a prompt's mark (win_put_mark), window positions; a
+    // mark counts while its cell still holds its character and attribute.
+    struct Mark {
+        int row, col;
+        uint8_t ch, attr;
+    };
+    std::vector<Mark> marks;
 };
 
 // The active window, or null.

@@ -9,6 +9,8 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -82,6 +84,18 @@ void win_vline(int row, int col, int length, int style, uint8_t attr);
 // "Y", "N" or 0 on Esc (a static text).
 const char* win_yes_no(int default_yes);
 void win_print();
+// Keep a transcript of the active window (a report): the rows that leave it,
+// scrolled off its top or replaced when a clear or fill across its whole
+// width reaches its bottom (a page turned), are kept with the window.
+void win_keep_transcript();
+// win_putc_at for the mark of a prompt (the "more" prompt's ">"): the cell
+// shows it, but win_text gives a blank there while the cell holds it.
+void win_put_mark(int row, int col, uint8_t attr, char ch);
+// The text of the active window inside its border, a code page 865 string
+// a row (prompt marks as blanks): for a window that keeps a transcript, the
+// transcript and then the rows shown that are not in it, so every line
+// written since it opened once and in order; else the rows shown.
+std::vector<std::string> win_text();
 // Inner size and screen origin of the active window (0 when none).
 int win_inner_rows();
 int win_inner_cols();

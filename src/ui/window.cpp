@@ -186,9 +186,95 @@ void win_title(const char* text, int position, uint8_t attr) {
         kit_put(w->top, w->left + 1 + start + i, static_cast<uint8_t>(text[i]), attr);
 }
 
+// ---------------------------------------------------------------- transcript
+
+// Inner row r of a window as its text, the cells of prompt marks as blanks.
+static std::string inner_row(const KitWindow& w, int r) {
+    const int top = kit_inner_top(w), left = kit_inner_left(w), cols = kit_inner_cols(w);
+    std::string text(static_cast<size_t>(cols), ' ');
+    for (int c = 0; c < cols; ++c)
+        text[static_cast<size_t>(c)] = static_cast<char>(screen.cell[top + r][left + c].ch);
+    for (const KitWindow::Mark& m : w.marks) {
+        if (m.row != r) continue;
+        const ScreenCell& cell = screen.cell[top + r][left + m.col];
+        if (cell.ch == m.ch && cell.attr == m.attr) text[static_cast<size_t>(m.col)] = ' ';
+    }
+    return text;
+}
+
+static bool is_blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// The kept top rows stay kept while they stand as they were; from the first
+// one written over since, they count as new rows again.
+static void settle_kept(KitWindow& w) {
+    for (size_t r = 0; r < w.kept.size(); ++r)
+        if (inner_row(w, static_cast<int>(r)) != w.kept[r]) {
+            w.kept.resize(r);
+            return;
+        }
+}
+
+// The rows from from_row to the bottom are about to be replaced (a page
+// turns): the rows not in the transcript yet go there, the page's trailing
+// blank rows left out; the rows above from_row stay on the screen, kept.
+static void turn_page(KitWindow& w, int from_row) {
+    settle_kept(w);
+    int end = kit_inner_rows(w);
+    const int first = static_cast<int>(w.kept.size());
+    while (end > first && is_blank(inner_row(w, end - 1))) --end;
+    for (int r = first; r < end; ++r) {
+        w.transcript.push_back(inner_row(w, r));
+        if (r < from_row) w.kept.push_back(w.transcript.back());
+    }
+    if (static_cast<int>(w.kept.size()) > from_row) w.kept.resize(static_cast<size_t>(from_row));
+    std::erase_if(w.marks, [from_row](const KitWindow::Mark& m) { return m.row >= from_row; });
+}
+
+void win_keep_transcript() {
+    if (KitWindow* w = kit_active()) w->keeps_transcript = true;
+}
+
+void win_put_mark(int row, int col, uint8_t attr, char ch) {
+    KitWindow* w = kit_active();
+    if (!w) return;
+    kit_write_at(row, col, &ch, 1, attr);
+    if (row < 0 || col < 0 || row >= kit_inner_rows(*w) || col >= kit_inner_cols(*w)) return;
+    // Marks written over since are forgotten.
+    const int top = kit_inner_top(*w), left = kit_inner_left(*w);
+    std::erase_if(w->marks, [&](const KitWindow::Mark& m) {
+        const ScreenCell& cell = screen.cell[top + m.row][left + m.col];
+        return cell.ch != m.ch || cell.attr != m.attr;
+    });
+    w->marks.push_back({row, col, static_cast<uint8_t>(ch), attr});
+}
+
+std::vector<std::string> win_text() {
+    KitWindow* w = kit_active();
+    if (!w) return {};
+    std::vector<std::string> lines;
+    int from = 0;
+    if (w->keeps_transcript) {
+        settle_kept(*w);
+        lines = w->transcript;
+        from = static_cast<int>(w->kept.size());
+    }
+    for (int r = from; r < kit_inner_rows(*w); ++r) lines.push_back(inner_row(*w, r));
+    return lines;
+}
+
 // ---------------------------------------------------------------- writing
 
 static void scroll_up(KitWindow& w) {
+    // The top row leaves the window: into the transcript unless it is there.
+    if (w.keeps_transcript) {
+        settle_kept(w);
+        if (!w.kept.empty())
+            w.kept.erase(w.kept.begin());
+        else
+            w.transcript.push_back(inner_row(w, 0));
+    }
+    for (KitWindow::Mark& m : w.marks) --m.row;
+    std::erase_if(w.marks, [](const KitWindow::Mark& m) { return m.row < 0; });
     int top = kit_inner_top(w), left = kit_inner_left(w);
     int rows = kit_inner_rows(w), cols = kit_inner_cols(w);
     for (int r = 0; r + 1 < rows; ++r)
@@ -294,6 +380,10 @@ void win_center(int row, uint8_t attr, const char* text) {
 void win_fill(Box box, char ch, uint8_t attr) {
     KitWindow* w = kit_active();
     if (!w) return;
+    // Rows replaced across the whole width down to the bottom: a page turns.
+    if (w->keeps_transcript && box.left <= 0 && box.right >= kit_inner_cols(*w) - 1 &&
+        box.bottom >= kit_inner_rows(*w) - 1 && box.top <= box.bottom && box.top < kit_inner_rows(*w))
+        turn_page(*w, box.top < 0 ? 0 : box.top);
     for (int r = box.top; r <= box.bottom; ++r)
         for (int c = box.left; c <= box.right; ++c) {
             if (r < 0 || c < 0 || r >= kit_inner_rows(*w) || c >= kit_inner_cols(*w)) continue;

@@ -167,6 +167,8 @@ TEST(CsvImport, AFailureSaysWhereAndLeavesTheTableAsItWas) {
          "Line 754: Too many rows"},
         {"21 columns", long_record + "\n1\n", "Line 1: Too many colums"},
         {"more fields than the header", "a,b\n1,2\n\n1,2,3\n", "Line 4: 3 fields, not 2"},
+        {"a value far beyond the header's fields", "a,b\n1,2" + std::string(100000, ',') + "x\n",
+         "Line 2: 100002 fields, not 2"},
         {"an empty file", "", "The file holds no data"},
         {"only line ends and a byte-order mark", "\xEF\xBB\xBF\r\n\n", "The file holds no data"},
         {"a quote the file ends inside", "a,b\n1,\"open\n\n", "Line 2: A quote is not closed"},
