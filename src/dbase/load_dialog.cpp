@@ -29,7 +29,7 @@ DbfStatus load_table_file(int* unreadable) {
 }
 
 const MenuEntry load_dialog_entry = {
-    .text = " Load       ",
+    .text = " Load  ",
     .select_char = 'L',
     .tag = 11,
     .flags = ITEM_CLOSE_FIRST,

@@ -78,7 +78,7 @@ DbfStatus save_table_file() {
 }
 
 const MenuEntry save_dialog_entry = {
-    .text = " Save       ",
+    .text = " Save  ",
     .select_char = 'S',
     .tag = 12,
     .flags = ITEM_KEEP_OPEN,

@@ -16,7 +16,7 @@
 #include "ui/ui.h"
 
 const MenuEntry choose_drive_entry = {
-    .text = " Drive      ",
+    .text = " Drive ",
     .select_char = 'D',
     .tag = 13,
     .flags = ITEM_KEEP_OPEN,

@@ -63,7 +63,7 @@ int choose_columns(int* columns) {
 }  // namespace
 
 const MenuEntry print_table_entry = {
-    .text = " Print      ",
+    .text = " Print ",
     .select_char = 'P',
     .tag = 14,
     .flags = ITEM_CLOSE_FIRST,
