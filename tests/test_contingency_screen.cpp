@@ -796,6 +796,19 @@ TEST(RxkScreen, ThreeBySevenTurnsAPageBeforeTheWindowsEnd) {
     EXPECT_EQ(inner(run.shot(2), 8), inner(page2, 8));  // no page more
 }
 
+TEST(RxkScreen, APartitionPageSavedAsTextHasNoPromptMark) {
+    // Alt-S at the ">>" of a full partition page: the page's last component
+    // ends its line in the file, the mark is no part of it.
+    const std::vector<long> counts = {9, 8, 2, 5, 8, 4, 6, 13, 6, 13, 7, 12, 4, 12, 5, 2, 5, 7, 12, 6, 4};
+    const Outcome run = run_keys(grid_keys(3, 7, counts) + "<Alt-S><Enter>x<Esc>", rxk_table_test);
+    std::ifstream in(qtest::scratch_dir() + "/REPORT001.TXT", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\n v11: r1/2 - c6/7  X\xC2\xB2=    0.27   NS\n"), std::string::npos)
+        << text.str();
+    EXPECT_EQ(text.str().find(">>"), std::string::npos) << text.str();
+}
+
 TEST(RxkScreen, FiveByFiveEndsWithoutAnEmptyPage) {
     // Sixteen components fill two pages of eight exactly: after the last
     // one the report waits for no key and wipes nothing. R chisq.test:

@@ -123,7 +123,7 @@ TEST_P(EveryTerminal, ShowsTheScreensOfTmuxOwnTerminalType) {
         }
     }
     // The reference is the screen the other tests read.
-    EXPECT_NE(reference[2].text.find(" ┌───────┐"), std::string::npos) << reference[2].text;
+    EXPECT_NE(reference[2].text.find(" ┌────────────┐"), std::string::npos) << reference[2].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tmux, EveryTerminal, ::testing::Values("xterm-256color", "xterm", "screen-256color"),

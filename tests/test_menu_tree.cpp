@@ -81,7 +81,7 @@ TEST(MenuTree, PullDownWindowsFitTheirEntries) {
             boxes.emplace_back(box.top, box.left, box.bottom, box.right);
         }
     const std::vector<std::tuple<int, int, int, int>> expected = {
-        {3, 1, 8, 9},     // File
+        {3, 1, 10, 14},   // File
         {3, 8, 14, 27},   // Data
         {3, 25, 16, 78},  // Proportions/rates
         {3, 46, 10, 78},  // Quantitative variables

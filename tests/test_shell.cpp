@@ -63,7 +63,17 @@ struct PullDown {
 
 TEST(Shell, EveryPullDownHasItsItemsPositionsAndColours) {
     const PullDown menus[] = {
-        {"f", 3, 1, 7, {{0, " Load  "}, {1, " Save  "}, {2, " Drive "}, {3, " Print "}}, {1, 1, 1, 1}},
+        {"f",
+         3,
+         1,
+         12,
+         {{0, " Load       "},
+          {1, " Save       "},
+          {2, " Drive      "},
+          {3, " Print      "},
+          {4, " Import CSV "},
+          {5, " Export CSV "}},
+         {1, 1, 1, 1, 1, 1}},
         {"d",
          3,
          8,

@@ -156,8 +156,10 @@ void print_partition(const RxkResult& res, int rows) {
     int line = first;
     for (int v = 0; v < res.components; v++) {
         if (line > last) {
-            win_goto(LAST_ROW, 73);
-            win_puts(">>");
+            // Prompt marks, so that a report saved as text leaves them out.
+            win_put_mark(LAST_ROW, 73, win_get_attr(), '>');
+            win_put_mark(LAST_ROW, 74, win_get_attr(), '>');
+            win_goto(LAST_ROW, 75);
             key_get();
             clear_test_area(rows);
             line = first;

@@ -43,6 +43,8 @@ constexpr MenuPlace file_items[] = {
     {1, &save_dialog_entry},
     {2, &choose_drive_entry},
     {3, &print_table_entry},
+    {4, &import_csv_entry},
+    {5, &export_csv_entry},
 };
 
 // Row 2 is left empty.

@@ -26,8 +26,9 @@ int quincunx_main();
 // quincunx_main and by the tests, which call it on the state they set up
 // (drives, printer, memory budget).
 bool program_init();
-// Register the two hotkeys: Alt-P prints the active window, F1 shows the
-// help. Used at start-up and again by the graph frame after a graph.
+// Register the hotkeys: Alt-P prints the active window, Alt-S writes it as a
+// text file, F1 shows the help. Used at start-up and again by the graph
+// frame after a graph.
 void hotkeys_install();
 // Build the menu tree (before menu_run) from menu_bar. Returns 0 or a kit
 // error code.
