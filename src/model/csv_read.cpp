@@ -11,11 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "csv_rules.h"
@@ -28,14 +31,16 @@ namespace {
 constexpr size_t MEMORY_RESERVE = 0x3000;  // free memory the reader leaves, as the table-file reader does
 constexpr int DELIMITER_SAMPLE = 20;       // records that decide the delimiter
 
-bool all_blank(const std::string& bytes) {
+bool all_blank(std::string_view bytes) {
     for (char c : bytes)
         if (c != ' ' && c != '\t') return false;
     return true;
 }
 
+// A field's bytes (quotes taken away) where they stand in the file, or for
+// a quoted field with doubled quotes in a copy the reader keeps.
 struct Field {
-    std::string bytes;
+    std::string_view bytes;
     bool quoted = false;
 };
 
@@ -71,7 +76,7 @@ class Reader {
             if (!field(f)) return false;
             ++r.count;
             if (r.fields.size() < KEPT_FIELDS)
-                r.fields.push_back(std::move(f));
+                r.fields.push_back(f);
             else if (!all_blank(f.bytes))
                 r.dropped_values = true;
             if (p_ >= end_) return true;
@@ -99,7 +104,7 @@ class Reader {
         if (p_ < end_ && *p_ == '"') return quoted(f);
         p_ = start;
         while (p_ < end_ && *p_ != delimiter_ && *p_ != '\n' && *p_ != '\r') ++p_;
-        f.bytes.assign(start, p_);
+        f.bytes = std::string_view(start, static_cast<size_t>(p_ - start));
         return true;
     }
     // A quoted field: to the closing quote, a doubled quote standing for
@@ -107,7 +112,8 @@ class Reader {
     bool quoted(Field& f) {
         f.quoted = true;
         const int opened = line_;
-        ++p_;
+        const char* start = ++p_;
+        std::string* copy = nullptr;  // made at the first doubled quote
         for (;;) {
             if (p_ >= end_) {
                 line_ = opened;
@@ -116,17 +122,19 @@ class Reader {
             const char c = *p_;
             if (c == '"') {
                 if (p_ + 1 < end_ && p_[1] == '"') {
-                    f.bytes += '"';
+                    if (!copy) copy = &copies_.emplace_back(start, static_cast<size_t>(p_ - start));
+                    *copy += '"';
                     p_ += 2;
                     continue;
                 }
-                ++p_;
                 break;
             }
             if (c == '\n' || (c == '\r' && !(p_ + 1 < end_ && p_[1] == '\n'))) ++line_;
-            f.bytes += c;
+            if (copy) *copy += c;
             ++p_;
         }
+        f.bytes = copy ? std::string_view(*copy) : std::string_view(start, static_cast<size_t>(p_ - start));
+        ++p_;
         while (p_ < end_ && *p_ == ' ') ++p_;
         if (p_ < end_ && *p_ != delimiter_ && *p_ != '\n' && *p_ != '\r')
             return fault(CsvStatus::QuoteMisplaced);
@@ -141,6 +149,7 @@ class Reader {
     const char* p_;
     const char* end_;
     char delimiter_;
+    std::deque<std::string> copies_;  // quoted fields with doubled quotes
     int line_ = 1;
     CsvStatus status_ = CsvStatus::Imported;
 };
@@ -204,7 +213,7 @@ constexpr char16_t CP1252_HIGH[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The code points of a field's bytes in the file's encoding.
-void decode(const std::string& bytes, bool utf8, std::u32string& out) {
+void decode(std::string_view bytes, bool utf8, std::u32string& out) {
     out.clear();
     size_t k = 0;
     while (k < bytes.size()) {
@@ -233,24 +242,21 @@ bool is_blank_char(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c 
 // than zero.
 enum class NumberRead { NotNumber, Number, OutOfRange };
 
-NumberRead read_decimal(const std::string& bytes, bool decimal_comma, float& value) {
+NumberRead read_decimal(std::string_view bytes, bool decimal_comma, float& value) {
     const size_t n = bytes.size();
     size_t k = 0;
     while (k < n && (bytes[k] == ' ' || bytes[k] == '\t')) ++k;
-    std::string text;
-    if (k < n && (bytes[k] == '+' || bytes[k] == '-')) {
-        if (bytes[k] == '-') text += '-';
-        ++k;
-    }
-    size_t digits = 0;
+    if (k < n && bytes[k] == '+') ++k;  // from_chars takes no plus sign
+    const size_t start = k;
+    if (k < n && bytes[k] == '-') ++k;
+    size_t digits = 0, comma = std::string_view::npos;
     bool point = false;
     for (; k < n; ++k) {
         const char c = bytes[k];
         if (c >= '0' && c <= '9') {
-            text += c;
             ++digits;
         } else if (!point && (c == '.' || (decimal_comma && c == ','))) {
-            text += '.';
+            if (c == ',') comma = k;
             point = true;
         } else {
             break;
@@ -258,23 +264,31 @@ NumberRead read_decimal(const std::string& bytes, bool decimal_comma, float& val
     }
     if (digits == 0) return NumberRead::NotNumber;
     if (k < n && (bytes[k] == 'e' || bytes[k] == 'E')) {
-        text += 'e';
         ++k;
-        if (k < n && (bytes[k] == '+' || bytes[k] == '-')) text += bytes[k++];
+        if (k < n && (bytes[k] == '+' || bytes[k] == '-')) ++k;
         size_t exponent_digits = 0;
-        while (k < n && bytes[k] >= '0' && bytes[k] <= '9') text += bytes[k++], ++exponent_digits;
+        while (k < n && bytes[k] >= '0' && bytes[k] <= '9') ++k, ++exponent_digits;
         if (exponent_digits == 0) return NumberRead::NotNumber;
     }
+    const size_t end = k;
     while (k < n && (bytes[k] == ' ' || bytes[k] == '\t')) ++k;
     if (k != n) return NumberRead::NotNumber;
-    const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // A decimal comma is read as the point it stands for.
+    std::string copy;
+    std::string_view number = bytes.substr(start, end - start);
+    if (comma != std::string_view::npos) {
+        copy.assign(number);
+        copy[comma - start] = '.';
+        number = copy;
+    }
+    const auto [stop, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
-    if (ec != std::errc() || stop != text.data() + text.size()) return NumberRead::NotNumber;
+    if (ec != std::errc() || stop != number.data() + number.size()) return NumberRead::NotNumber;
     return NumberRead::Number;
 }
 
 // YYYY-MM-DD (blanks around) naming a calendar day: its dBASE day number.
-bool read_date(const std::string& bytes, float& value) {
+bool read_date(std::string_view bytes, float& value) {
     size_t a = 0, b = bytes.size();
     while (a < b && bytes[a] == ' ') ++a;
     while (b > a && bytes[b - 1] == ' ') --b;
@@ -299,7 +313,7 @@ struct Reading {
 };
 
 // The field without the blanks around it.
-std::string trimmed(const std::string& bytes) {
+std::string_view trimmed(std::string_view bytes) {
     size_t a = 0, b = bytes.size();
     while (a < b && (bytes[a] == ' ' || bytes[a] == '\t')) ++a;
     while (b > a && (bytes[b - 1] == ' ' || bytes[b - 1] == '\t')) --b;
@@ -318,7 +332,7 @@ Kind kind_of(const Field& f, const Reading& how, float& value) {
     case NumberRead::OutOfRange: return Kind::OutOfRange;
     case NumberRead::NotNumber: break;
     }
-    const std::string word = trimmed(f.bytes);
+    const std::string_view word = trimmed(f.bytes);
     if (word == "NA" || word == "NaN") return Kind::Empty;
     if (word == "Inf" || word == "-Inf" || word == "+Inf") return Kind::OutOfRange;
     return Kind::Text;
@@ -328,9 +342,8 @@ Kind kind_of(const Field& f, const Reading& how, float& value) {
 // to its code page 865 byte (a blank where the table's alphabet lacks it),
 // then the reader's text rule. Sets lost when a character other than a blank
 // could not be kept, and returns the whole length before the cut to six.
-size_t table_text(const std::u32string& chars, std::string& out, bool& lost) {
-    std::string bytes;
-    bytes.reserve(chars.size());
+size_t table_text(const std::u32string& chars, std::string& bytes, std::string& out, bool& lost) {
+    bytes.clear();
     lost = false;
     for (char32_t c : chars) {
         const int b = c == 0 ? -1 : unicode_to_cp865(c);
@@ -345,13 +358,20 @@ size_t table_text(const std::u32string& chars, std::string& out, bool& lost) {
     return len;
 }
 
-// A cell of the table being read.
-struct Staged {
-    Kind kind = Kind::Empty;
-    float value = 0;
-    char text[CELL_TEXT_MAX + 1] = {};
-    size_t len = 0;
-};
+// table_text for a field of ASCII bytes only (false for any other field):
+// they are their own code page 865 bytes, with no decoding.
+bool ascii_table_text(std::string_view bytes, std::string& out, bool& lost) {
+    lost = false;
+    for (char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0x80) return false;
+        if ((b < 0x20 || b == 0x7F) && !is_blank_char(b)) lost = true;
+    }
+    out.resize(bytes.size());
+    out.resize(
+        dbf_field_text(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out.data()));
+    return true;
+}
 
 // A column name from a header field: the default name of a position kept as
 // it is; else letters (with the Nordic ones), digits and "_", any other
@@ -550,37 +570,41 @@ CsvResult csv_import_bytes(const char* data, size_t size) {
     CsvResult result;
     const int columns = width;
     const int rows = static_cast<int>(records.size() - first_row);
-    std::vector<Staged> staged(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+    // The new cells as the table will hold them, tag 0 for an empty one.
+    std::vector<Cell> staged(static_cast<size_t>(rows) * static_cast<size_t>(columns), Cell{});
     bool column_has_text[MAX_COLUMNS] = {};
     size_t cells = 0;
     std::u32string chars;
-    std::string text;
+    std::string text, scratch;
     for (int r = 0; r < rows; ++r) {
         const Record& record = records[first_row + static_cast<size_t>(r)];
         for (int c = 0; c < columns && c < static_cast<int>(record.fields.size()); ++c) {
             const Field& f = record.fields[static_cast<size_t>(c)];
-            Staged& s =
+            Cell& cell =
                 staged[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
-            s.kind = kind_of(f, how, s.value);
-            if (s.kind == Kind::OutOfRange) {
+            float value = 0;
+            const Kind kind = kind_of(f, how, value);
+            if (kind == Kind::Empty) continue;
+            if (kind == Kind::OutOfRange) {
                 ++result.numbers_out_of_range;
                 continue;
             }
-            if (s.kind == Kind::Text) {
-                decode(f.bytes, how.utf8, chars);
-                bool lost = false;
-                const size_t len = table_text(chars, text, lost);
-                if (lost) ++result.texts_changed;
-                if (len > static_cast<size_t>(CELL_TEXT_MAX)) ++result.texts_cut;
-                s.len = len < static_cast<size_t>(CELL_TEXT_MAX) ? len : static_cast<size_t>(CELL_TEXT_MAX);
-                std::memcpy(s.text, text.data(), s.len);
-                if (s.len == 0) {
-                    s.kind = Kind::Empty;
-                    continue;
-                }
-                column_has_text[c] = true;
+            if (kind == Kind::Number) {
+                cell_set_number(&cell, value);
+                ++cells;
+                continue;
             }
-            if (s.kind != Kind::Empty) ++cells;
+            bool lost = false;
+            const size_t len = ascii_table_text(f.bytes, text, lost)
+                ? text.size()
+                : (decode(f.bytes, how.utf8, chars), table_text(chars, scratch, text, lost));
+            if (lost) ++result.texts_changed;
+            if (len > static_cast<size_t>(CELL_TEXT_MAX)) ++result.texts_cut;
+            if (len == 0) continue;
+            text.resize(std::max(len, static_cast<size_t>(CELL_TEXT_MAX + 1)), '\0');
+            cell_set_text_n(&cell, text.data(), len);
+            column_has_text[c] = true;
+            ++cells;
         }
     }
 
@@ -604,19 +628,16 @@ CsvResult csv_import_bytes(const char* data, size_t size) {
     for (int c = 0; c < MAX_COLUMNS; ++c) std::memcpy(column_names[c], names[c].c_str(), names[c].size() + 1);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            const Staged& s =
+            const Cell& s =
                 staged[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
-            if (s.kind != Kind::Number && s.kind != Kind::Text) continue;
+            if (s.tag == 0) continue;
             Cell* cell = cell_new(r, c);
             if (!cell) {
                 table_reset();
                 table_modified = 1;
                 return failure(CsvStatus::OutOfMemory, 0);
             }
-            if (s.kind == Kind::Number)
-                cell_set_number(cell, s.value);
-            else
-                cell_set_text_n(cell, s.text, s.len);
+            *cell = s;
         }
     table_modified = 1;
     result.rows = rows;
