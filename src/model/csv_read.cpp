@@ -338,6 +338,18 @@ Kind kind_of(const Field& f, const Reading& how, float& value) {
     return Kind::Text;
 }
 
+// True for a field that reads as the same text without its quotes: no
+// delimiter, quote or line break in it, no blank at its ends, and no number,
+// date or missing value unquoted.
+bool needs_no_quotes(std::string_view bytes, const Reading& how) {
+    const char delimiter = how.decimal_comma ? ';' : ',';
+    for (char c : bytes)
+        if (c == delimiter || c == '"' || c == '\n' || c == '\r' || c == '\t') return false;
+    if (bytes.front() == ' ' || bytes.back() == ' ') return false;
+    float v;
+    return kind_of(Field{bytes, false}, how, v) == Kind::Text;
+}
+
 // A text as the table-file reader makes a character field's: each code point
 // to its code page 865 byte (a blank where the table's alphabet lacks it),
 // then the reader's text rule. Sets lost when a character other than a blank
@@ -438,6 +450,12 @@ void make_unique(std::string (&names)[MAX_COLUMNS], int imported) {
         return false;
     };
     for (int i = 0; i < imported; ++i) {
+        if (!taken(names[i], i)) continue;
+        // A default name that another column has is read as any other name
+        // ("3\xFAcol" becomes "3_col"): a digit put after it would make a name
+        // of the default's shape that is no default name.
+        for (char& ch : names[i])
+            if (ch == '\xFA') ch = '_';
         if (!taken(names[i], i)) continue;
         for (int n = 2;; ++n) {
             const std::string digits = std::to_string(n);
@@ -542,11 +560,20 @@ CsvResult csv_import_bytes(const char* data, size_t size) {
     if (records.empty()) return failure(CsvStatus::Empty, 1);
 
     Reading how{delimiter == ';', true, is_utf8(data, size)};
-    bool every_field_quoted = true;
+    // A file that quotes every field, even one that needs no quotes (a
+    // plain word), says nothing by its quotes: its numbers are numbers. A
+    // file that quotes only where it must (as Export writes) keeps its
+    // quoted numbers texts, even when every field of it needed quotes.
+    bool every_field_quoted = true, needless_quotes = false;
     for (const Record& r : records)
-        for (const Field& f : r.fields)
-            if (!f.quoted && !all_blank(f.bytes)) every_field_quoted = false;
-    how.quotes_mean_text = !every_field_quoted;
+        for (const Field& f : r.fields) {
+            if (all_blank(f.bytes)) continue;
+            if (!f.quoted)
+                every_field_quoted = false;
+            else if (!needless_quotes && needs_no_quotes(f.bytes, how))
+                needless_quotes = true;
+        }
+    how.quotes_mean_text = !(every_field_quoted && needless_quotes);
 
     // The first record names the columns when a field of it is no number.
     bool header = false;

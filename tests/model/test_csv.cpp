@@ -115,6 +115,10 @@ TEST(CsvImport, EachFileGivesItsTable) {
          "1\xFA" "col|2\xFA" "col\n1|2\n3|4", 0, 0, 0},
         {"a quoted number is a text", "id,v\n\"001234\",5\n", "1 row x 2 columns", 1, 2,
          "ID|v\n'001234'|5", 0, 0, 0},
+        {"every field quoted where it must be: quotes mean text", "\"5\"\n\"001234\"\n", "1 row x 1 column", 1, 1,
+         "5\n'001234'", 0, 0, 0},
+        {"a default name that another column has", "a,3\xC2\xB7" "col\n1,2\n", "1 row x 2 columns", 1, 3,
+         "a|3_col|3\xFA" "col\n1|2|", 0, 0, 0},
         {"every field quoted: quotes carry no meaning", "\"id\",\"v\"\n\"1\",\"5\"\n", "1 row x 2 columns", 1, 2,
          "id|v\n1|5", 0, 0, 0},
         {"a quoted date is a date", "d\n\"2024-01-02\"\n", "1 row x 1 column", 1, 1, "d\n45293", 0, 0, 0},
@@ -345,6 +349,36 @@ TEST(CsvRoundTrip, AFullTableWrittenAndReadBackIsTheSameTable) {
                                      << before.substr(k > 40 ? k - 40 : 0, 80) << " / "
                                      << after.substr(k > 40 ? k - 40 : 0, 80);
     });
+}
+
+TEST(CsvRoundTrip, TablesWhoseFileIsQuotedThroughoutOrNamesAnotherColumnsDefault) {
+    // Read, written and read again, each gives the same table: a table whose
+    // every name and text had to be quoted (the quotes must keep meaning
+    // text), and names that are default names of other columns.
+    const std::string files[] = {
+        "\"5\",b\n\"001234\",\n",
+        "5,b,c\n,\n",
+        "\"NA\"\n\"72 ,M,\"\n",
+        "a,3\xC2\xB7"
+        "col\n1,2\n",
+        "2\xC2\xB7"
+        "col,2\xC2\xB7"
+        "col,x\n1,2,3\n",
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        qtest::run_model([&] {
+            ASSERT_EQ(import(file).status, CsvStatus::Imported);
+            // The columns after the last that holds a cell are not written
+            // (as Save writes the table): they come back with their default names.
+            table_extent();
+            for (int c = last_column + 1; c < MAX_COLUMNS; ++c) default_column_name(c, column_names[c]);
+            const std::string first = exact_state();
+            const std::string written = csv_export_text();
+            ASSERT_EQ(import(written).status, CsvStatus::Imported) << written;
+            EXPECT_TRUE(exact_state() == first) << written;
+        });
+    }
 }
 
 TEST(CsvExport, ReplacesOnlyARegularFileAndLeavesNothingOfAFailure) {
