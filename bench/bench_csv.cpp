@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench_scratch.h"
 #include "model/model.h"
 #include "platform/platform.h"
 
@@ -36,19 +37,7 @@ void fill_table() {
 
 constexpr const char* BENCH_FILE = "C:\\BENCH.CSV";
 
-bool set_up() {
-    char dir[] = "/tmp/quincunx-bench-XXXXXX";
-    if (!mkdtemp(dir)) return false;
-    scratch = dir;
-    dos_reset();
-    dos_map_drive(2, scratch);
-    dos_set_drive(2);
-    if (dos_chdir("C:\\") != 0) return false;
-    mem_set_budget(MEMORY_BUDGET_DEFAULT);
-    if (!table_alloc()) return false;
-    table_names_init();
-    return true;
-}
+bool set_up() { return bench_scratch_drive(scratch); }
 
 void BM_csv_import(benchmark::State& state) {
     fill_table();
