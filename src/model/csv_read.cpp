@@ -485,7 +485,7 @@ CsvResult failure(CsvStatus status, int line) {
 
 }  // namespace
 
-bool csv_reads_as_other_than_text(const std::string& field) {
+bool csv_reads_as_other_than_text(std::string_view field) {
     float v;
     return kind_of(Field{field, false}, Reading{false, true, true}, v) != Kind::Text;
 }

@@ -2,9 +2,9 @@
 // that would read back as anything else is written quoted.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 // True when the field, unquoted in a comma file, reads as something other
 // than a text: a number (in or out of single precision), a date, a missing
 // value or an empty field.
-bool csv_reads_as_other_than_text(const std::string& field);
+bool csv_reads_as_other_than_text(std::string_view field);

@@ -3,6 +3,7 @@
 // byte-order mark, comma, LF, a header of the names, then the rows.
 #include <charconv>
 #include <string>
+#include <string_view>
 
 #include "csv_rules.h"
 #include "file_write.h"
@@ -14,10 +15,17 @@ namespace {
 // A text field, quoted where it must be: where it holds the delimiter, a
 // quote or a line break, where blanks at its ends would be lost, where it is
 // empty, and where it would read back as anything but a text.
-void append_text(std::string& out, const std::string& cp865) {
-    const std::string text = cp865_to_utf8(cp865);
-    const bool quote = text.empty() || text.find_first_of(",\"\r\n") != std::string::npos ||
-        text.front() == ' ' || text.back() == ' ' || text.front() == '\t' || text.back() == '\t' ||
+void append_text(std::string& out, std::string_view cp865) {
+    // One look at the bytes: an ASCII text is its own UTF-8.
+    bool ascii = true, special = false;
+    for (char c : cp865) {
+        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+        if (c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\t') special = true;
+    }
+    std::string converted;
+    if (!ascii) converted = cp865_to_utf8(std::string(cp865));
+    const std::string_view text = ascii ? cp865 : std::string_view(converted);
+    const bool quote = text.empty() || special || text.front() == ' ' || text.back() == ' ' ||
         csv_reads_as_other_than_text(text);
     if (!quote) {
         out += text;
