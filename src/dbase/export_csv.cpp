@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int NAME_ENTRY_WIDTH = 36;
-// As in Save: an entry may be longer than its field, so that a name too
-// long is refused rather than cut.
-constexpr int NAME_ENTRY_MAX = 2 * FILE_NAME_SIZE;
 constexpr const char* NAME_TOO_LONG = "Name longer than 79 characters !";
 constexpr const char* NOTHING_TO_EXPORT = "Nothing to export";
 constexpr const char* FILE_EXISTS = " File exists. Replace ? ";
@@ -22,30 +18,15 @@ const DbfProgress export_progress = {nullptr, wait_window, nullptr};
 
 std::string with_csv_extension(const std::string& name) { return dbf_without_extension(name) + ".CSV"; }
 
-// A name cut to the room there is: a long one shows its end.
-std::string name_end(const std::string& name, size_t room) {
-    return name.size() <= room ? name : "..." + name.substr(name.size() - (room - 3));
-}
-
-// Ask for a name until it has drive, directory and file name; ".CSV" is
-// put in place of any extension. Empty when the entry was left empty.
+// Ask for a name with ".CSV" and show it on the entry's row, as Save shows
+// it. Empty when the entry was left empty.
 std::string ask_name() {
-    for (;;) {
-        win_clear(17);
-        char entry[NAME_ENTRY_MAX + 1];
-        line_input_long(entry, 1, 1, NAME_ENTRY_WIDTH, NAME_ENTRY_MAX);
-        const std::string name = with_csv_extension(entry);
-        DosPathParts parts = dos_split_path(name);
-        if (parts.drive.empty() && parts.directory.empty() && parts.name.empty()) return {};
-        if (!parts.drive.empty() && !parts.directory.empty() && !parts.name.empty() &&
-            !parts.extension.empty() && !parts.wildcards) {
-            // The name on the entry's row, as Save shows it.
-            win_fill({1, 0, 1, win_inner_cols() - 1}, ' ', 17);
-            win_goto(1, 1);
-            win_puts(name_end(name, static_cast<size_t>(win_inner_cols()) - 1).c_str());
-            return name;
-        }
-    }
+    const std::string name = ask_file_name(".CSV");
+    if (name.empty()) return name;
+    win_fill({1, 0, 1, win_inner_cols() - 1}, ' ', 17);
+    win_goto(1, 1);
+    win_puts(path_tail(name, static_cast<size_t>(win_inner_cols()) - 1).c_str());
+    return name;
 }
 
 // Write the table to the name, asking before an existing file is replaced.
@@ -88,7 +69,7 @@ void export_csv_dialog() {
     } else {
         // The table's own name with .CSV, or Enter (No) for another name.
         const std::string suggested = with_csv_extension(current_file_name);
-        win_center(1, 112, name_end(suggested, static_cast<size_t>(win_inner_cols())).c_str());
+        win_center(1, 112, path_tail(suggested, static_cast<size_t>(win_inner_cols())).c_str());
         win_center(3, 26, "[Yes,No]?");
         win_goto(3, 0);
         const char* answer = win_yes_no(0);

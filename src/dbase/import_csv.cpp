@@ -23,10 +23,7 @@ bool open_import_window(int extra_rows, const std::string& path) {
     box.bottom += extra_rows;
     if (!win_open(box, IMPORT_LOOK)) return false;
     win_title(IMPORT_TITLE, 2, 31);
-    // A name longer than the row shows its end.
-    const size_t room = static_cast<size_t>(win_inner_cols());
-    const std::string shown = path.size() <= room ? path : "..." + path.substr(path.size() - (room - 3));
-    win_center(1, 112, shown.c_str());
+    win_center(1, 112, path_tail(path, static_cast<size_t>(win_inner_cols())).c_str());
     return true;
 }
 
@@ -69,11 +66,7 @@ void import_csv_dialog() {
             win_center(3, 26, message.substr(colon + 2).c_str());
         }
     } else {
-        // The file's directory becomes the current directory of its drive,
-        // as Load makes it; a root directory leaves it as it is.
-        DosPathParts parts = dos_split_path(path);
-        std::string directory = dos_directory_of(parts, false);
-        if (directory.size() > parts.drive.size()) dos_chdir(directory.c_str());
+        enter_directory_of(path);  // as Load makes it
         // The table is saved as a table file of the CSV file's name.
         const std::string name = dbf_without_extension(path) + ".DBF";
         if (name.size() < FILE_NAME_SIZE)

@@ -44,12 +44,7 @@ void load_dialog() {
     std::string path = chosen;
     if (!win_open({10, 20, 15, 59}, {0, 23, 17})) return;
 
-    // The file's directory becomes the current directory of its drive; for
-    // a file in a root directory only the drive would remain, which leaves
-    // the directory as it is.
-    DosPathParts parts = dos_split_path(path);
-    std::string directory = dos_directory_of(parts, false);
-    if (directory.size() > parts.drive.size()) dos_chdir(directory.c_str());
+    enter_directory_of(path);
 
     DbfStatus status;
     int unreadable = 0;

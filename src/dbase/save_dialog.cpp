@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int NAME_ENTRY_WIDTH = 36;
-// An entry may be longer than its field (the field scrolls), up to more than
-// a name can hold, so that a name too long is refused rather than cut.
-constexpr int NAME_ENTRY_MAX = 2 * FILE_NAME_SIZE;
 constexpr const char* NAME_TOO_LONG = "Name longer than 79 characters !";
 
 // The writer's question before it replaces a file, in the Save window: the
@@ -34,26 +30,13 @@ const DbfProgress save_progress = {nullptr, wait_window, ask_before_replacing};
 // Ask for a new file name and save under it. Returns the message to show,
 // or null when the entry was left empty.
 const char* save_as() {
-    std::string name;
-    for (;;) {
-        win_clear(17);
-        char entry[NAME_ENTRY_MAX + 1];
-        line_input_long(entry, 1, 1, NAME_ENTRY_WIDTH, NAME_ENTRY_MAX);
-        // The extension is that of the name, never a dot of a directory.
-        name = dbf_without_extension(entry) + ".DBF";
-        DosPathParts parts = dos_split_path(name);
-        if (parts.drive.empty() && parts.directory.empty() && parts.name.empty()) return nullptr;
-        if (!parts.drive.empty() && !parts.directory.empty() && !parts.name.empty() &&
-            !parts.extension.empty() && !parts.wildcards)
-            break;
-    }
+    const std::string name = ask_file_name(".DBF");
+    if (name.empty()) return nullptr;
     if (name.size() >= FILE_NAME_SIZE) return NAME_TOO_LONG;
     // The name on its row; a long one shows its end.
-    const size_t room = static_cast<size_t>(win_inner_cols()) - 1;
-    const std::string shown = name.size() <= room ? name : "..." + name.substr(name.size() - (room - 3));
     win_puts("\r ");
     win_clear_to_end();
-    win_puts(shown.c_str());
+    win_puts(path_tail(name, static_cast<size_t>(win_inner_cols()) - 1).c_str());
 
     DosPathParts parts = dos_split_path(name);
     std::string directory = dos_directory_of(parts, true);

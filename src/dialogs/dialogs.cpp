@@ -77,6 +77,34 @@ void line_input_long(char* buffer, int row, int col, int width, int max_chars) {
     cursor_hide();
 }
 
+std::string ask_file_name(const char* extension) {
+    // An entry may be longer than its field (the field scrolls), up to more
+    // than a name can hold, so that a name too long is refused rather than cut.
+    constexpr int ENTRY_WIDTH = 36, ENTRY_MAX = 2 * FILE_NAME_SIZE;
+    for (;;) {
+        win_clear(17);
+        char entry[ENTRY_MAX + 1];
+        line_input_long(entry, 1, 1, ENTRY_WIDTH, ENTRY_MAX);
+        // The extension is that of the name, never a dot of a directory.
+        const std::string name = dbf_without_extension(entry) + extension;
+        DosPathParts parts = dos_split_path(name);
+        if (parts.drive.empty() && parts.directory.empty() && parts.name.empty()) return {};
+        if (!parts.drive.empty() && !parts.directory.empty() && !parts.name.empty() &&
+            !parts.extension.empty() && !parts.wildcards)
+            return name;
+    }
+}
+
+std::string path_tail(const std::string& path, size_t room) {
+    return path.size() <= room ? path : "..." + path.substr(path.size() - (room - 3));
+}
+
+void enter_directory_of(const std::string& path) {
+    DosPathParts parts = dos_split_path(path);
+    std::string directory = dos_directory_of(parts, false);
+    if (directory.size() > parts.drive.size()) dos_chdir(directory.c_str());
+}
+
 void more_prompt() {
     win_put_mark(18, 73, 154, '>');
     key_wait();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -40,6 +41,17 @@ void line_input(char* buffer, int row, int col, int width);
 // in a field of width: the field scrolls to show the end of a longer entry.
 // The buffer holds at least max_chars + 1 bytes.
 void line_input_long(char* buffer, int row, int col, int width, int max_chars);
+// The file-name entry of Save as and Export: line_input_long at row 1 of
+// the active window (cleared first) until the entry names drive,
+// directory and file (no wildcards); the extension given (".DBF") is put in
+// place of the entry's. Empty when the entry was left empty (or Esc).
+std::string ask_file_name(const char* extension);
+// A path shown in room characters: whole when it fits, else "..." and its end.
+std::string path_tail(const std::string& path, size_t room);
+// The directory of a file's path becomes the current directory of its
+// drive; for a file in a root directory only the drive would remain, which
+// leaves the directory as it is.
+void enter_directory_of(const std::string& path);
 // ">" at the bottom right of the active window, then wait for a key.
 void more_prompt();
 // The sample list and the column list at a screen position; -1 on Esc.

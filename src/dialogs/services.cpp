@@ -97,10 +97,9 @@ std::string window_text_file(const std::vector<std::string>& lines) {
     std::string out;
     size_t end = 0;  // out's size after the last line that is not empty
     for (const std::string& line : lines) {
-        std::u32string text;
-        for (char ch : line) text.push_back(cp865_to_unicode(static_cast<uint8_t>(ch)));
-        while (!text.empty() && text.back() == U' ') text.pop_back();
-        for (char32_t cp : text) append_utf8(out, cp);
+        std::string text = cp865_to_utf8(line, false);  // control bytes as the glyphs they show
+        text.erase(text.find_last_not_of(' ') + 1);
+        out += text;
         out += '\n';
         if (!text.empty()) end = out.size();
     }

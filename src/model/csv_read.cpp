@@ -385,6 +385,12 @@ bool ascii_table_text(std::string_view bytes, std::string& out, bool& lost) {
     return true;
 }
 
+std::string upper(const std::string& s) {
+    std::string u = s;
+    for (char& c : u) c = static_cast<char>(cp865_upper(static_cast<uint8_t>(c)));
+    return u;
+}
+
 // A column name from a header field: the default name of a position kept as
 // it is; else letters (with the Nordic ones), digits and "_", any other
 // character "_", blanks around left out, at most 11 characters.
@@ -403,13 +409,7 @@ std::string header_name(const Field& f, bool utf8) {
     for (int i = 0; i < MAX_COLUMNS; ++i) {
         char name[NAME_SIZE];
         default_column_name(i, name);
-        if (bytes.size() == std::strlen(name)) {
-            bool same = true;
-            for (size_t k = 0; k < bytes.size() && same; ++k)
-                same =
-                    cp865_upper(static_cast<uint8_t>(bytes[k])) == cp865_upper(static_cast<uint8_t>(name[k]));
-            if (same) return name;
-        }
+        if (upper(bytes) == upper(name)) return name;
     }
     std::string name;
     for (char ch : bytes) {
@@ -420,12 +420,6 @@ std::string header_name(const Field& f, bool utf8) {
     }
     if (name.size() > NAME_SIZE - 1) name.resize(NAME_SIZE - 1);
     return name;
-}
-
-std::string upper(const std::string& s) {
-    std::string u = s;
-    for (char& c : u) c = static_cast<char>(cp865_upper(static_cast<uint8_t>(c)));
-    return u;
 }
 
 std::string lower(const std::string& s) {
