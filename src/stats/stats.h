@@ -598,3 +598,58 @@ struct BreslowDay {
     double p;           // chi2_tail_accurate of x2
 };
 BreslowDay breslow_day_tarone(const MhCounts* strata, int k, double psi);
+
+// ---------------------------------------------------------------- exact inference
+// Lines that follow the reports' own: double precision throughout (log-gamma
+// of the C library, Boost.Math's incomplete beta), no bound on the counts.
+// An infinite limit or estimate is HUGE_VAL.
+
+// The conditional (noncentral hypergeometric) odds ratio of a 2 x 2 table
+// a b / c d: its maximum-likelihood estimate, Cornfield's exact limits and
+// the mid-P limits at the confidence level, and the mid-P two-sided p of the
+// odds ratio 1.
+struct ConditionalOddsRatio {
+    bool defined;             // every margin above 0
+    double estimate;          // 0 where a is the least it can be, HUGE_VAL where the most
+    double exact_lo, exact_hi;
+    double midp_lo, midp_hi;
+    double midp_p;            // 2 min(P(X < a) + P(X = a) / 2, P(X > a) + P(X = a) / 2)
+};
+ConditionalOddsRatio conditional_odds_ratio(long a, long b, long c, long d, double confidence = 0.95);
+
+// The odds ratio b / c of the discordant pairs of a paired table, with the
+// exact limits of b from the binomial of the b + c discordant pairs (the
+// Clopper-Pearson limits of b / (b + c), turned into odds), and the mid-P
+// two-sided McNemar p: 2 (P(X < min) + P(X = min) / 2) under B(b + c, 1/2),
+// at most 1.
+struct PairedOddsRatio {
+    bool defined;  // b + c above 0
+    double ratio;  // HUGE_VAL where c is 0
+    double lo, hi;
+    double midp_p;
+};
+PairedOddsRatio paired_odds_ratio(long b, long c, double confidence = 0.95);
+
+// Mid-P limits of a binomial proportion x / n: lo solves
+// P(X > x) + P(X = x) / 2 = (1 - confidence) / 2 (0 for x = 0), hi solves
+// P(X < x) + P(X = x) / 2 = (1 - confidence) / 2 (1 for x = n).
+struct ProportionLimits {
+    double lo, hi;
+};
+ProportionLimits midp_proportion_limits(long x, long n, double confidence = 0.95);
+
+// The exact two-sided p of a rank test under its permutation distribution
+// with the observed ties (mid-ranks): the probability of a statistic at
+// least as far from its mean as the observed one. Computed by the shift
+// algorithm when its work stays within EXACT_RANK_WORK_MAX cells.
+struct ExactRankP {
+    bool computed;  // false: the distribution's work would pass the bound
+    double p;
+    long long work;  // the cells the distribution takes (estimated when not computed)
+};
+constexpr long long EXACT_RANK_WORK_MAX = 40000000;
+// The rank sum of x (n1 values) among x and y (n2 values): Mann-Whitney.
+ExactRankP exact_rank_sum_p(const float* x, int n1, const float* y, int n2);
+// The sum of the ranks of the positive differences x1 - x2 among the |x1 -
+// x2| of the rows where x1 != x2 (zero differences dropped before ranking).
+ExactRankP exact_signed_rank_p(const float* x1, const float* x2, int rows);
