@@ -68,7 +68,9 @@ constexpr const char* WORK_BOUND_TIME = "50 ms";
 
 std::string exact_p_text(double p) {
     if (std::isnan(p)) return "p = not defined";
-    return format(p >= 0.0001 || p == 0.0 ? "p = %.4f" : "p = %.1e", p);
+    // Below 1e-300 the sums have left double's range: a bound, not a value.
+    if (p < 1e-300) return "p < 1.0e-300";
+    return format(p >= 0.0001 ? "p = %.4f" : "p = %.1e", p);
 }
 
 std::string odds_text(double v) { return v == HUGE_VAL ? "infinity" : format("%.4g", v); }

@@ -12,10 +12,12 @@
 //
 // Only the reachable cells are visited: j of the first i values sum to
 // between the j least and the j greatest of them, and a row that can no
-// longer reach m is left. Their number is the work; above
-// EXACT_RANK_WORK_MAX the distribution is not computed.
+// longer reach m is left. Their number, and the table's, is the work; above
+// EXACT_RANK_WORK_MAX (or where the table cannot be had) the distribution
+// is not computed.
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "rank_scores.h"
@@ -70,14 +72,21 @@ ExactRankP exact_rank_sum_p(const float* x, int n1, const float* y, int n2) {
     const long long total = plan.prefix[static_cast<size_t>(n)];
     if (total == 0) return r;  // every value tied: one sum, p = 1
 
-    r.work = plan.work();
+    const int m = plan.m;
+    const long long width = plan.greatest(n, m) + 1;
+    // The table's cells count as work too: they are cleared and summed.
+    r.work = plan.work() + (m + 1) * width;
     if (r.work > EXACT_RANK_WORK_MAX) {
         r.computed = false;
         return r;
     }
-    const int m = plan.m;
-    const long long width = plan.greatest(n, m) + 1;
-    std::vector<double> f(static_cast<size_t>(m + 1) * static_cast<size_t>(width), 0.0);
+    std::vector<double> f;
+    try {
+        f.assign(static_cast<size_t>(m + 1) * static_cast<size_t>(width), 0.0);
+    } catch (const std::bad_alloc&) {
+        r.computed = false;
+        return r;
+    }
     const auto row = [&](int j) { return f.data() + static_cast<size_t>(j) * static_cast<size_t>(width); };
     row(0)[0] = 1.0;
     for (int i = 1; i <= n; i++) {

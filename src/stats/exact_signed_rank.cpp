@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -54,7 +55,13 @@ ExactRankP exact_signed_rank_p(const float* x1, const float* x2, int rows) {
         r.computed = false;
         return r;
     }
-    std::vector<double> f(static_cast<size_t>(total) + 1, 0.0);
+    std::vector<double> f;
+    try {
+        f.assign(static_cast<size_t>(total) + 1, 0.0);
+    } catch (const std::bad_alloc&) {
+        r.computed = false;
+        return r;
+    }
     f[0] = 1.0;
     reach = 0;
     for (int i = 0; i < n; i++) {
