@@ -185,6 +185,8 @@ NSamplePlotArgs n_sample_report(NSampleGroups& groups, GroupEntry* entries) {
         plot.plot.p = res.kw.p;
     } else if (groups.k == 2) {
         plot.plot.p = print_mann_whitney(groups, column, res);
+        const float* first = groups.values.data();
+        print_exact_rank_sum(first, groups.count[0], first + groups.count[0], groups.count[1]);
     }
     return plot;
 }

@@ -226,6 +226,7 @@ float wilcoxon_part(const MatchedRows& rows, const int* columns, int sample) {
     }
     if (w.significant) beep();
     if (w.offer_median_difference) median_of_differences_part(x1.data(), x2.data(), rows.n, columns, sample);
+    print_exact_signed_rank(x1.data(), x2.data(), rows.n);
     return w.p;
 }
 

@@ -79,6 +79,7 @@ void paired_2x2_table() {
         exact_branch(b, c, n);
     else
         large_sample_branch(b, c, n);
+    print_paired_odds_ratio(b, c);
     more_prompt();
 }
 

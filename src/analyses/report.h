@@ -86,3 +86,28 @@ void tell_if_out_of_memory();
 // the list, so that the keys are all different and one integer sort orders
 // them.
 std::vector<int> order_by_values(const float* values, int n);
+
+// ------------------------------------------------------------ exact lines
+// Lines after a report's own, in exact_lines.cpp: each block is written
+// below the report's last line when it fits above the prompt's row, else on
+// a page of its own after the "more" prompt, so the report's own lines
+// stay where they are and in view.
+
+// "p = 0.0317": a p printed as itself, four decimals, below 0.0001 with two
+// significant digits ("p = 3.2e-07").
+std::string exact_p_text(double p);
+// An odds ratio or one of its limits, "%.4g"; "infinity" for HUGE_VAL.
+std::string odds_text(double v);
+
+// Unpaired 2 x 2 table a b / c d: the conditional odds ratio with its exact
+// and mid-P 95 % limits, and the mid-P two-sided p.
+void print_conditional_odds_ratio(long a, long b, long c, long d);
+// Paired table with discordant counts b and c: the odds ratio b / c with
+// exact 95 % limits, and the mid-P McNemar p.
+void print_paired_odds_ratio(long b, long c);
+// Single proportion x / n: the mid-P 95 % limits.
+void print_midp_proportion_limits(long x, long n);
+// Two groups of values: the exact permutation p of the rank-sum test.
+void print_exact_rank_sum(const float* x, int n1, const float* y, int n2);
+// Two matched columns: the exact permutation p of the signed-rank test.
+void print_exact_signed_rank(const float* x1, const float* x2, int rows);

@@ -66,6 +66,7 @@ void single_proportion() {
                        hi * 100.0, 100.0 - 200.0 * a, a * 100.0);
         }
     }
+    print_midp_proportion_limits(x, n);
     more_prompt();
 }
 

@@ -95,5 +95,6 @@ void unpaired_2x2_table() {
         print_log_limits(std::log(odds),
                          static_cast<float>(std::sqrt(1.0 / a + 1.0 / b + 1.0 / c + 1.0 / d)));
     }
+    print_conditional_odds_ratio(a, b, c, d);
     more_prompt();
 }
