@@ -85,6 +85,14 @@ void expect_exact_page(const ScreenModel& s, const std::string& row1) {
     EXPECT_TRUE(qtest::shows_more_prompt(s));
 }
 
+// The exact line on the last row above the pause, after a blank row, where
+// the report's lines end on row 15.
+void expect_exact_at_bottom(const ScreenModel& s, const std::string& row17) {
+    EXPECT_EQ(inner(s, 16), BLANK);
+    EXPECT_EQ(inner(s, 17), row17);
+    EXPECT_TRUE(qtest::shows_more_prompt(s));
+}
+
 }  // namespace
 
 TEST(NSampleScreen, KruskalWallisWithItsPairsAfterTheBellAndAKey) {
@@ -186,13 +194,13 @@ TEST(NSampleScreen, MannWhitneyWithTheMedianOfDifferencesInEitherOrder) {
         std::string median_line;
         std::string limits[3];
     } cases[] = {
-        {"<Enter><Enter><Down><Enter><Esc><Shot>y<Shot>x<Shot>xn",
+        {"<Enter><Enter><Down><Enter><Esc><Shot>y<Shot>xn",
          {"1·sample  n=    5", "2·sample  n=    5"},
          " Median differance of 'weight' of (1·sample - 2·sample) = -5",
          {"   90% limit:    -7          to         -3         ",
           "   95% limit:    -8          to         -2         ",
           "   99% limit:    -9          to         -1         "}},
-        {"<Enter><Down><Enter><Up><Enter><Esc><Shot>y<Shot>x<Shot>xn",
+        {"<Enter><Down><Enter><Up><Enter><Esc><Shot>y<Shot>xn",
          {"2·sample  n=    5", "1·sample  n=    5"},
          " Median differance of 'weight' of (2·sample - 1·sample) = 5",
          {"   90% limit:    3           to         7          ",
@@ -203,7 +211,7 @@ TEST(NSampleScreen, MannWhitneyWithTheMedianOfDifferencesInEitherOrder) {
         SCOPED_TRACE(c.median_line);
         const qtest::RunResult r = run_groups(FIVE_BY_FIVE, c.keys);
         expect_no_key_left(r);
-        ASSERT_EQ(r.shots.size(), 3u);
+        ASSERT_EQ(r.shots.size(), 2u);
         EXPECT_EQ(r.bells, 1);
         // The question, over the report.
         const std::string question = qtest::screen_text(r.shots[0]);
@@ -221,10 +229,9 @@ TEST(NSampleScreen, MannWhitneyWithTheMedianOfDifferencesInEitherOrder) {
         EXPECT_EQ(inner(s, 11), line(" Confidence limits of median differences:"));
         EXPECT_EQ(inner(s, 12), BLANK);
         for (int l = 0; l < 3; l++) EXPECT_EQ(inner(s, 13 + l), line(c.limits[l])) << l;
-        EXPECT_TRUE(qtest::shows_more_prompt(s));
-        // No room under the limits: the exact line on a page of its own, the
-        // same p in either order.
-        expect_exact_page(r.shots[2], exact_line("p = 0.0079"));
+        // The exact line on the last row under the limits, the same p in
+        // either order.
+        expect_exact_at_bottom(s, exact_line("p = 0.0079"));
     }
 }
 
@@ -274,18 +281,18 @@ TEST(NSampleScreen, EachGroupRowKeepsItsCountBeforeTheRankSum) {
         SCOPED_TRACE(c.names[0]);
         static const Case* now;
         now = &c;
-        const qtest::RunResult r = qtest::run("<Enter><Enter><Down><Enter><Esc>y<Shot>x<Shot>xn", [] {
+        const qtest::RunResult r = qtest::run("<Enter><Enter><Down><Enter><Esc>y<Shot>xn", [] {
             groups_of(FIVE_BY_FIVE);
             std::strcpy(sample_names[0], now->names[0]);
             std::strcpy(sample_names[1], now->names[1]);
             n_sample_test();
         });
         expect_no_key_left(r);
-        ASSERT_EQ(r.shots.size(), 2u);
+        ASSERT_EQ(r.shots.size(), 1u);
         const ScreenModel& s = r.shots[0];
         EXPECT_EQ(inner(s, 3), line({{1, c.groups_row[0]}, {20, "RankSum=     15.0"}, {40, "Median= 3"}}));
         EXPECT_EQ(inner(s, 4), line({{1, c.groups_row[1]}, {20, "RankSum=     40.0"}, {40, "Median= 8"}}));
-        expect_exact_page(r.shots[1], exact_line("p = 0.0079"));
+        expect_exact_at_bottom(s, exact_line("p = 0.0079"));
     }
 }
 
@@ -327,9 +334,9 @@ TEST(NSampleScreen, MedianOfDifferencesBeyondSixteenThousandPairs) {
         x.push_back(static_cast<float>(i));
         y.push_back(static_cast<float>(i + 50));
     }
-    const qtest::RunResult r = run_groups({x, y}, "<Enter><Enter><Down><Enter><Esc>y<Shot>x<Shot>xn");
+    const qtest::RunResult r = run_groups({x, y}, "<Enter><Enter><Down><Enter><Esc>y<Shot>xn");
     expect_no_key_left(r);
-    ASSERT_EQ(r.shots.size(), 2u);
+    ASSERT_EQ(r.shots.size(), 1u);
     const ScreenModel& s = r.shots[0];
     // z = 8.7: p prints as the smallest four-decimal value, never as 0.
     EXPECT_NE(inner(s, 7).find("df= 258     p < 0.0001"), std::string::npos) << inner(s, 7);
@@ -338,8 +345,8 @@ TEST(NSampleScreen, MedianOfDifferencesBeyondSixteenThousandPairs) {
     EXPECT_EQ(inner(s, 14), line("   95% limit:    -59         to         -41        "));
     EXPECT_EQ(inner(s, 15), line("   99% limit:    -63         to         -37        "));
     // The exact distribution of 130 + 130 values is beyond the work bound:
-    // the line says so, on the page after the limits.
-    expect_exact_page(r.shots[1], line(" Exact test not computed: 130 + 130 values would take over 50 ms"));
+    // the line says so, under the limits.
+    expect_exact_at_bottom(s, line(" Exact test not computed: 130 + 130 values would take over 50 ms"));
 }
 
 TEST(NSampleScreen, EveryValueEqualGivesNoTestAndNoGraph) {

@@ -270,8 +270,8 @@ TEST(OneSampleScreen, MedianOfDifferencesWithoutThe99PercentLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.median);
         const Outcome o =
-            run_handler(TWO_COLUMNS + "<Shot>y<Shot>x<Shot>xn", one_sample_test, differences(c.d));
-        expect_complete(o, 3);
+            run_handler(TWO_COLUMNS + "<Shot>y<Shot>xn", one_sample_test, differences(c.d));
+        expect_complete(o, 2);
         EXPECT_EQ(o.r.bells, 1);
         // The question over the report, then the median and its limits.
         EXPECT_NE(qtest::row_text(o.shot(0), 19).find("calculate median of difference"), std::string::npos);
@@ -285,9 +285,10 @@ TEST(OneSampleScreen, MedianOfDifferencesWithoutThe99PercentLine) {
         EXPECT_EQ(inner(s, 14), line(c.l90));
         EXPECT_EQ(inner(s, 15), line(c.l95));
         EXPECT_EQ(inner(s, 16), BLANK);
-        // The exact line on a page of its own: six positive differences of
-        // distinct sizes (the zero one dropped), 2 of 64.
-        expect_exact_page(o.shot(2), "p = 0.0312");
+        // The exact line on the last row under the limits: six positive
+        // differences of distinct sizes (the zero one dropped), 2 of 64.
+        EXPECT_EQ(inner(s, 17), exact_line("p = 0.0312"));
+        expect_more_prompt(s);
     }
 }
 

@@ -584,14 +584,21 @@ TEST(PairedScreen, AllInOneConcordantCell) {
 TEST(PairedScreen, AllInOneDiscordantCell) {
     // Pe = 0: the margins admit no agreement at all; kappa is 0 and its test
     // shows no evidence, instead of dividing 0 by 0.
-    const Outcome run = run_keys("<Enter>7<Enter><Enter><Enter><Shot><Enter><Shot>x", paired_2x2_table);
-    ASSERT_EQ(run.r.shots.size(), 2u);
+    const Outcome run = run_keys("<Enter>7<Enter><Enter><Enter><Shot><Enter><Shot>x<Shot>x", paired_2x2_table);
+    ASSERT_EQ(run.r.shots.size(), 3u);
+    EXPECT_FALSE(run.r.exhausted);
     EXPECT_EQ(inner(run.shot(0), 10),
               line({{2, "Accuracy by chance ............. =   0.0%   Kappa=   0.0%   p < 1.0000"}}));
     // nd = 7, m = 0: the exact branch; 2 * 0.5^7 = 0.015625.
     EXPECT_EQ(inner(run.shot(1), 12),
               line(" 'Exact' binomial test  (two-sided): ...................  p < 0.015625"));
     EXPECT_EQ(qtest::screen_text(run.shot(1)).find("Odds"), std::string::npos);
+    // The exact lines: b / c infinite with its upper limit; the lower one
+    // solves theta^7 = 0.025 (binom.test: theta 0.5904, as odds 1.441); the
+    // mid-P p is 2 (0 + 0.5^7 / 2) = 0.0078.
+    expect_exact_page(run.shot(2),
+                      {{1, " Conditional odds ratio b/c= infinity   exact (1.441 to infinity) [95%]"},
+                       {3, " Mid-P McNemar test  (two-sided): ....................... p = 0.0078"}});
 }
 
 TEST(PairedScreen, OddsRatioLimitsWhenTheDiscordantCountsDifferByOne) {

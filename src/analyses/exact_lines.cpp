@@ -24,7 +24,7 @@ void print_block(const std::vector<std::string>& rows) {
     win_where(&row, &col);
     const int last = win_inner_rows() - 2;  // the prompt's row stays free
     size_t first = 0;
-    if (row + static_cast<int>(rows.size()) + 1 > last) {
+    if (row + static_cast<int>(rows.size()) > last) {
         report_next_page(0);
         first = 1;
     }
