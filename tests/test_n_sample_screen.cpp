@@ -70,6 +70,21 @@ void expect_no_key_left(const qtest::RunResult& r) {
 const std::vector<std::vector<float>> SEPARATED3 = {{3, 1, 2}, {5, 6, 4}, {8, 7, 9}};
 const std::vector<std::vector<float>> FIVE_BY_FIVE = {{3, 1, 5, 2, 4}, {10, 6, 8, 7, 9}};
 
+// The exact rank-sum line, with its p. Enumerated with
+// tests/fixtures/exact_screen_counts.py: of the C(10, 5) = 252 splits of
+// FIVE_BY_FIVE's ranks only the observed one and its mirror lie as far from
+// the mean: 2 of 252 = 0.0079.
+std::string exact_line(const char* p) {
+    return line(std::string(" Exact test (permutation, mid-ranks, two-sided): ............ ") + p);
+}
+
+// The page the exact line takes when the report leaves it no room: the line
+// on row 1, the rest blank, the pause.
+void expect_exact_page(const ScreenModel& s, const std::string& row1) {
+    for (int row = 0; row < 18; row++) EXPECT_EQ(inner(s, row), row == 1 ? row1 : BLANK) << row;
+    EXPECT_TRUE(qtest::shows_more_prompt(s));
+}
+
 }  // namespace
 
 TEST(NSampleScreen, KruskalWallisWithItsPairsAfterTheBellAndAKey) {
@@ -171,13 +186,13 @@ TEST(NSampleScreen, MannWhitneyWithTheMedianOfDifferencesInEitherOrder) {
         std::string median_line;
         std::string limits[3];
     } cases[] = {
-        {"<Enter><Enter><Down><Enter><Esc><Shot>y<Shot>xn",
+        {"<Enter><Enter><Down><Enter><Esc><Shot>y<Shot>x<Shot>xn",
          {"1·sample  n=    5", "2·sample  n=    5"},
          " Median differance of 'weight' of (1·sample - 2·sample) = -5",
          {"   90% limit:    -7          to         -3         ",
           "   95% limit:    -8          to         -2         ",
           "   99% limit:    -9          to         -1         "}},
-        {"<Enter><Down><Enter><Up><Enter><Esc><Shot>y<Shot>xn",
+        {"<Enter><Down><Enter><Up><Enter><Esc><Shot>y<Shot>x<Shot>xn",
          {"2·sample  n=    5", "1·sample  n=    5"},
          " Median differance of 'weight' of (2·sample - 1·sample) = 5",
          {"   90% limit:    3           to         7          ",
@@ -188,7 +203,7 @@ TEST(NSampleScreen, MannWhitneyWithTheMedianOfDifferencesInEitherOrder) {
         SCOPED_TRACE(c.median_line);
         const qtest::RunResult r = run_groups(FIVE_BY_FIVE, c.keys);
         expect_no_key_left(r);
-        ASSERT_EQ(r.shots.size(), 2u);
+        ASSERT_EQ(r.shots.size(), 3u);
         EXPECT_EQ(r.bells, 1);
         // The question, over the report.
         const std::string question = qtest::screen_text(r.shots[0]);
@@ -207,6 +222,9 @@ TEST(NSampleScreen, MannWhitneyWithTheMedianOfDifferencesInEitherOrder) {
         EXPECT_EQ(inner(s, 12), BLANK);
         for (int l = 0; l < 3; l++) EXPECT_EQ(inner(s, 13 + l), line(c.limits[l])) << l;
         EXPECT_TRUE(qtest::shows_more_prompt(s));
+        // No room under the limits: the exact line on a page of its own, the
+        // same p in either order.
+        expect_exact_page(r.shots[2], exact_line("p = 0.0079"));
     }
 }
 
@@ -217,7 +235,7 @@ TEST(NSampleScreen, MedianOfDifferencesWithLongNamesKeepsToItsLines) {
     // goes on a line of its own; the limits follow one row further down.
     static const std::vector<std::vector<float>> groups = {{3.03125f, 1.03125f, 5.03125f, 2.03125f, 4.03125f},
                                                            {10, 6, 8, 7, 9}};
-    const qtest::RunResult r = qtest::run("<Enter><Enter><Down><Enter><Esc>y<Shot>xn", [] {
+    const qtest::RunResult r = qtest::run("<Enter><Enter><Down><Enter><Esc>y<Shot>x<Shot>xn", [] {
         groups_of(groups);
         std::strcpy(column_names[0], "WEIGHTINKGS");
         std::strcpy(sample_names[0], "TREATMENT_A");
@@ -225,7 +243,7 @@ TEST(NSampleScreen, MedianOfDifferencesWithLongNamesKeepsToItsLines) {
         n_sample_test();
     });
     expect_no_key_left(r);
-    ASSERT_EQ(r.shots.size(), 1u);
+    ASSERT_EQ(r.shots.size(), 2u);
     const ScreenModel& s = r.shots[0];
     EXPECT_EQ(inner(s, 7).rfind(" Mann-Whitney two-tailed test:   tt(1)=  2.51", 0), 0u);
     EXPECT_EQ(inner(s, 8), BLANK);
@@ -236,6 +254,8 @@ TEST(NSampleScreen, MedianOfDifferencesWithLongNamesKeepsToItsLines) {
     EXPECT_EQ(inner(s, 13), BLANK);
     EXPECT_EQ(inner(s, 14), line("   90% limit:    -6.96875    to         -2.96875   "));
     EXPECT_EQ(inner(s, 16), line("   99% limit:    -8.96875    to         -0.96875   "));
+    // The ranks are FIVE_BY_FIVE's: 2 of 252.
+    expect_exact_page(r.shots[1], exact_line("p = 0.0079"));
 }
 
 TEST(NSampleScreen, EachGroupRowKeepsItsCountBeforeTheRankSum) {
@@ -254,30 +274,37 @@ TEST(NSampleScreen, EachGroupRowKeepsItsCountBeforeTheRankSum) {
         SCOPED_TRACE(c.names[0]);
         static const Case* now;
         now = &c;
-        const qtest::RunResult r = qtest::run("<Enter><Enter><Down><Enter><Esc>y<Shot>xn", [] {
+        const qtest::RunResult r = qtest::run("<Enter><Enter><Down><Enter><Esc>y<Shot>x<Shot>xn", [] {
             groups_of(FIVE_BY_FIVE);
             std::strcpy(sample_names[0], now->names[0]);
             std::strcpy(sample_names[1], now->names[1]);
             n_sample_test();
         });
         expect_no_key_left(r);
-        ASSERT_EQ(r.shots.size(), 1u);
+        ASSERT_EQ(r.shots.size(), 2u);
         const ScreenModel& s = r.shots[0];
         EXPECT_EQ(inner(s, 3), line({{1, c.groups_row[0]}, {20, "RankSum=     15.0"}, {40, "Median= 3"}}));
         EXPECT_EQ(inner(s, 4), line({{1, c.groups_row[1]}, {20, "RankSum=     40.0"}, {40, "Median= 8"}}));
+        expect_exact_page(r.shots[1], exact_line("p = 0.0079"));
     }
 }
 
 TEST(NSampleScreen, MedianOfDifferencesIsLeftOutOnNoAndBelowFiveValues) {
+    // The exact line follows the test line at once.
     struct Case {
         const char* name;
         std::vector<std::vector<float>> groups;
         const char* keys;
+        const char* p;
     } cases[] = {
-        // The question answered No.
-        {"No", FIVE_BY_FIVE, "<Enter><Enter><Down><Enter><Esc>n<Shot>xn"},
-        // Four values in the first group: p = 0.0389 yet no question.
-        {"n1 = 4", {{1, 2, 3, 4}, {6, 7, 8, 9, 10}}, "<Enter><Enter><Down><Enter><Esc><Shot>xn"},
+        // The question answered No; 2 of 252.
+        {"No", FIVE_BY_FIVE, "<Enter><Enter><Down><Enter><Esc>n<Shot>xn", "p = 0.0079"},
+        // Four values in the first group: p = 0.0389 yet no question. Exact:
+        // 2 of the C(9, 4) = 126 splits (exact_screen_counts.py), 0.0159.
+        {"n1 = 4",
+         {{1, 2, 3, 4}, {6, 7, 8, 9, 10}},
+         "<Enter><Enter><Down><Enter><Esc><Shot>xn",
+         "p = 0.0159"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,7 +312,9 @@ TEST(NSampleScreen, MedianOfDifferencesIsLeftOutOnNoAndBelowFiveValues) {
         expect_no_key_left(r);
         ASSERT_EQ(r.shots.size(), 1u);
         EXPECT_NE(inner(r.shots[0], 7).find("Mann-Whitney two-tailed test:"), std::string::npos);
-        for (int row = 8; row < 18; row++) EXPECT_EQ(inner(r.shots[0], row), BLANK) << row;
+        EXPECT_EQ(inner(r.shots[0], 8), BLANK);
+        EXPECT_EQ(inner(r.shots[0], 9), exact_line(c.p));
+        for (int row = 10; row < 18; row++) EXPECT_EQ(inner(r.shots[0], row), BLANK) << row;
     }
 }
 
@@ -298,9 +327,9 @@ TEST(NSampleScreen, MedianOfDifferencesBeyondSixteenThousandPairs) {
         x.push_back(static_cast<float>(i));
         y.push_back(static_cast<float>(i + 50));
     }
-    const qtest::RunResult r = run_groups({x, y}, "<Enter><Enter><Down><Enter><Esc>y<Shot>xn");
+    const qtest::RunResult r = run_groups({x, y}, "<Enter><Enter><Down><Enter><Esc>y<Shot>x<Shot>xn");
     expect_no_key_left(r);
-    ASSERT_EQ(r.shots.size(), 1u);
+    ASSERT_EQ(r.shots.size(), 2u);
     const ScreenModel& s = r.shots[0];
     // z = 8.7: p prints as the smallest four-decimal value, never as 0.
     EXPECT_NE(inner(s, 7).find("df= 258     p < 0.0001"), std::string::npos) << inner(s, 7);
@@ -308,19 +337,29 @@ TEST(NSampleScreen, MedianOfDifferencesBeyondSixteenThousandPairs) {
     EXPECT_EQ(inner(s, 13), line("   90% limit:    -58         to         -42        "));
     EXPECT_EQ(inner(s, 14), line("   95% limit:    -59         to         -41        "));
     EXPECT_EQ(inner(s, 15), line("   99% limit:    -63         to         -37        "));
+    // The exact distribution of 130 + 130 values is beyond the work bound:
+    // the line says so, on the page after the limits.
+    expect_exact_page(r.shots[1], line(" Exact test not computed: 130 + 130 values would take over 50 ms"));
 }
 
 TEST(NSampleScreen, EveryValueEqualGivesNoTestAndNoGraph) {
     // The tie correction of KWt and the variance of the Mann-Whitney rank sum
     // divide by zero: a line says so; no statistic, no bell, no graph.
+    // Two groups still get the exact line: every split has the same rank
+    // sum, so all C(5, 2) = 10 of 10 are as far from the mean, p = 1.
     struct Case {
         std::vector<std::vector<float>> groups;
         int k;
         int row;
         std::string text;
+        const char* exact_p;  // the exact line's p two rows further down, or none
     } cases[] = {
-        {{{5, 5, 5}, {5, 5}, {5}}, 3, 8, " Kruskal-Wallis Test:  all values are equal, no test"},
-        {{{2, 2}, {2, 2, 2}}, 2, 7, " Mann-Whitney two-tailed test:   all values are equal, no test"},
+        {{{5, 5, 5}, {5, 5}, {5}}, 3, 8, " Kruskal-Wallis Test:  all values are equal, no test", nullptr},
+        {{{2, 2}, {2, 2, 2}},
+         2,
+         7,
+         " Mann-Whitney two-tailed test:   all values are equal, no test",
+         "p = 1.0000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.k);
@@ -329,7 +368,9 @@ TEST(NSampleScreen, EveryValueEqualGivesNoTestAndNoGraph) {
         ASSERT_EQ(r.shots.size(), 1u);
         EXPECT_EQ(r.bells, 0);
         EXPECT_EQ(inner(r.shots[0], c.row), line(c.text));
-        for (int row = c.row + 1; row < 18; row++) EXPECT_EQ(inner(r.shots[0], row), BLANK) << row;
+        for (int row = c.row + 1; row < 18; row++)
+            EXPECT_EQ(inner(r.shots[0], row), c.exact_p && row == c.row + 2 ? exact_line(c.exact_p) : BLANK)
+                << row;
     }
 }
 

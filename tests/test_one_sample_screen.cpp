@@ -40,6 +40,22 @@ Rows differences(const std::vector<double>& d) {
 
 const Rows THREE_ORDERED = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}};
 
+// The exact signed-rank line, with its p. The p of the examples were
+// counted with tests/fixtures/exact_screen_counts.py over every sign
+// pattern of the non-zero differences, with mid-ranks; six positive
+// differences of distinct sizes: only the observed pattern and its mirror
+// lie as far from the mean, 2 of 64 = 0.03125.
+std::string exact_line(const char* p) {
+    return line(std::string(" Exact test (signs of mid-ranks, two-sided): ......... ") + p);
+}
+
+// The page the exact line takes when the report leaves it no room: the line
+// on row 1, the rest blank, the pause.
+void expect_exact_page(const ScreenModel& s, const char* p) {
+    for (int r = 0; r < 18; r++) EXPECT_EQ(inner(s, r), r == 1 ? exact_line(p) : BLANK) << r;
+    expect_more_prompt(s);
+}
+
 }  // namespace
 
 TEST(OneSampleScreen, ThreeRowsInTheSameOrderListTheFirstAndThirdColumn) {
@@ -188,11 +204,12 @@ TEST(OneSampleScreen, WilcoxonTableAtTenDifferences) {
         const char* result;
         int bells;
         bool question;
+        const char* exact;  // of the 1024 sign patterns, 86, 50, 10 and 90 as far
     } cases[] = {
-        {{1, 2, 3, 4, 5, 6, 7, 8, 9, -10}, "45.0", "10.0", "104.5", "p < 0.10", 0, false},
-        {{1, 2, 3, 4, 5, 6, 7, -8, 9, 10}, "47.0", " 8.0", "104.5", "p < 0.05", 1, true},
-        {{1, 2, -3, 4, 5, 6, 7, 8, 9, 10}, "52.0", " 3.0", "105.5", "p < 0.01", 1, true},
-        {{1, 2, 3, -4, 4, -6, 7, 8, 9, 10}, "44.5", "10.5", "103.5", "p > 0.10", 0, false},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, -10}, "45.0", "10.0", "104.5", "p < 0.10", 0, false, "p = 0.0840"},
+        {{1, 2, 3, 4, 5, 6, 7, -8, 9, 10}, "47.0", " 8.0", "104.5", "p < 0.05", 1, true, "p = 0.0488"},
+        {{1, 2, -3, 4, 5, 6, 7, 8, 9, 10}, "52.0", " 3.0", "105.5", "p < 0.01", 1, true, "p = 0.0098"},
+        {{1, 2, 3, -4, 4, -6, 7, 8, 9, 10}, "44.5", "10.5", "103.5", "p > 0.10", 0, false, "p = 0.0879"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
@@ -212,7 +229,9 @@ TEST(OneSampleScreen, WilcoxonTableAtTenDifferences) {
         EXPECT_EQ(inner(s, 5), BLANK);
         EXPECT_EQ(inner(s, 6), line(" (10 non-zero differences)"));
         EXPECT_EQ(inner(s, 8), line(std::string(" Wilcoxon signed rank test:  ") + c.result));
-        for (int r = 9; r < 18; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
+        EXPECT_EQ(inner(s, 9), BLANK);
+        EXPECT_EQ(inner(s, 10), exact_line(c.exact));
+        for (int r = 11; r < 18; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
     }
 }
 
@@ -250,8 +269,9 @@ TEST(OneSampleScreen, MedianOfDifferencesWithoutThe99PercentLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.median);
-        const Outcome o = run_handler(TWO_COLUMNS + "<Shot>y<Shot>xn", one_sample_test, differences(c.d));
-        expect_complete(o, 2);
+        const Outcome o =
+            run_handler(TWO_COLUMNS + "<Shot>y<Shot>x<Shot>xn", one_sample_test, differences(c.d));
+        expect_complete(o, 3);
         EXPECT_EQ(o.r.bells, 1);
         // The question over the report, then the median and its limits.
         EXPECT_NE(qtest::row_text(o.shot(0), 19).find("calculate median of difference"), std::string::npos);
@@ -265,6 +285,9 @@ TEST(OneSampleScreen, MedianOfDifferencesWithoutThe99PercentLine) {
         EXPECT_EQ(inner(s, 14), line(c.l90));
         EXPECT_EQ(inner(s, 15), line(c.l95));
         EXPECT_EQ(inner(s, 16), BLANK);
+        // The exact line on a page of its own: six positive differences of
+        // distinct sizes (the zero one dropped), 2 of 64.
+        expect_exact_page(o.shot(2), "p = 0.0312");
     }
 }
 
@@ -276,12 +299,13 @@ TEST(OneSampleScreen, MedianOfDifferencesWithLongNamesKeepsToItsLines) {
     // line at N = 6).
     std::vector<double> d;
     for (int k = 1; k <= 6; k++) d.push_back(1234567.0 * k);
-    const Outcome o = run_handler(TWO_COLUMNS + "<Shot>y<Shot>xn", one_sample_test, differences(d), {}, [] {
-        std::strcpy(column_names[0], "BEFORE_TEST");
-        std::strcpy(column_names[1], "AFTER_TESTS");
-        std::strcpy(sample_names[0], "ALL_SUBJECT");
-    });
-    expect_complete(o, 2);
+    const Outcome o =
+        run_handler(TWO_COLUMNS + "<Shot>y<Shot>x<Shot>xn", one_sample_test, differences(d), {}, [] {
+            std::strcpy(column_names[0], "BEFORE_TEST");
+            std::strcpy(column_names[1], "AFTER_TESTS");
+            std::strcpy(sample_names[0], "ALL_SUBJECT");
+        });
+    expect_complete(o, 3);
     const ScreenModel& s = o.shot(1);
     EXPECT_EQ(inner(s, 8), line(" Wilcoxon signed rank test:  p < 0.05"));
     EXPECT_EQ(inner(s, 9), BLANK);
@@ -293,6 +317,8 @@ TEST(OneSampleScreen, MedianOfDifferencesWithLongNamesKeepsToItsLines) {
     EXPECT_EQ(inner(s, 15).rfind("    90% limit:    ", 0), 0u);
     EXPECT_EQ(inner(s, 16).rfind("    95% limit:    ", 0), 0u);
     EXPECT_EQ(inner(s, 17), BLANK);
+    // The ranks of 1..6 again: 2 of 64.
+    expect_exact_page(o.shot(2), "p = 0.0312");
 }
 
 TEST(OneSampleScreen, FiftyOneDifferencesUseTheNormalApproximation) {
@@ -304,8 +330,8 @@ TEST(OneSampleScreen, FiftyOneDifferencesUseTheNormalApproximation) {
     // to 32; the median is 26.
     std::vector<double> d;
     for (int i = 1; i <= 51; i++) d.push_back(i);
-    const Outcome o = run_handler(TWO_COLUMNS + "y<Shot>xn", one_sample_test, differences(d));
-    expect_complete(o, 1);
+    const Outcome o = run_handler(TWO_COLUMNS + "y<Shot>x<Shot>xn", one_sample_test, differences(d));
+    expect_complete(o, 2);
     EXPECT_EQ(o.r.bells, 1);
     const ScreenModel& s = o.shot();
     EXPECT_EQ(inner(s, 3), line({{0, " 1·col"}, {12, "Ranksum=  1326.0"}, {34, "Median= 126"}}));
@@ -315,6 +341,9 @@ TEST(OneSampleScreen, FiftyOneDifferencesUseTheNormalApproximation) {
     EXPECT_EQ(inner(s, 14), line("    90% limit:    22.5        to         29.5       "));
     EXPECT_EQ(inner(s, 15), line("    95% limit:    21.5        to         30.5       "));
     EXPECT_EQ(inner(s, 16), line("    99% limit:    20          to         32         "));
+    // All 51 positive and of distinct sizes: only the all-positive and the
+    // all-negative pattern are as far, 2 of 2^51 = 8.88e-16.
+    expect_exact_page(o.shot(1), "p = 8.9e-16");
 }
 
 TEST(OneSampleScreen, MedianOfDifferencesAtAnySize) {
@@ -322,10 +351,12 @@ TEST(OneSampleScreen, MedianOfDifferencesAtAnySize) {
     // is 150.5 (every average formed and sorted by hand); no limit on N.
     std::vector<double> d;
     for (int i = 1; i <= 300; i++) d.push_back(i);
-    const Outcome o = run_handler(TWO_COLUMNS + "y<Shot>xn", one_sample_test, differences(d));
-    expect_complete(o, 1);
+    const Outcome o = run_handler(TWO_COLUMNS + "y<Shot>x<Shot>xn", one_sample_test, differences(d));
+    expect_complete(o, 2);
     EXPECT_EQ(inner(o.shot(), 1), line({{0, " 1·sample"}, {12, "N= 300 matched rows"}}));
     EXPECT_EQ(inner(o.shot(), 10), line(" Median differance of (1·col - 2·col) in 1·sample = 150.5"));
+    // 300 positive of distinct sizes: 2 of 2^300 = 9.82e-91.
+    expect_exact_page(o.shot(1), "p = 9.8e-91");
 }
 
 TEST(OneSampleScreen, NoToTheMedianOfDifferences) {
@@ -333,7 +364,10 @@ TEST(OneSampleScreen, NoToTheMedianOfDifferences) {
         run_handler(TWO_COLUMNS + "n<Shot>xn", one_sample_test, differences({1, 2, 3, 4, 5, 6}));
     expect_complete(o, 1);
     EXPECT_EQ(inner(o.shot(), 8), line(" Wilcoxon signed rank test:  p < 0.05"));
-    for (int r = 9; r < 18; r++) EXPECT_EQ(inner(o.shot(), r), BLANK) << r;
+    // The exact line at once under the test's (2 of 64).
+    EXPECT_EQ(inner(o.shot(), 9), BLANK);
+    EXPECT_EQ(inner(o.shot(), 10), exact_line("p = 0.0312"));
+    for (int r = 11; r < 18; r++) EXPECT_EQ(inner(o.shot(), r), BLANK) << r;
 }
 
 TEST(OneSampleScreen, EscapesAndSamplesThatAreNotDefined) {
@@ -416,7 +450,11 @@ TEST(OneSampleScreen, MemoryBudget) {
     EXPECT_EQ(inner(tight.shot(), 3), line({{0, " 1·col"}, {12, "Ranksum= 80200.0"}}));
     EXPECT_EQ(inner(tight.shot(), 6), line(" (400 non-zero differences)"));
     EXPECT_EQ(inner(tight.shot(), 8).substr(0, 31), " Wilcoxon signed rank test:  t=");
-    EXPECT_EQ(inner(tight.shot(), 10), BLANK);
+    // Row 10 holds the exact line, not a median: 400 differences of one size,
+    // all positive, so only all-positive and all-negative are as far, 2 of
+    // 2^400 = 7.75e-121.
+    EXPECT_EQ(inner(tight.shot(), 10), exact_line("p = 7.7e-121"));
+    for (int r = 11; r < 18; r++) EXPECT_EQ(inner(tight.shot(), r), BLANK) << r;
 
     // Room for both: the medians, and the question (answered No).
     const Outcome room = run_handler_leaving(window + entries + medians + 1000, TWO_COLUMNS + "n<Shot>xn",

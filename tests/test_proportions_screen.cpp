@@ -52,14 +52,30 @@ void expect_closed_quietly(const Outcome& run) {
     EXPECT_EQ(run.windows_left, 0);
 }
 
-// A full run that ended at the pause: one shot there, then a key.
-void expect_report(const Outcome& run) {
+// A full run that ended at the pause: one shot there, then a key; with the
+// exact lines on a page of their own, a shot and a key at each page.
+void expect_report(const Outcome& run, size_t pages = 1) {
     ASSERT_FALSE(run.r.exhausted);
-    ASSERT_EQ(run.r.shots.size(), 1u);
+    ASSERT_EQ(run.r.shots.size(), pages);
     EXPECT_EQ(run.r.unused_events, 0u);
     EXPECT_EQ(run.windows_left, 0);
-    expect_more_prompt(run.shot());
+    for (size_t i = 0; i < pages; i++) expect_more_prompt(run.shot(i));
 }
+
+// Rows from..to of a window: the texts at their rows, blank elsewhere.
+using RowTexts = std::vector<std::pair<int, std::string>>;
+void expect_rows(const ScreenModel& s, int from, int to, const RowTexts& rows) {
+    for (int r = from; r <= to; r++) {
+        std::string want = BLANK;
+        for (const auto& [row, text] : rows)
+            if (row == r) want = line(text);
+        EXPECT_EQ(inner(s, r), want) << r;
+    }
+}
+
+// The page that holds only the exact lines: their rows from row 1, blank
+// elsewhere above the prompt.
+void expect_exact_page(const ScreenModel& s, const RowTexts& rows) { expect_rows(s, 0, 17, rows); }
 
 double number_after(const std::string& text, const std::string& label) {
     const size_t at = text.find(label);
@@ -225,7 +241,11 @@ TEST(SingleProportionScreen, NoExactLimitsAboveOneThousand) {
     const Outcome run = run_keys("500<Enter>1001<Enter><Enter><Shot>x", single_proportion);
     expect_report(run);
     EXPECT_EQ(inner(run.shot(), 5), line("   p  = 50.0%  (47% to 53%)[95%]  (46% to 54%)[99%]  SE= 0.0158"));
-    EXPECT_EQ(inner(run.shot(), 7), BLANK);
+    // The mid-P limits still follow: R, exact_screen_reference.txt "prop 500
+    // 1001" (pbinom and dbinom solved by uniroot): 0.468550 to 0.530454.
+    EXPECT_EQ(inner(run.shot(), 6), BLANK);
+    EXPECT_EQ(inner(run.shot(), 7), line("  p= ( 46.85%  to  53.05% )     95% Mid-P exact Conf.Lim."));
+    for (int r = 8; r <= 17; r++) EXPECT_EQ(inner(run.shot(), r), BLANK) << r;
 }
 
 TEST(SingleProportionScreen, ConfidenceOfHalfOrLessClosesAtOnce) {
@@ -260,12 +280,23 @@ TEST(UnpairedScreen, SmallTableHasNoChiSquareNorEffects) {
     EXPECT_NE(qtest::row_text(s, 4).find(" COMPARISION OF TWO PROPORTIONS "), std::string::npos);
     EXPECT_EQ(inner(s, 7), line(" Likelihood ratio: .........................  p(H)/p(Ho) = 2.85"));
     EXPECT_EQ(inner(s, 9), line(" Fisher's exact test  (two-sided): ................... p < 0.48571"));
-    for (int r = 10; r <= 17; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
+    // The exact lines below it (R: exact_screen_reference.txt "odds_t 3 1 1
+    // 3", the noncentral hypergeometric solved to 1e-13: 6.40832, 0.211736 to
+    // 626.244, mid-P 0.310055 to 308.557; epitools::ormidp.test 0.257143).
+    EXPECT_EQ(inner(s, 10), BLANK);
+    EXPECT_EQ(inner(s, 11), line(" Conditional odds ratio= 6.408      exact (0.2117 to 626.2) [95%]"));
+    EXPECT_EQ(inner(s, 12), line("                                    mid-P (0.3101 to 308.6) [95%]"));
+    EXPECT_EQ(inner(s, 13), BLANK);
+    EXPECT_EQ(inner(s, 14), line(" Mid-P exact test  (two-sided): ...................... p = 0.2571"));
+    for (int r = 15; r <= 17; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
 }
 
 TEST(UnpairedScreen, FullReport) {
-    const Outcome run = run_keys("10<Enter>20<Enter>15<Enter>15<Enter><Enter><Shot>x", unpaired_2x2_table);
-    expect_report(run);
+    // The exact lines find no room under the odds ratio at row 17: a page of
+    // their own, one more key.
+    const Outcome run =
+        run_keys("10<Enter>20<Enter>15<Enter>15<Enter><Enter><Shot>x<Shot>x", unpaired_2x2_table);
+    expect_report(run, 2);
     const ScreenModel& s = run.shot();
     EXPECT_EQ(inner(s, 1), line("              'Yes'        'No'"));
     EXPECT_EQ(inner(s, 2),
@@ -284,6 +315,12 @@ TEST(UnpairedScreen, FullReport) {
     EXPECT_EQ(inner(s, 13), line(" Difference= -16.7%  (-41% to 8%)[95%]  (-49% to 16%)[99%]  SED= 0.1255"));
     EXPECT_EQ(inner(s, 15), line(" Relative risk= 0.667  (0.36 to 1.2) [95%]  (0.3 to 1.5) [99%]"));
     EXPECT_EQ(inner(s, 17), line(" Odds ratio   = 0.5  (0.18 to 1.4) [95%]  (0.13 to   2) [99%]"));
+    // R: exact_screen_reference.txt "odds_t 10 20 15 15": 0.505917, 0.154266
+    // to 1.59776, mid-P 0.172390 to 1.44390; ormidp.test 0.205141.
+    expect_exact_page(run.shot(1),
+                      {{1, " Conditional odds ratio= 0.5059     exact (0.1543 to 1.598) [95%]"},
+                       {2, "                                    mid-P (0.1724 to 1.444) [95%]"},
+                       {4, " Mid-P exact test  (two-sided): ...................... p = 0.2051"}});
 }
 
 TEST(UnpairedScreen, CountOfExactlyTenLeavesOutTheEffects) {
@@ -294,7 +331,55 @@ TEST(UnpairedScreen, CountOfExactlyTenLeavesOutTheEffects) {
     // R: fisher.test 0.00143287.
     EXPECT_EQ(inner(s, 9), line(" Fisher's exact test  (two-sided): ................... p < 0.0014329"));
     EXPECT_EQ(inner(s, 11), line(" Chi-squared: ............. =   9.96      (df=1)       p < 0.00160"));
-    for (int r = 12; r <= 17; r++) EXPECT_EQ(inner(s, r), BLANK) << r;
+    // The exact lines end on row 16 (R: exact_screen_reference.txt "odds_t 30
+    // 10 15 25": 4.89013, 1.74076 to 14.7023, mid-P 1.89257 to 13.2920;
+    // ormidp.test 0.000844).
+    EXPECT_EQ(inner(s, 12), BLANK);
+    EXPECT_EQ(inner(s, 13), line(" Conditional odds ratio= 4.89       exact (1.741 to 14.7) [95%]"));
+    EXPECT_EQ(inner(s, 14), line("                                    mid-P (1.893 to 13.29) [95%]"));
+    EXPECT_EQ(inner(s, 15), BLANK);
+    EXPECT_EQ(inner(s, 16), line(" Mid-P exact test  (two-sided): ...................... p = 0.0008"));
+    EXPECT_EQ(inner(s, 17), BLANK);
+}
+
+TEST(UnpairedScreen, ExactLinesBelowTheReportOrOnAPageOfTheirOwn) {
+    // The five rows of the exact lines (a blank one first) go under the
+    // report's last line when they end above the prompt's row; under the
+    // odds ratio at row 17 they cannot, and follow the pause on a fresh page
+    // from row 1, without the blank. Figures: exact_screen_reference.txt.
+    struct Case {
+        const char* keys;
+        size_t pages;
+        int from, to;  // the rows of the last page from the report's end to the prompt
+        RowTexts rows;
+    };
+    const Case cases[] = {
+        {"3<Enter>1<Enter>1<Enter>3<Enter><Enter><Shot>x",
+         1,
+         10,
+         17,
+         {{11, " Conditional odds ratio= 6.408      exact (0.2117 to 626.2) [95%]"},
+          {12, "                                    mid-P (0.3101 to 308.6) [95%]"},
+          {14, " Mid-P exact test  (two-sided): ...................... p = 0.2571"}}},
+        {"10<Enter>20<Enter>15<Enter>15<Enter><Enter><Shot>x<Shot>x",
+         2,
+         0,
+         17,
+         {{1, " Conditional odds ratio= 0.5059     exact (0.1543 to 1.598) [95%]"},
+          {2, "                                    mid-P (0.1724 to 1.444) [95%]"},
+          {4, " Mid-P exact test  (two-sided): ...................... p = 0.2051"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const Outcome run = run_keys(c.keys, unpaired_2x2_table);
+        expect_report(run, c.pages);
+        expect_rows(run.shot(c.pages - 1), c.from, c.to, c.rows);
+        // A page of its own: the report's page shows none of the lines.
+        if (c.pages == 2) {
+            EXPECT_EQ(qtest::screen_text(run.shot(0)).find("Conditional"), std::string::npos);
+            EXPECT_EQ(inner(run.shot(0), 17).rfind(" Odds ratio   = 0.5", 0), 0u);
+        }
+    }
 }
 
 TEST(UnpairedScreen, LinesFollowTheSizeOfTheTable) {
@@ -342,8 +427,10 @@ TEST(UnpairedScreen, TooSmallSamplesOrAnEmptyColumnClose) {
 // ---------------------------------------------------------------- paired 2x2 table
 
 TEST(PairedScreen, DescriptionKappaAndExactBranch) {
-    const Outcome run = run_keys("40<Enter>10<Enter>5<Enter>45<Enter><Shot><Enter><Shot>x", paired_2x2_table);
-    ASSERT_EQ(run.r.shots.size(), 2u);
+    // The description, the comparison, the exact lines on a page of their own.
+    const Outcome run =
+        run_keys("40<Enter>10<Enter>5<Enter>45<Enter><Shot><Enter><Shot>x<Shot>x", paired_2x2_table);
+    ASSERT_EQ(run.r.shots.size(), 3u);
     EXPECT_FALSE(run.r.exhausted);
     EXPECT_EQ(run.windows_left, 0);
     const ScreenModel& d = run.shot(0);
@@ -374,11 +461,19 @@ TEST(PairedScreen, DescriptionKappaAndExactBranch) {
     EXPECT_EQ(inner(s, 14), line(" Difference= 5.0%    (-3.5% to 11.5%) [95%]    (-5.6% to 12.6%) [99%]"));
     EXPECT_EQ(inner(s, 16), line(" Odds_ratio= 2   (0.62 to 7.5) [95%]   (0.45 to  11) [99%]"));
     EXPECT_EQ(inner(s, 17), BLANK);
+    // R: exact_screen_reference.txt "paired 10 5": binom.test(10, 15)
+    // $conf.int as odds 0.622860 to 7.45730; mid-P 2 (pbinom(4, 15, 1/2) +
+    // dbinom(5, 15, 1/2) / 2) = 0.210114.
+    expect_more_prompt(run.shot(2));
+    expect_exact_page(run.shot(2),
+                      {{1, " Conditional odds ratio b/c= 2          exact (0.6229 to 7.457) [95%]"},
+                       {3, " Mid-P McNemar test  (two-sided): ....................... p = 0.2101"}});
 }
 
 TEST(PairedScreen, LargeSampleBranch) {
-    const Outcome run = run_keys("300<Enter>80<Enter>40<Enter>500<Enter><Enter><Shot>x", paired_2x2_table);
-    expect_report(run);
+    const Outcome run =
+        run_keys("300<Enter>80<Enter>40<Enter>500<Enter><Enter><Shot>x<Shot>x", paired_2x2_table);
+    expect_report(run, 2);
     const ScreenModel& s = run.shot();
     // The sign test line is written too (nd = 120); R: binom.test(40, 120)
     // gives 0.00033040, the single-precision sum prints 0.00033041.
@@ -392,41 +487,81 @@ TEST(PairedScreen, LargeSampleBranch) {
     EXPECT_EQ(inner(s, 16), line(" Difference= 4.3%  (2% to 7%)[95%]  (1% to 7%)[99%]  SED= 0.0118"));
     EXPECT_EQ(inner(s, 18),
               line({{0, " Odds ratio= 2   (1.4 to 2.9) [95%]   (1.2 to 3.3) [99%]"}, {73, ">"}}));
+    // The exact lines after the pause (R: exact_screen_reference.txt "paired
+    // 80 40": binom.test(80, 120) as odds 1.35195 to 3.00104, mid-P 0.000244).
+    expect_exact_page(run.shot(1),
+                      {{1, " Conditional odds ratio b/c= 2          exact (1.352 to 3.001) [95%]"},
+                       {3, " Mid-P McNemar test  (two-sided): ....................... p = 0.0002"}});
 }
 
 TEST(PairedScreen, BranchFollowsTheDiscordantCounts) {
+    // Either branch, the exact lines follow on a page of their own. Their
+    // figures from R, exact_screen_reference.txt "paired b c":
+    // binom.test(b, b + c)$conf.int as odds, and the mid-P McNemar p from
+    // pbinom and dbinom.
     struct Case {
         const char* bc;  // b and c
         bool sign, exact;
+        const char* ratio;  // the page's row 1 from column 28, and its p
+        const char* p;
     };
+    // clang-format off
     const Case cases[] = {
-        {"95<Enter>5<Enter>", true, true},       // nd = 100, m = 5
-        {"90<Enter>11<Enter>", true, false},     // nd = 101, m = 11
-        {"91<Enter>10<Enter>", true, true},      // nd = 101, m = 10
-        {"500<Enter>600<Enter>", false, false},  // nd = 1100
-        {"30<Enter>970<Enter>", true, true},     // nd = 1000, m = 30
+        // 7.86251 to 59.8573, 6.58411e-23
+        {"95<Enter>5<Enter>", true, true, "19         exact (7.863 to 59.86) [95%]", "6.6e-23"},      // nd = 100, m = 5
+        // 4.36135 to 16.9736, 7.96683e-17
+        {"90<Enter>11<Enter>", true, false, "8.182      exact (4.361 to 16.97) [95%]", "8.0e-17"},     // nd = 101, m = 11
+        // 4.72892 to 19.6148, 9.39946e-18
+        {"91<Enter>10<Enter>", true, true, "9.1        exact (4.729 to 19.61) [95%]", "9.4e-18"},     // nd = 101, m = 10
+        // 0.738589 to 0.939916, 0.00256477
+        {"500<Enter>600<Enter>", false, false, "0.8333     exact (0.7386 to 0.9399) [95%]", "0.0026"}, // nd = 1100
+        // 0.0207524 to 0.0444425, 2.41188e-244
+        {"30<Enter>970<Enter>", true, true, "0.03093    exact (0.02075 to 0.04444) [95%]", "2.4e-244"}, // nd = 1000, m = 30
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Outcome run =
-            run_keys(std::string("20<Enter>") + c.bc + "20<Enter><Enter><Shot>x", paired_2x2_table);
-        expect_report(run);
+            run_keys(std::string("20<Enter>") + c.bc + "20<Enter><Enter><Shot>x<Shot>x", paired_2x2_table);
+        expect_report(run, 2);
         const std::string text = qtest::screen_text(run.shot());
         EXPECT_EQ(text.find("'Exact' binomial test") != std::string::npos, c.sign) << c.bc;
         EXPECT_EQ(text.find("Odds_ratio=") != std::string::npos, c.exact) << c.bc;
         EXPECT_EQ(text.find("McNemar's chi-squared") != std::string::npos, !c.exact) << c.bc;
         EXPECT_EQ(text.find("nan"), std::string::npos) << c.bc;
         EXPECT_EQ(text.find("inf"), std::string::npos) << c.bc;
+        expect_exact_page(
+            run.shot(1),
+            {{1, std::string(" Conditional odds ratio b/c= ") + c.ratio},
+             {3, std::string(" Mid-P McNemar test  (two-sided): ....................... p = ") + c.p}});
     }
 }
 
 TEST(PairedScreen, NoOddsRatioWithoutNegativePositivePairs) {
-    for (const char* keys : {"5<Enter>10<Enter><Enter>5<Enter><Enter><Shot>x",       // exact branch
-                             "5<Enter>1100<Enter><Enter>5<Enter><Enter><Shot>x"}) {  // large sample
+    // c = 0: the exact lines' ratio b/c is infinite, its lower limit finite
+    // (R: exact_screen_reference.txt "paired 10 0" and "paired 1100 0":
+    // binom.test as odds 2.24152 and 297.694; mid-P 2 0.5^10 / 2 = 0.000977,
+    // and 0.5^1100 = 7.4e-332, beyond double, which R gives as 0).
+    const struct {
+        const char* keys;
+        const char* ratio;
+        const char* p;
+    } cases[] = {
+        {"5<Enter>10<Enter><Enter>5<Enter><Enter><Shot>x<Shot>x",
+         "infinity   exact (2.242 to infinity) [95%]", "p = 0.0010"},  // exact branch
+        {"5<Enter>1100<Enter><Enter>5<Enter><Enter><Shot>x<Shot>x",
+         "infinity   exact (297.7 to infinity) [95%]", "p < 1.0e-300"},  // large sample
+    };
+    for (const auto& c : cases) {
+        const char* keys = c.keys;
         const Outcome run = run_keys(keys, paired_2x2_table);
-        expect_report(run);
+        expect_report(run, 2);
         const std::string text = qtest::screen_text(run.shot());
         EXPECT_EQ(text.find("Odds"), std::string::npos) << keys;
         EXPECT_NE(text.find("Difference="), std::string::npos) << keys;
+        expect_exact_page(
+            run.shot(1),
+            {{1, std::string(" Conditional odds ratio b/c= ") + c.ratio},
+             {3, std::string(" Mid-P McNemar test  (two-sided): ....................... ") + c.p}});
     }
 }
 
@@ -464,18 +599,29 @@ TEST(PairedScreen, OddsRatioLimitsWhenTheDiscordantCountsDifferByOne) {
     // value; the limits come from the standard error of ln OR,
     // sqrt(1/51 + 1/50) = 0.19901: exp(ln 1.02 +- 1.96 s) = 0.69 to 1.51,
     // exp(ln 1.02 +- 2.576 s) = 0.61 to 1.70 (worked in R).
-    const Outcome run = run_keys("10<Enter>51<Enter>50<Enter>10<Enter><Enter><Shot>x", paired_2x2_table);
-    expect_report(run);
+    const Outcome run =
+        run_keys("10<Enter>51<Enter>50<Enter>10<Enter><Enter><Shot>x<Shot>x", paired_2x2_table);
+    expect_report(run, 2);
     const ScreenModel& s = run.shot();
     EXPECT_EQ(inner(s, 14), line(" McNemar's chi-squared =    0.00    (df=1)  ............  p < 1.00000"));
     EXPECT_EQ(inner(s, 18),
               line({{0, " Odds ratio= 1.02   (0.69 to 1.5) [95%]   (0.61 to 1.7) [99%]"}, {73, ">"}}));
     // b = c: the ratio is 1 and its limits are not collapsed to 1 to 1.
-    const Outcome even = run_keys("10<Enter>60<Enter>60<Enter>10<Enter><Enter><Shot>x", paired_2x2_table);
-    expect_report(even);
+    const Outcome even =
+        run_keys("10<Enter>60<Enter>60<Enter>10<Enter><Enter><Shot>x<Shot>x", paired_2x2_table);
+    expect_report(even, 2);
     const std::string odds = inner(even.shot(), 18);
     EXPECT_EQ(odds.substr(0, 16), " Odds ratio= 1  ");
     EXPECT_LT(number_after(odds, "("), 0.9);
+    // The exact limits need no X2 (R: exact_screen_reference.txt "paired 51
+    // 50" and "paired 60 60": binom.test as odds 0.676848 to 1.53781, mid-P
+    // 0.921191; 0.687391 to 1.45478, mid-P 1).
+    expect_exact_page(run.shot(1),
+                      {{1, " Conditional odds ratio b/c= 1.02       exact (0.6768 to 1.538) [95%]"},
+                       {3, " Mid-P McNemar test  (two-sided): ....................... p = 0.9212"}});
+    expect_exact_page(even.shot(1),
+                      {{1, " Conditional odds ratio b/c= 1          exact (0.6874 to 1.455) [95%]"},
+                       {3, " Mid-P McNemar test  (two-sided): ....................... p = 1.0000"}});
 }
 
 TEST(PairedScreen, NoClearsTheWindowAndAsksForAllFourAgain) {

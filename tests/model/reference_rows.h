@@ -44,6 +44,18 @@ inline std::vector<Ref> read_reference_rows(const std::string& file) {
     return refs;
 }
 
+// count of the numbers from `from` as floats; each must be exact in single
+// precision, as the data of the rank tests' rows are.
+inline std::vector<float> floats(const std::vector<double>& v, size_t from, size_t count) {
+    std::vector<float> f;
+    for (size_t i = from; i < from + count; i++) {
+        const float x = static_cast<float>(v[i]);
+        EXPECT_EQ(static_cast<double>(x), v[i]) << "data not exact in single precision";
+        f.push_back(x);
+    }
+    return f;
+}
+
 // A fixture holding the rows of one reference file, picked by kind.
 template <const char* File> struct ReferenceRows : ::testing::Test {
     void SetUp() override {

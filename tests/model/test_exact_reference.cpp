@@ -69,16 +69,6 @@ void expect_uniroot(double got, double want, bool by_inverse, const char* what) 
     }
 }
 
-std::vector<float> floats(const std::vector<double>& v, size_t from, size_t count) {
-    std::vector<float> f;
-    for (size_t i = from; i < from + count; i++) {
-        const float x = static_cast<float>(v[i]);
-        EXPECT_EQ(static_cast<double>(x), v[i]) << "data not exact in single precision";
-        f.push_back(x);
-    }
-    return f;
-}
-
 TEST_F(ExactReference, ConditionalOddsRatioAgainstTheDefinitionsSolvedTightly) {
     const auto cases = of("odds");
     ASSERT_EQ(cases.size(), 13u);

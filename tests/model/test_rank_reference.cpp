@@ -43,16 +43,6 @@ constexpr double UD = 0x1p-53;  // double precision
 
 constexpr char REFERENCE_FILE[] = "rank_tests_reference.txt";
 
-std::vector<float> floats(const std::vector<double>& v, size_t from, size_t count) {
-    std::vector<float> f;
-    for (size_t i = from; i < from + count; i++) {
-        const float x = static_cast<float>(v[i]);
-        EXPECT_EQ(static_cast<double>(x), v[i]) << "data not exact in single precision";
-        f.push_back(x);
-    }
-    return f;
-}
-
 // Sum of t^3 - t over the runs of equal values, counted with a map.
 double tie_sum(const std::vector<float>& x) {
     std::map<float, double> count;
