@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "harness.h"
+#include "screen_rows.h"
 #include "tmux_session.h"
 
 namespace {
@@ -121,6 +122,24 @@ TEST(EndToEnd, PairedTableReportInTheTerminal) {
     EXPECT_NE(t.row(17).find(" 'Exact' binomial test  (two-sided): ...................  p < 0.30176"),
               std::string::npos);
     EXPECT_NE(t.row(21).find(" Odds_ratio= 2   (0.62 to 7.5) [95%]"), std::string::npos);
+    // The exact lines on a page of their own: b / c = 10 / 5 with the odds
+    // p / (1 - p) of the Clopper-Pearson limits of 10 / 15 (P(X >= 10) =
+    // 0.025 at p = 0.383804, P(X <= 10) = 0.025 at p = 0.881759 under
+    // B(15, p), solved by bisection over the binomial sums outside the
+    // program); the mid-P McNemar p 2 (P(X < 5) + P(X = 5) / 2) under
+    // B(15, 1/2) = 2 (1941 + 3003 / 2) / 32768 = 0.210114.
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Mid-P McNemar test"));
+    const auto framed = [](const std::vector<std::pair<int, std::string>>& parts) {
+        return " │" + qtest::line(parts) + "│";
+    };
+    EXPECT_EQ(t.row(6),
+              framed({{0, " Conditional odds ratio b/c= 2          exact (0.6229 to 7.457) [95%]"}}))
+        << t.screen();
+    EXPECT_EQ(t.row(8),
+              framed({{0, " Mid-P McNemar test  (two-sided): ....................... p = 0.2101"}}));
+    for (int r : {7, 9, 22}) EXPECT_EQ(t.row(r), framed({})) << r;
+    EXPECT_EQ(t.row(23), framed({{73, ">"}}));
     t.keys("Enter");
     ASSERT_TRUE(t.wait_for("Proportions/rates"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
