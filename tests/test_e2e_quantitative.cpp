@@ -174,15 +174,15 @@ TEST(EndToEndQuantitative, MannWhitneyWithTheMedianOfDifferencesAndItsPlot) {
     EXPECT_EQ(t.row(19), framed({{0, "   95% limit:    -21         to         -9"}}));
     EXPECT_EQ(t.row(20), framed({{0, "   99% limit:    -23         to         -7"}}));
 
-    // The exact p on a page of its own: the rank sums at least 49.5 from
-    // their mean 105 are the least 55.5 (1..9 and either 10) and the most
-    // 154.5 (12..30 and either 10), 4 of the C(20, 10) = 184756 splits.
-    t.keys("x");
+    // The exact p on the last row under the limits: the rank sums at least
+    // 49.5 from their mean 105 are the least 55.5 (1..9 and either 10) and
+    // the most 154.5 (12..30 and either 10), 4 of the C(20, 10) = 184756
+    // splits.
     ASSERT_TRUE(t.wait_for("Exact test (permutation"));
-    EXPECT_EQ(t.row(6),
+    EXPECT_EQ(t.row(21), framed({})) << t.screen();
+    EXPECT_EQ(t.row(22),
               framed({{0, " Exact test (permutation, mid-ranks, two-sided): ............ p = 2.2e-05"}}))
         << t.screen();
-    for (int r : {5, 7, 22}) EXPECT_EQ(t.row(r), framed({})) << r;
     EXPECT_EQ(t.row(23), framed({{73, ">"}}));
 
     // The dot plot: the heading with the test's p, a label per group.
