@@ -215,15 +215,6 @@ TEST(EndToEndExact, SingleProportionMidPLimitsWithAndWithoutTheExactLimits) {
 
 // ---------------------------------------------------------------- rank tests
 
-// In the sample form (the highlight on " Sample "): criterion GROUP = the
-// value `down` places below 'all' in the list of the column's texts.
-void criterion_group(const Tmux& t, int down, const char* size) {
-    for (const char* k : {"Down", "Enter", "Enter", "Right", "Enter"}) t.keys(k);
-    for (int i = 0; i < down; i++) t.keys("Down");
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for(size)) << t.screen();
-}
-
 // The table: GROUP A holds 1..5, GROUP B 6..10 (column WEIGHT). Of the
 // C(10, 5) = 252 splits only A = 1..5 (rank sum 15) and A = 6..10 (40) lie
 // 12.5 from the mean 27.5: the exact two-sided p is 2 / 252 = 0.0079. The
@@ -244,20 +235,7 @@ TEST(EndToEndExact, NSampleTestOfTwoSamplesWithItsExactP) {
     t.pace_ms = 60;
     ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "GROUPS.DBF"));
     ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
-    ASSERT_NO_FATAL_FAILURE(criterion_group(t, 1, "N=    5"));
-    for (const char* k : {"Up", "Enter", "Down", "Enter"}) t.keys(k);
-    ASSERT_TRUE(t.wait_for("2·sample"));
-    ASSERT_NO_FATAL_FAILURE(criterion_group(t, 2, "N=    5"));
-    t.keys("Escape");
-
-    t.keys("q");
-    t.keys("k");
-    ASSERT_TRUE(t.wait_for("Numeric colum:"));
-    t.keys("Down");
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Sample->"));
-    for (const char* k : {"Up", "Enter", "Down", "Enter", "Escape"}) t.keys(k);
-    ASSERT_TRUE(t.wait_for("calculate median of difference"));
+    ASSERT_NO_FATAL_FAILURE(qtest::n_sample_test_of_two_groups(t, "N=    5"));
     t.keys("n");
     ASSERT_TRUE(t.wait_for("Exact test (permutation")) << t.screen();
     expect_page(t,
@@ -294,7 +272,7 @@ TEST(EndToEndExact, OneSampleTestOfTwoColumnsWithItsExactP) {
     t.pace_ms = 60;
     ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "PAIRS.DBF"));
     ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
-    ASSERT_NO_FATAL_FAILURE(criterion_group(t, 1, "N=   10"));
+    ASSERT_NO_FATAL_FAILURE(qtest::criterion_group(t, 1, "N=   10"));
     t.keys("Escape");
 
     // The sample, then BEFORE and AFTER (the picker opens on GROUP), Esc.

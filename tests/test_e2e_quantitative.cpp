@@ -44,15 +44,6 @@ void write_groups_file(const std::string& dir) {
     dbf_fixture::write_file(dir + "/GROUPS.DBF", dbf_fixture::build(fields, records));
 }
 
-// In the sample form (the highlight on " Sample "): criterion GROUP = the
-// value `down` places below 'all' in the list of the column's texts.
-void criterion_group(const Tmux& t, int down, const char* size) {
-    for (const char* k : {"Down", "Enter", "Enter", "Right", "Enter"}) t.keys(k);
-    for (int i = 0; i < down; i++) t.keys("Down");
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for(size));
-}
-
 // True when the screen shows braille patterns.
 bool shows_braille(const std::string& screen) { return qtest::braille_cells(screen) > 0; }
 
@@ -73,7 +64,7 @@ void expect_back_on_the_bar(const Tmux& t) {
 void median_report_of_b(const Tmux& t) {
     ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "GROUPS.DBF"));
     ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
-    criterion_group(t, 2, "N=   10");
+    ASSERT_NO_FATAL_FAILURE(qtest::criterion_group(t, 2, "N=   10"));
     t.keys("Escape");
 
     // Quantitative variables, Median: the sample, then the column (GROUP,
@@ -141,24 +132,9 @@ TEST(EndToEndQuantitative, MannWhitneyWithTheMedianOfDifferencesAndItsPlot) {
     t.pace_ms = 60;
     ASSERT_NO_FATAL_FAILURE(qtest::load_at_start(t, "GROUPS.DBF"));
 
-    // Sample 1: GROUP = A; sample 2: GROUP = B.
+    // Sample 1: GROUP = A; sample 2: GROUP = B; the n-sample test of both.
     ASSERT_NO_FATAL_FAILURE(qtest::open_sample_form(t));
-    criterion_group(t, 1, "N=   10");
-    for (const char* k : {"Up", "Enter", "Down", "Enter"}) t.keys(k);
-    ASSERT_TRUE(t.wait_for("2·sample"));
-    criterion_group(t, 2, "N=   10");
-    t.keys("Escape");
-
-    // n-sample test: the column, sample 1 (the picker opens on sample 2,
-    // the one last chosen), sample 2, Esc.
-    t.keys("q");
-    t.keys("k");
-    ASSERT_TRUE(t.wait_for("Numeric colum:"));
-    t.keys("Down");
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Sample->"));
-    for (const char* k : {"Up", "Enter", "Down", "Enter", "Escape"}) t.keys(k);
-    ASSERT_TRUE(t.wait_for("calculate median of difference"));
+    ASSERT_NO_FATAL_FAILURE(qtest::n_sample_test_of_two_groups(t, "N=   10"));
     EXPECT_EQ(t.row(8), framed({{1, "1·sample  n=   10"}, {20, "RankSum=     55.5"}, {40, "Median= 5.5"}}));
     EXPECT_EQ(t.row(9), framed({{1, "2·sample  n=   10"}, {20, "RankSum=    154.5"}, {40, "Median= 20.5"}}));
     EXPECT_EQ(t.row(10), framed({{0, "           N=   20  RANKSUM=    210.0"}}));

@@ -173,6 +173,39 @@ inline void open_sample_form(const Tmux& t) {
     ASSERT_TRUE(t.wait_for("Include"));
 }
 
+// In the sample form (the highlight on " Sample "): criterion GROUP = the
+// value `down` places below 'all' in the list of the column's texts, until
+// the form shows the sample's size. Call it in ASSERT_NO_FATAL_FAILURE.
+inline void criterion_group(const Tmux& t, int down, const char* size) {
+    for (const char* k : {"Down", "Enter", "Enter", "Right", "Enter"}) t.keys(k);
+    for (int i = 0; i < down; i++) t.keys("Down");
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for(size)) << t.screen();
+}
+
+// From the sample form: sample 1 GROUP = the first text, sample 2 GROUP =
+// the second, each of `size`, then the form closed; then the n-sample test
+// of the second column with samples 1 and 2, up to the question of the
+// median of differences. Call it in ASSERT_NO_FATAL_FAILURE.
+inline void n_sample_test_of_two_groups(const Tmux& t, const char* size) {
+    ASSERT_NO_FATAL_FAILURE(criterion_group(t, 1, size));
+    for (const char* k : {"Up", "Enter", "Down", "Enter"}) t.keys(k);
+    ASSERT_TRUE(t.wait_for("2·sample"));
+    ASSERT_NO_FATAL_FAILURE(criterion_group(t, 2, size));
+    t.keys("Escape");
+
+    // The column, sample 1 (the picker opens on sample 2, the one last
+    // chosen), sample 2, Esc.
+    t.keys("q");
+    t.keys("k");
+    ASSERT_TRUE(t.wait_for("Numeric colum:"));
+    t.keys("Down");
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Sample->"));
+    for (const char* k : {"Up", "Enter", "Down", "Enter", "Escape"}) t.keys(k);
+    ASSERT_TRUE(t.wait_for("calculate median of difference"));
+}
+
 // Braille patterns U+2800..U+28FF in UTF-8 (E2 A0..A3 xx) on a screen.
 inline int braille_cells(const std::string& screen) {
     int n = 0;
