@@ -157,8 +157,28 @@ shows() {
     [[ $screen == *"$1"* ]]
 }
 
-report_end() {  # Enter at the report's last pause: back on the bar
+# True while a report window waits at its "more" prompt (">" on the row
+# above the window's bottom border).
+at_report_pause() {
+    local row
+    row=$(tm capture-pane -p -S 23 -E 23)
+    [[ $row == *">  │" ]]
+}
+
+report_end() {  # Enter at each of the report's pauses: back on the bar
+    local page=1
     k Enter
+    # A report whose exact lines did not fit has one more page; each is
+    # captured under the step before it, so later steps keep their numbers.
+    while at_report_pause && [ $page -le 4 ]; do
+        page=$((page + 1))
+        settle
+        {
+            tm capture-pane -e -p
+            tm display-message -p '#{?cursor_flag,cursor #{cursor_x}#,#{cursor_y},cursor hidden}'
+        } >"$(printf '%s/%02d-page%d.txt' "$out" "$step" "$page")"
+        k Enter
+    done
     expect "Proportions/rates"
 }
 
