@@ -333,12 +333,12 @@ TEST(UnpairedScreen, CountOfExactlyTenLeavesOutTheEffects) {
     EXPECT_EQ(inner(s, 11), line(" Chi-squared: ............. =   9.96      (df=1)       p < 0.00160"));
     // The exact lines end on row 16 (R: exact_screen_reference.txt "odds_t 30
     // 10 15 25": 4.89013, 1.74076 to 14.7023, mid-P 1.89257 to 13.2920;
-    // ormidp.test 0.000844).
+    // ormidp.test 0.000844, printed in two significant digits).
     EXPECT_EQ(inner(s, 12), BLANK);
     EXPECT_EQ(inner(s, 13), line(" Conditional odds ratio= 4.89       exact (1.741 to 14.7) [95%]"));
     EXPECT_EQ(inner(s, 14), line("                                    mid-P (1.893 to 13.29) [95%]"));
     EXPECT_EQ(inner(s, 15), BLANK);
-    EXPECT_EQ(inner(s, 16), line(" Mid-P exact test  (two-sided): ...................... p = 0.0008"));
+    EXPECT_EQ(inner(s, 16), line(" Mid-P exact test  (two-sided): ...................... p = 8.4e-04"));
     EXPECT_EQ(inner(s, 17), BLANK);
 }
 
@@ -491,7 +491,7 @@ TEST(PairedScreen, LargeSampleBranch) {
     // 80 40": binom.test(80, 120) as odds 1.35195 to 3.00104, mid-P 0.000244).
     expect_exact_page(run.shot(1),
                       {{1, " Conditional odds ratio b/c= 2          exact (1.352 to 3.001) [95%]"},
-                       {3, " Mid-P McNemar test  (two-sided): ....................... p = 0.0002"}});
+                       {3, " Mid-P McNemar test  (two-sided): ....................... p = 2.4e-04"}});
 }
 
 TEST(PairedScreen, BranchFollowsTheDiscordantCounts) {
@@ -547,7 +547,7 @@ TEST(PairedScreen, NoOddsRatioWithoutNegativePositivePairs) {
         const char* p;
     } cases[] = {
         {"5<Enter>10<Enter><Enter>5<Enter><Enter><Shot>x<Shot>x",
-         "infinity   exact (2.242 to infinity) [95%]", "p = 0.0010"},  // exact branch
+         "infinity   exact (2.242 to infinity) [95%]", "p = 9.8e-04"},  // exact branch
         {"5<Enter>1100<Enter><Enter>5<Enter><Enter><Shot>x<Shot>x",
          "infinity   exact (297.7 to infinity) [95%]", "p < 1.0e-300"},  // large sample
     };

@@ -70,7 +70,7 @@ std::string exact_p_text(double p) {
     if (std::isnan(p)) return "p = not defined";
     // Below 1e-300 the sums have left double's range: a bound, not a value.
     if (p < 1e-300) return "p < 1.0e-300";
-    return format(p >= 0.0001 ? "p = %.4f" : "p = %.1e", p);
+    return format(p >= 0.001 ? "p = %.4f" : "p = %.1e", p);
 }
 
 std::string odds_text(double v) { return v == HUGE_VAL ? "infinity" : format("%.4g", v); }

@@ -93,7 +93,7 @@ std::vector<int> order_by_values(const float* values, int n);
 // a page of its own after the "more" prompt, so the report's own lines
 // stay where they are and in view.
 
-// "p = 0.0317": a p printed as itself, four decimals, below 0.0001 with two
+// "p = 0.0317": a p printed as itself, four decimals, below 0.001 with two
 // significant digits ("p = 3.2e-07"), below 1e-300 as "p < 1.0e-300".
 std::string exact_p_text(double p);
 // An odds ratio or one of its limits, "%.4g"; "infinity" for HUGE_VAL.
