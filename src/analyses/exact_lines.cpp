@@ -123,10 +123,8 @@ void print_exact_signed_rank(const float* x1, const float* x2, int rows) {
     const ExactRankP r = exact_signed_rank_p(x1, x2, rows);
     wait_window(0);
     if (!r.computed) {
-        int n = 0;
-        for (int i = 0; i < rows; i++) n += x1[i] != x2[i];
         print_block({"",
-                     format(" Exact test not computed: %d non-zero differences would take over %s", n,
+                     format(" Exact test not computed: %d non-zero differences would take over %s", r.count,
                             WORK_BOUND_TIME)});
         return;
     }

@@ -48,12 +48,12 @@ struct Plan {
 }  // namespace
 
 ExactRankP exact_rank_sum_p(const float* x, int n1, const float* y, int n2) {
-    ExactRankP r{true, 1.0, 0};
     const int n = n1 + n2;
+    ExactRankP r{true, 1.0, 0, n};
     if (n1 < 1 || n2 < 1) return r;
     std::vector<float> all(x, x + n1);
     all.insert(all.end(), y, y + n2);
-    const RankScores rs = rank_scores(all.data(), n);
+    const std::vector<long long> score = rank_scores(all.data(), n, true);
 
     // The smaller group is counted (the first on equal sizes).
     const bool first_counted = n1 <= n2;
@@ -62,8 +62,8 @@ ExactRankP exact_rank_sum_p(const float* x, int n1, const float* y, int n2) {
     plan.m = first_counted ? n1 : n2;
     long long observed = 0;
     for (int i = 0; i < n; i++)
-        if ((i < n1) == first_counted) observed += rs.score[static_cast<size_t>(i)];
-    plan.c = rs.score;
+        if ((i < n1) == first_counted) observed += score[static_cast<size_t>(i)];
+    plan.c = score;
     std::sort(plan.c.begin(), plan.c.end());
     plan.prefix.assign(static_cast<size_t>(n) + 1, 0);
     for (int i = 0; i < n; i++)

@@ -14,13 +14,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
-#include <numeric>
 #include <vector>
 
+#include "rank_scores.h"
 #include "stats/stats.h"
 
 ExactRankP exact_signed_rank_p(const float* x1, const float* x2, int rows) {
-    ExactRankP r{true, 1.0, 0};
+    ExactRankP r{true, 1.0, 0, 0};
     std::vector<float> size;
     std::vector<bool> positive;
     for (int i = 0; i < rows; i++) {
@@ -30,19 +30,11 @@ ExactRankP exact_signed_rank_p(const float* x1, const float* x2, int rows) {
         positive.push_back(d > 0);
     }
     const int n = static_cast<int>(size.size());
+    r.count = n;
     if (n == 0) return r;  // no non-zero difference: one sum, p = 1
-    // The ranks themselves are the scores here (twice each over their
-    // divisor, not shifted): the least rank carries weight as well.
-    std::vector<float> rank(static_cast<size_t>(n));
-    rank_values(size.data(), n, rank.data());
-    std::vector<long long> c(static_cast<size_t>(n));
-    long long g = 0, total = 0, observed = 0;
+    const std::vector<long long> c = rank_scores(size.data(), n, false);
+    long long total = 0, observed = 0;
     for (int i = 0; i < n; i++) {
-        c[static_cast<size_t>(i)] = std::llround(2.0 * rank[static_cast<size_t>(i)]);
-        g = std::gcd(g, c[static_cast<size_t>(i)]);
-    }
-    for (int i = 0; i < n; i++) {
-        c[static_cast<size_t>(i)] /= g;
         total += c[static_cast<size_t>(i)];
         if (positive[static_cast<size_t>(i)]) observed += c[static_cast<size_t>(i)];
     }

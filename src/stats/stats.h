@@ -609,11 +609,11 @@ BreslowDay breslow_day_tarone(const MhCounts* strata, int k, double psi);
 // the mid-P limits at the confidence level, and the mid-P two-sided p of the
 // odds ratio 1.
 struct ConditionalOddsRatio {
-    bool defined;             // every margin above 0
-    double estimate;          // 0 where a is the least it can be, HUGE_VAL where the most
+    bool defined;     // every margin above 0
+    double estimate;  // 0 where a is the least it can be, HUGE_VAL where the most
     double exact_lo, exact_hi;
     double midp_lo, midp_hi;
-    double midp_p;            // 2 min(P(X < a) + P(X = a) / 2, P(X > a) + P(X = a) / 2)
+    double midp_p;  // 2 min(P(X < a) + P(X = a) / 2, P(X > a) + P(X = a) / 2)
 };
 ConditionalOddsRatio conditional_odds_ratio(long a, long b, long c, long d, double confidence = 0.95);
 
@@ -646,6 +646,7 @@ struct ExactRankP {
     bool computed;  // false: the distribution's work would pass the bound
     double p;
     long long work;  // the cells the distribution takes (estimated when not computed)
+    int count;       // the values ranked: n1 + n2, or the non-zero differences
 };
 constexpr long long EXACT_RANK_WORK_MAX = 40000000;
 // The rank sum of x (n1 values) among x and y (n2 values): Mann-Whitney.

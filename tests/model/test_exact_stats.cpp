@@ -136,11 +136,14 @@ TEST(ExactSignedRank, KnownCasesAndTheEnds) {
     // Zero differences are dropped: the same six among four zeros.
     const float x1[] = {1, 2, 3, 4, 5, 6, 7, 7, 7, 7}, x2[] = {0, 0, 0, 0, 0, 0, 7, 7, 7, 7};
     EXPECT_NEAR(exact_signed_rank_p(x1, x2, 10).p, 2.0 / 64, 1e-15);
+    EXPECT_EQ(exact_signed_rank_p(x1, x2, 10).count, 6);
     // No non-zero difference: p = 1.
     EXPECT_EQ(exact_signed_rank_p(zero, zero, 6).p, 1.0);
     std::vector<float> many(2000), none(2000, 0.0f);
     for (size_t i = 0; i < many.size(); i++) many[i] = static_cast<float>(i + 1);
-    EXPECT_FALSE(exact_signed_rank_p(many.data(), none.data(), 2000).computed);
+    const ExactRankP refused = exact_signed_rank_p(many.data(), none.data(), 2000);
+    EXPECT_FALSE(refused.computed);
+    EXPECT_EQ(refused.count, 2000);  // what the line that says so names
     EXPECT_TRUE(exact_signed_rank_p(many.data(), none.data(), 100).computed);
 }
 
