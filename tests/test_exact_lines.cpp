@@ -28,3 +28,15 @@ TEST(ExactLineTexts, OddsInFourSignificantDigitsAndInfinity) {
     EXPECT_EQ(odds_text(0.0), "0");
     EXPECT_EQ(odds_text(HUGE_VAL), "infinity");
 }
+
+TEST(ExactLineTexts, PercentsShowTwoSignificantDigitsOfTheSmallerSide) {
+    const struct {
+        double p;
+        const char* text;
+    } cases[] = {
+        {0.0865, "8.65%"},          {0.2589, "25.89%"},      {0.0, "0.00%"},          {1.0, "100.00%"},
+        {0.0013, "0.13%"},          {0.00099, "0.099%"},     {2.5e-6, "0.00025%"},    {4.74e-6, "0.00047%"},
+        {1 - 4.74e-6, "99.99953%"}, {2.5e-9, "0.00000025%"}, {1 - 0.0003, "99.970%"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(percent_text(c.p), c.text) << c.p;
+}

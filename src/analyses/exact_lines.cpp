@@ -3,6 +3,7 @@
 // limits of a single proportion and the exact p of the two rank tests.
 // Each is a block of rows written after the report's last line, or on a
 // page of its own where the window has no room for it above the prompt.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -73,6 +74,15 @@ std::string exact_p_text(double p) {
     return format(p >= 0.001 ? "p = %.4f" : "p = %.1e", p);
 }
 
+std::string percent_text(double p) {
+    // Two decimals, or as many more (up to 8) as it takes for the smaller
+    // of p and 1 - p to show two significant digits.
+    const double room = std::min(p, 1.0 - p) * 100.0;
+    int decimals = 2;
+    while (decimals < 8 && room > 0.0 && room < 10.0 * std::pow(10.0, -decimals)) decimals++;
+    return format("%.*f%%", decimals, p * 100.0);
+}
+
 std::string odds_text(double v) { return v == HUGE_VAL ? "infinity" : format("%.4g", v); }
 
 void print_conditional_odds_ratio(long a, long b, long c, long d) {
@@ -100,9 +110,9 @@ void print_paired_odds_ratio(long b, long c) {
 
 void print_midp_proportion_limits(long x, long n) {
     const ProportionLimits r = midp_proportion_limits(x, n);
-    print_block(
-        {"",
-         format("  p= ( %.2f%%  to  %.2f%% )     95%% Mid-P exact Conf.Lim.", r.lo * 100.0, r.hi * 100.0)});
+    print_block({"",
+                 "  p= ( " + percent_text(r.lo) + "  to  " + percent_text(r.hi) +
+                     " )     95% Mid-P exact Conf.Lim."});
 }
 
 void print_exact_rank_sum(const float* x, int n1, const float* y, int n2) {

@@ -96,6 +96,10 @@ std::vector<int> order_by_values(const float* values, int n);
 // "p = 0.0317": a p printed as itself, four decimals, below 0.001 with two
 // significant digits ("p = 3.2e-07"), below 1e-300 as "p < 1.0e-300".
 std::string exact_p_text(double p);
+// A proportion in percent, "%.2f%%", with more decimals (up to 8) where
+// p or 1 - p is so small that two would not show two significant digits of
+// it: 1 in 10^6 is "0.00010%", not "0.00%".
+std::string percent_text(double p);
 // An odds ratio or one of its limits, "%.4g"; "infinity" for HUGE_VAL.
 std::string odds_text(double v);
 
